@@ -1,0 +1,14 @@
+#pragma once
+// The printed listing of the tile index.
+#include <string>
+
+#include "core/program.h"
+
+namespace sk::browser {
+
+// The whole printer job: one or two pages of 53 lines and a form feed.
+std::string BuildListing(const TileIndex& index, int sort_order, const platform::DosDateTime& now);
+
+Entry PrintListing(Program& p);  // site 1000
+
+}  // namespace sk::browser

@@ -1,0 +1,119 @@
+#pragma once
+// The one program state object: the platform services the manager works through
+// and every piece of process-wide state, grouped by the subsystem that owns it.
+// Nothing else in the manager holds mutable state that outlives a call.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "console/ui.h"
+#include "core/entry.h"
+#include "platform/console.h"
+#include "platform/dos/dos_fs.h"
+#include "platform/printer.h"
+#include "platform/shell/interpreter.h"
+
+namespace sk {
+
+inline constexpr int kToolCount = 5;
+inline constexpr int kMaxEntries = 400;
+inline constexpr int kMaxPathDirs = 30;
+
+// One entry of the tile index: four texts, all empty for an entry not in use.
+struct TileEntry {
+  std::string flag;    // "*" or " "
+  std::string number;  // right-aligned in 3 characters
+  std::string name;
+  std::string date;    // YYMMDD
+};
+
+struct TileIndex {
+  std::array<TileEntry, kMaxEntries> entries{};  // entry n is entries[n - 1]
+  int count = 0;        // the entry count
+  int last_window = 0;  // (count - 1) / 15
+  // Entry n (1-based); a number outside 1..400 reads as an empty entry.
+  const TileEntry& At(int n) const;
+  TileEntry& Mutable(int n) { return entries[static_cast<size_t>(n - 1)]; }
+};
+
+struct OptionRow {
+  std::string label;
+  std::string sw;     // the switch cell; row J holds the colour switch text
+  std::string value;  // "0" means not set
+};
+
+struct Program {
+  Program(platform::Console& console, dos::DosFs& dos_fs, shell::Interpreter& interpreter,
+          platform::Printer& list_printer)
+      : con(console), fs(dos_fs), shell(interpreter), printer(list_printer), ui(console) {}
+
+  // --- platform services ---
+  platform::Console& con;
+  dos::DosFs& fs;
+  shell::Interpreter& shell;
+  platform::Printer& printer;
+
+  // --- console: mouse driver layer, colour map, extended key flag ---
+  console::Ui ui;
+
+  // --- start-up and main loop ---
+  std::string command_line;  // upper case
+  bool colour_display = true;
+  std::vector<std::string> path_dirs;  // the PATH directory table, each ending in "\"
+  std::array<std::string, kToolCount> tool_names{};
+  bool keep_index = false;
+  std::string result_word;
+  std::string current_tile_set;
+  int exit_status = 0;  // 0 for a normal exit, non-zero after a failure
+
+  // --- error trap ---
+  int site = 0;            // the site number of the step that is running
+  bool in_trap = false;
+
+  // --- setup file and file locations ---
+  std::array<std::string, kToolCount> tool_paths{};
+  std::array<std::string, kToolCount> saved_paths{};
+  std::string prm_line;
+  std::string active_param_line;
+  bool prm_active = false;
+  int setup_mode = 1;
+  bool forced_setup = false;
+  int current_field = 1;
+  int previous_field = 0;
+  int check_file = 1;  // the five-file check: the file being looked for (1-5)
+  int check_dir = 1;   // and the PATH directory being tried (1-based)
+
+  // --- external commands and the operation log ---
+  bool logging = false;
+  std::string redirection_suffix = " > nul";
+
+  // --- index rebuild and load ---
+  bool add_request = false;
+  std::string source_directory;
+  bool builtin_arg_flag = false;
+  TileIndex index;
+
+  // --- tile list browser ---
+  int sort_order = 2;  // 2 name order, 1 date order
+  std::array<std::string, 2> sort_words{"Name", "Date"};
+  std::string separator = "\xAF\xAE";  // » «
+  int current_entry = 1;
+
+  // --- archive maintenance (kept across its entry points) ---
+  std::string maint_word;    // "$A", "$N" or "$D"
+  std::string maint_answer;  // "Y" or "N"
+  std::string maint_name;    // the tile set to remove
+
+  // --- parameter files ---
+  std::array<OptionRow, 11> options{};
+  int background_colour = 0;
+  int mouse_colour = 0;
+  std::string param_tile_name;  // the highlighted tile set's name
+  std::string param_file_kind;  // ".ARG", ".PRM" or empty
+  bool options_loaded = false;
+  std::string save_verb = "Adding";
+  std::array<std::string, 16> colour_names{};
+  std::array<int, 16> colour_remap{};
+};
+
+}  // namespace sk

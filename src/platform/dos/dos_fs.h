@@ -1,0 +1,111 @@
+#pragma once
+// DOS names on the host file system: drives, each drive's current directory,
+// case-insensitive resolution, devices, and the file operations the manager uses.
+// Every failure is a DosError with the number of the table in the platform design.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sk::dos {
+
+// Drive letter (upper case) -> host folder. C: is "/" unless mapped otherwise.
+using DriveMap = std::map<char, std::string>;
+
+// C: = "/", Z: = zdrive, then the entries of SELKORAN_DRIVES ("A=/media/floppy;D=/srv"),
+// which may also remap C: or Z:. `selkoran_drives` may be null.
+DriveMap MakeDriveMap(const std::string& zdrive, const char* selkoran_drives);
+
+enum class Device { kNone, kNul, kPrinter };
+
+// What a DOS name turns into on the host.
+struct Resolved {
+  std::string host;   // host path; for a name that matches nothing, the path it would be created as
+  bool exists = false;
+  bool is_dir = false;
+  Device device = Device::kNone;
+};
+
+class DosFs {
+ public:
+  // `host_path` is the host PATH variable used to build the DOS PATH.
+  DosFs(DriveMap drives, std::string host_path);
+
+  // --- drives and directories ---
+  char CurrentDrive() const;                    // 'C'
+  void SetCurrentDrive(char letter);            // 71 when not mapped or missing
+  // "\" for the root, else "\GAMES\TILES" (no trailing "\"); 71 for a bad drive.
+  std::string CurrentDirectory(char drive) const;
+  // CD semantics: "\GAMES", "GAMES", "..", "A:\X" (sets A:'s directory, not the current drive).
+  void ChangeDirectory(std::string_view dos_path);
+  // Host folder of the current drive's current directory (where programs run).
+  std::string HostCurrentDir() const;
+  bool DriveMapped(char letter) const;
+
+  // --- names ---
+  // Resolves a DOS file name (drive, "\" or "/", ".", "..", case-insensitive match,
+  // an exact match winning). Throws 71 for a bad drive, 76 when a folder on the way
+  // is missing or not a folder, 64 for a bad name. The last component need not exist.
+  Resolved Resolve(std::string_view dos_name) const;
+  Device DeviceOf(std::string_view dos_name) const;   // NUL, PRN, LPT1 with or without ":"
+  // "/usr/bin" -> "C:\usr\bin" using the longest drive root that holds it.
+  std::string HostToDos(std::string_view host_path) const;
+
+  // --- files ---
+  void ProbeRead(std::string_view dos_name) const;         // open for reading, close: throws as open would
+  bool Exists(std::string_view dos_name) const noexcept;   // a file (not a folder) of that name
+  std::string ReadAll(std::string_view dos_name) const;    // bytes
+  // Lines without their ends (CR LF or LF; a final Ctrl-Z dropped).
+  std::vector<std::string> ReadLines(std::string_view dos_name) const;
+  // Replaces the file atomically: a temporary file beside it, then rename.
+  void WriteAtomic(std::string_view dos_name, std::string_view bytes);
+  void Append(std::string_view dos_name, std::string_view bytes);  // creates when missing
+  void Delete(std::string_view dos_name);                         // 53 when missing
+  void Copy(std::string_view from, std::string_view to);          // replaces `to` atomically
+  // Host names of the files (not folders) matching a DOS pattern such as "C:\TILES\*.TIL".
+  std::vector<std::string> List(std::string_view dos_pattern) const;
+
+  // --- environment ---
+  // Z:\ first, then each host PATH folder as a C: path (folders holding a blank or
+  // ";" left out); a host PATH that already holds ";" is taken as it is.
+  std::string DosPathVariable() const;
+  std::string Comspec() const { return "Z:\\COMMAND.COM"; }
+
+ private:
+  DriveMap drives_;
+  std::string host_path_;
+  char current_drive_ = 'C';
+  std::map<char, std::string> cwd_;  // DOS current directory per drive other than C:
+};
+
+// Reading a text file line by line, closed on destruction (so a failed step never
+// leaves it open). Reading past the last line raises 62.
+class TextReader {
+ public:
+  TextReader(const DosFs& fs, std::string_view dos_name);
+  std::string ReadLine();
+  bool AtEnd() const;
+  void Close();
+
+ private:
+  std::vector<std::string> lines_;
+  size_t next_ = 0;
+};
+
+// Writing a text file: CR LF line ends; the content replaces the target atomically
+// on Commit(). Destroyed without Commit(), nothing is changed.
+class TextWriter {
+ public:
+  TextWriter(DosFs& fs, std::string_view dos_name);
+  void Write(std::string_view text);
+  void WriteLine(std::string_view line);
+  void Commit();
+
+ private:
+  DosFs& fs_;
+  std::string name_;
+  std::string data_;
+  bool committed_ = false;
+};
+
+}  // namespace sk::dos

@@ -1,0 +1,86 @@
+#include "platform/mouse_model.h"
+
+#include <algorithm>
+
+namespace sk::platform {
+
+void MouseModel::Clamp() {
+  x_ = std::clamp(x_, 0, 632);
+  y_ = std::clamp(y_, 0, 192);
+}
+
+void MouseModel::Call(MouseRegs& r) {
+  if (!installed_) return;  // no driver: the registers come back unchanged
+  switch (r.ax) {
+    case 0:  // reset
+      r.ax = 0xFFFF;
+      r.bx = 2;
+      show_level_ = -1;
+      presses_ = releases_ = {};
+      x_ = 320;
+      y_ = 96;
+      break;
+    case 1:
+      if (show_level_ < 0) ++show_level_;
+      break;
+    case 2:
+      --show_level_;
+      break;
+    case 3:
+      r.bx = static_cast<uint16_t>(buttons_);
+      r.cx = static_cast<uint16_t>(x_);
+      r.dx = static_cast<uint16_t>(y_);
+      break;
+    case 4:
+      x_ = static_cast<int16_t>(r.cx);
+      y_ = static_cast<int16_t>(r.dx);
+      x_ -= x_ % 8;
+      y_ -= y_ % 8;
+      Clamp();
+      break;
+    case 5:
+    case 6: {
+      int b = r.bx & 1;
+      bool press = r.ax == 5;
+      r.ax = static_cast<uint16_t>(buttons_);
+      r.bx = static_cast<uint16_t>(press ? presses_[b] : releases_[b]);
+      r.cx = static_cast<uint16_t>(press ? press_x_[b] : release_x_[b]);
+      r.dx = static_cast<uint16_t>(press ? press_y_[b] : release_y_[b]);
+      (press ? presses_ : releases_)[b] = 0;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MouseModel::Press(int button, int row, int col) {
+  Move(row, col);
+  if (ButtonDown(button)) return;
+  buttons_ |= 1 << button;
+  ++presses_[button];
+  press_x_[button] = x_;
+  press_y_[button] = y_;
+}
+
+void MouseModel::Release(int button, int row, int col) {
+  Move(row, col);
+  if (!ButtonDown(button)) return;
+  buttons_ &= ~(1 << button);
+  ++releases_[button];
+  release_x_[button] = x_;
+  release_y_[button] = y_;
+}
+
+void MouseModel::Move(int row, int col) {
+  x_ = (col - 1) * 8;
+  y_ = (row - 1) * 8;
+  Clamp();
+}
+
+void MouseModel::ReleaseAll() {
+  for (int b = 0; b < 2; ++b)
+    if (ButtonDown(b)) Release(b, Row(), Col());
+}
+
+}  // namespace sk::platform

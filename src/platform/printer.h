@@ -1,0 +1,24 @@
+#pragma once
+// LPT1: the host's printer, reached by the platform itself. SELKORAN_PRINTER is
+// "file:PATH" (the job is appended to that file) or a command split on blanks,
+// run with no shell, that reads the job on its standard input; otherwise "lp"
+// when it is on the host PATH. The whole job is handed over and its outcome known
+// before the device is closed: no printer is error 24, a printer command that
+// stops reading or fails is error 25.
+#include <string>
+#include <string_view>
+
+namespace sk::platform {
+
+class Printer {
+ public:
+  // `setting` is SELKORAN_PRINTER (may be null); `host_path` the host PATH.
+  Printer(const char* setting, std::string host_path);
+  void Print(std::string_view job);  // throws dos::DosError 24 or 25
+
+ private:
+  std::string setting_;
+  std::string host_path_;
+};
+
+}  // namespace sk::platform

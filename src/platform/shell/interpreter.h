@@ -1,0 +1,53 @@
+#pragma once
+// The DOS command interpreter: runs one command line in process, with > >> <
+// redirection, the built-ins CD/CHDIR, drive change, COPY (with +) and DEL, and
+// external programs found as .COM/.EXE. No command line ever reaches a host shell.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos_fs.h"
+
+namespace sk::shell {
+
+// The console's side of running a program that may take over the terminal.
+class TerminalHandover {
+ public:
+  virtual ~TerminalHandover() = default;
+  // True when a real terminal is attached: a program whose output is not
+  // redirected then gets it (stdin, stdout and stderr). Otherwise such a program
+  // runs with /dev/null for all three.
+  virtual bool HasRealTerminal() const = 0;
+  virtual void Suspend() = 0;  // before the program takes the terminal
+  virtual void Resume() = 0;   // after; the console redraws lazily
+};
+
+struct CommandLine {
+  std::string program;    // the program word as written ("PKZIP", "C:\UTIL\PKZIP", "cd")
+  std::string tail;       // as written: one blank after the program word removed, redirections taken out
+  std::vector<std::string> args;  // tail split on blanks
+  std::string input;      // "< file", empty when none
+  std::string output;     // "> file" or ">> file", empty when none
+  bool append = false;    // ">>"
+};
+
+// Splits a command line. The program word ends at a blank, or at "\" after its
+// first character (so "cd\GAMES" is "cd" with "\GAMES").
+CommandLine ParseCommandLine(std::string_view line);
+
+class Interpreter {
+ public:
+  Interpreter(dos::DosFs& fs, TerminalHandover& terminal);
+
+  // Runs one command line and waits for it; an empty line starts the user's own
+  // shell ($SHELL, else /bin/sh) interactively on the terminal. The exit status
+  // is not examined. A program that cannot be found prints
+  // "Bad command or file name" where its output would have gone.
+  void Run(std::string_view command_line);
+
+ private:
+  dos::DosFs& fs_;
+  TerminalHandover& terminal_;
+};
+
+}  // namespace sk::shell

@@ -1,0 +1,19 @@
+#pragma once
+// The real terminal, through ncurses (wide build): draws the cell grid with colour
+// pairs and code page 437 glyphs, reads keys as characters or 0 + scan code and
+// xterm mouse reports, and leaves the terminal as it found it on every way out.
+#include <memory>
+
+#include "platform/console.h"
+
+namespace sk::platform {
+
+// Opens the terminal (full-screen mode, raw keys, mouse) and installs the restore
+// handlers for SIGINT, SIGTERM, SIGHUP, SIGTSTP and the crash signals.
+std::unique_ptr<Console> OpenTerminalConsole();
+
+// Restores cooked mode, the cursor, the main screen and the mouse modes. Uses only
+// write(), so it is safe in a signal handler; calling it twice is harmless.
+void RestoreTerminal() noexcept;
+
+}  // namespace sk::platform

@@ -1,0 +1,40 @@
+#pragma once
+// The one error trap: decides from (error number, site number) alone what follows.
+#include <string_view>
+#include <vector>
+
+#include "core/entry.h"
+#include "core/program.h"
+
+namespace sk::startup {
+
+enum class TrapAction {
+  kNone,
+  kUnableToFindTile,   // hide the mouse; "Unable to find: " NAME.TIL from TESSTILE.ZIP
+  kCorruptSetupFile,   // the flashing message
+  kDriveNotReady,      // ShowMessage("Drive Not Ready!")
+  kPrinterNotReady,    // ShowMessage("Printer Not Ready!"), then blank the message
+  kInvalidSubdirectory,
+  kResetOptions,
+  kFatalBox,
+};
+
+struct TrapRow {
+  int site;   // -1: any other site
+  int error;  // -1: any error
+  TrapAction action;
+  Entry next;
+  bool failed_exit;  // true when the program ends after a failure (non-zero status)
+};
+
+// The decision table, first match wins.
+const std::vector<TrapRow>& TrapTable();
+const TrapRow& Decide(int error, int site);
+
+// Handles one failure and names the entry point where the program goes on.
+Entry Trap(Program& p, int error, int site);
+
+void ShowUnableToFind(Program& p, std::string_view name);
+void ShowFatalErrorBox(Program& p, int error, int site);
+
+}  // namespace sk::startup
