@@ -27,6 +27,7 @@ const char* EntryName(Entry e) {
     case Entry::kParamSelection: return "parameter file selection";
     case Entry::kOptionEditor: return "option editor";
     case Entry::kProgramExit: return "program exit";
+    case Entry::kStartUp: return "start-up";
     case Entry::kCount: break;
   }
   return "?";

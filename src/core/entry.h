@@ -32,6 +32,7 @@ enum class Entry {
   kParamSelection,
   kOptionEditor,  // site 7300
   kProgramExit,
+  kStartUp,  // the start sequence, run once; ends at the setup file reading
   kCount
 };
 

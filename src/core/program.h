@@ -69,6 +69,7 @@ struct Program {
   // --- error trap ---
   int site = 0;            // the site number of the step that is running
   bool in_trap = false;
+  int trap_failure = 0;  // error number of a failure raised while the trap worked (0: none)
 
   // --- setup file and file locations ---
   std::array<std::string, kToolCount> tool_paths{};
