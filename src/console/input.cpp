@@ -1,0 +1,216 @@
+#include "console/input.h"
+
+#include <string>
+
+namespace sk::console {
+
+int FindHotZone(int screen, int row, int column) {
+  for (int p = 1; p <= kHotZoneCount; ++p) {
+    const HotZone& z = kHotZones[static_cast<size_t>(p - 1)];
+    if (z.screen == screen && z.row == row && column >= z.first && column <= z.last) return p;
+  }
+  return 0;
+}
+
+namespace {
+
+constexpr char kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
+
+bool IsRepeatPosition(int position) {
+  return position >= kRepeatFirstPosition && position <= kRepeatLastPosition;
+}
+
+// What one wait for a key produced: a key string (one character, or character 0
+// and a scan code), or a zone with a negative code; `zone` is the table position of
+// the zone a click hit (0 for a typed key or a right click).
+struct Got {
+  std::string key;
+  bool negative = false;
+  int code = 0;
+  int zone = 0;
+};
+
+// Turns a hit zone into what it stands for.
+void TakeZone(Ui& ui, int position, Got& got) {
+  const int code = kHotZones[static_cast<size_t>(position - 1)].code;
+  got.zone = position;
+  got.key.clear();
+  got.negative = false;
+  if (code < 0) {
+    got.negative = true;
+    got.code = code;
+  } else if (code >= 1000) {
+    got.key = std::string{'\0', static_cast<char>(code - 1000)};
+    ui.extended_key_flag = true;
+  } else {
+    got.key = std::string(1, static_cast<char>(code));
+  }
+}
+
+// One look at the mouse while nothing is typed. Returns true when it produced a
+// key. `wake_ms` is lowered to the time a held list zone may repeat, if any.
+bool PollMouse(Ui& ui, int screen, bool held_mode, Got& got, int64_t& wake_ms) {
+  MouseDriver& m = ui.mouse;
+  bool left = false, right = false;
+  if (held_mode) {
+    m.Status();
+    left = m.buttons == 1;
+    right = m.buttons == 2;
+    if (m.buttons == 0) {
+      ui.repeat_zone = 0;
+      // A press already let go again before this poll (press and release reported
+      // together) is still a click, at the position of that press.
+      m.PressInfo(0);
+      left = m.press_count >= 1 && m.buttons == 0;
+    }
+  } else {
+    m.PressInfo(1);
+    right = m.press_count == 1;
+    m.PressInfo(0);  // last: the position is that of the last left press
+    left = m.press_count == 1;
+  }
+  bool took = false;
+  if (right) {
+    got.key = std::string(1, kEnter);
+    took = true;
+  }
+  if (!left) return took;
+  const int position = FindHotZone(screen, m.row, m.column);
+  if (position == 0) return took;
+  if (held_mode && IsRepeatPosition(position) && m.buttons == 1) {
+    // Held on a list zone: the same zone repeats at a human rate, not per pass.
+    const int64_t now = ui.con.MonotonicMs();
+    if (ui.repeat_zone == position) {
+      if (now < ui.repeat_next_ms) {
+        if (wake_ms < 0 || ui.repeat_next_ms < wake_ms) wake_ms = ui.repeat_next_ms;
+        return took;
+      }
+      ui.repeat_next_ms = now + kRepeatRateMs;
+    } else {
+      ui.repeat_zone = position;
+      ui.repeat_next_ms = now + kRepeatDelayMs;
+    }
+  } else {
+    ui.repeat_zone = 0;
+  }
+  TakeZone(ui, position, got);
+  return true;
+}
+
+// Blocks until a key string or a negative zone is obtained.
+Got WaitForKey(Ui& ui, int screen, bool held_mode, bool buffer_empty) {
+  Got got;
+  for (;;) {
+    if (auto k = ui.con.PollKey()) {
+      got.key = k->ch != 0 ? std::string(1, static_cast<char>(k->ch))
+                           : std::string{'\0', static_cast<char>(k->scan)};
+      ui.repeat_zone = 0;
+      return got;
+    }
+    int64_t wake_ms = -1;
+    if (screen > 0 && buffer_empty && ui.mouse.present &&
+        PollMouse(ui, screen, held_mode, got, wake_ms))
+      return got;
+    int timeout = -1;
+    if (wake_ms >= 0) {
+      const int64_t left = wake_ms - ui.con.MonotonicMs();
+      timeout = left > 0 ? static_cast<int>(left) : 0;
+    }
+    ui.con.WaitInput(timeout);
+  }
+}
+
+// Waits until no mouse button is down, so that one press gives one key.
+void WaitForRelease(Ui& ui) {
+  for (;;) {
+    ui.mouse.Status();
+    if (ui.mouse.buttons == 0) return;
+    ui.con.WaitInput(-1);
+  }
+}
+
+}  // namespace
+
+Input ReadInput(Ui& ui, int row, int column, int max_length, int screen, int mouse_mode) {
+  auto& con = ui.con;
+  MouseDriver& mouse = ui.mouse;
+  ui.extended_key_flag = false;
+  mouse.Show();
+  if (screen > 0 && mouse.present) mouse.ClearCounters();
+
+  Input result;
+  const bool echo = row > 0 && column > 0;
+  if (echo) con.Locate(row, column);
+  const int field_row = con.CursorRow();
+  const int start_column = con.CursorCol();
+  int current_column = start_column;
+  const bool held_mode = mouse_mode == 1;
+  std::string buffer;
+
+  auto finish = [&] {
+    if (!buffer.empty()) {
+      result.text = buffer;
+      result.key = 1;
+    }
+  };
+
+  for (;;) {
+    if (static_cast<int>(buffer.size()) >= max_length) {
+      finish();
+      break;
+    }
+    const Got got = WaitForKey(ui, screen, held_mode, buffer.empty());
+    if (mouse.present && !IsRepeatPosition(got.zone)) WaitForRelease(ui);
+
+    if (buffer.empty()) {
+      if (got.negative) {
+        result.key = got.code;
+        break;
+      }
+      if (got.key.size() == 2) {
+        result.key = static_cast<unsigned char>(got.key[1]);
+        ui.extended_key_flag = true;
+        break;
+      }
+      const char c = got.key[0];
+      if (c == kBackspace || c == kTab || c == kEnter || c == kEsc) {
+        result.key = c;
+        break;
+      }
+    }
+    if (got.key.size() == 2 || got.key[0] == kEsc || got.key[0] == kTab) {
+      result.key = 0;  // typing abandoned: the text is dropped
+      break;
+    }
+    const char c = got.key[0];
+    if (c == kBackspace) {
+      if (current_column - 1 >= start_column) {
+        --current_column;
+        buffer.pop_back();
+        if (echo) {
+          con.Locate(field_row, current_column);
+          con.Write(" ");
+          con.Locate(field_row, current_column);
+        }
+      }
+      continue;
+    }
+    if (c != kEnter) {
+      if (static_cast<int>(buffer.size()) < max_length) {
+        buffer += c;
+        if (echo) {
+          con.Locate(field_row, current_column);
+          con.Write(std::string(1, c));
+        }
+        ++current_column;
+      }
+      continue;
+    }
+    finish();  // Enter with a non-empty buffer
+    break;
+  }
+  mouse.Hide();
+  return result;
+}
+
+}  // namespace sk::console

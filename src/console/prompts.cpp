@@ -1,0 +1,52 @@
+#include "console/prompts.h"
+
+#include <string>
+
+namespace sk::console {
+
+void PrintHighlighted(Ui& ui, int highlight_colour, std::string_view text, int plain_colour) {
+  auto& con = ui.con;
+  con.SetForeground(plain_colour);
+  std::string_view rest = text;
+  for (;;) {
+    const size_t open = rest.find('{');
+    if (open == std::string_view::npos) {
+      con.Write(rest);
+      return;
+    }
+    con.Write(rest.substr(0, open + 1));
+    const size_t close = rest.find('}', open + 1);
+    if (close == std::string_view::npos) {
+      rest = rest.substr(open + 1);
+      continue;
+    }
+    con.SetForeground(highlight_colour);
+    con.Write(rest.substr(open + 1, close - open - 1));
+    con.SetForeground(plain_colour);
+    rest = rest.substr(close);  // the "}" starts the next plain piece
+  }
+}
+
+void ShowMessage(Ui& ui, std::string_view message) {
+  constexpr size_t kWidth = 35;  // row 21, columns 38 to 72
+  auto& con = ui.con;
+  con.Locate(21, 38);
+  ui.mouse.Hide();
+  con.Tone(1000, 6);
+  con.SetColours(ui.cmap[14], ui.cmap[4]);
+  std::string line = " " + std::string(message);
+  line.resize(kWidth, ' ');
+  con.Write(line);
+  con.Pause(3);
+  ui.mouse.Show();
+}
+
+void ClearMessageLine(Ui& ui) {
+  auto& con = ui.con;
+  con.Locate(22, 4);
+  ui.mouse.Hide();
+  con.Write(std::string(74, ' '));
+  ui.mouse.Show();
+}
+
+}  // namespace sk::console
