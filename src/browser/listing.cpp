@@ -1,0 +1,95 @@
+#include "browser/listing.h"
+
+#include <cstdio>
+#include <string>
+
+
+namespace sk::browser {
+
+namespace {
+
+constexpr int kPositionsPerPage = 200;
+constexpr int kRowsPerPage = 50;
+constexpr int kColumns = 4;
+constexpr const char* kLineEnd = "\r\n";
+constexpr char kFormFeed = '\f';
+
+// Pads `line` with spaces so that the next character lands in `column` (1-based).
+void PadTo(std::string& line, size_t column) {
+  if (line.size() < column - 1) line.append(column - 1 - line.size(), ' ');
+}
+
+std::string TwoDigits(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v % 100);
+  return buf;
+}
+
+std::string DateText(const platform::DosDateTime& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
+  return buf;
+}
+
+std::string TimeText(const platform::DosDateTime& t) {
+  return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
+}
+
+// One 19-character cell: "###. ! \      \    ".
+std::string Cell(const TileIndex& index, int n) {
+  const TileEntry& e = index.At(n);
+  char number[16];
+  std::snprintf(number, sizeof number, "%3d", n);
+  std::string cell = number;
+  cell += ". ";
+  cell += e.flag.empty() ? ' ' : e.flag[0];
+  cell += ' ';
+  std::string name = e.name.substr(0, 8);
+  name.resize(8, ' ');
+  cell += name;
+  cell += "    ";
+  return cell;
+}
+
+void AppendPage(std::string& job, const TileIndex& index, int sort_order,
+                const platform::DosDateTime& now, int page) {
+  std::string line = DateText(now);
+  PadTo(line, 15);
+  line += TimeText(now);
+  PadTo(line, 30);
+  line += "Tessarin Tile File";
+  PadTo(line, 70);
+  line += "Page ";
+  line += " " + std::to_string(page) + " ";
+  job += line + kLineEnd;
+
+  line = "   * = Argument File";
+  PadTo(line, 60);
+  line += "Sorted by: ";
+  line += sort_order == 1 ? "Date" : "Name";
+  job += line + kLineEnd;
+
+  job += std::string(" ") + kLineEnd;
+
+  const int first = kPositionsPerPage * (page - 1);
+  for (int r = 1; r <= kRowsPerPage; ++r) {
+    line.clear();
+    for (int c = 1; c <= kColumns; ++c) line += Cell(index, first + kRowsPerPage * (c - 1) + r);
+    line += ' ';
+    job += line + kLineEnd;
+  }
+  job += kFormFeed;
+}
+
+}  // namespace
+
+std::string BuildListing(const TileIndex& index, int sort_order, const platform::DosDateTime& now) {
+  std::string job;
+  for (int page = 1; page <= 2; ++page) {
+    if (index.count < kPositionsPerPage * (page - 1) + 1) break;
+    AppendPage(job, index, sort_order, now, page);
+  }
+  return job;
+}
+
+}  // namespace sk::browser

@@ -1,0 +1,133 @@
+// Playing the current tile set: extract NAME.TIL and NAME.ARG from the archive,
+// run the game with the argument line and the set's name, then remove the files.
+// Each step names its site number; a failure goes to the trap, which passes the
+// expected ones (a file that is not there) over by continuing at the next entry.
+#include "browser/play.h"
+
+#include <string>
+
+#include "archive/commands.h"
+#include "browser/play_lines.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+
+namespace sk::browser {
+
+namespace {
+
+std::string TileFile(const Program& p) { return p.current_tile_set + ".TIL"; }
+std::string ArgFile(const Program& p) { return p.current_tile_set + ".ARG"; }
+
+int Colour(const Program& p, int entry) { return p.ui.cmap[entry]; }
+
+// The warning for an argument file whose first line is blank (site 115).
+void WarnEmptyArgumentLine(Program& p) {
+  p.con.Tone(60, 3);
+  p.con.Locate(22, 4);
+  p.ui.mouse.Hide();
+  console::PrintHighlighted(p.ui, Colour(p, 27),
+                            "{" + ArgFile(p) + "} file has no parameters on line one:  will use defaults!",
+                            Colour(p, 15));
+  p.con.Pause(5);
+  console::ClearMessageLine(p.ui);
+}
+
+}  // namespace
+
+Entry Play(Program& p) {
+  p.site = 70;
+  p.ui.mouse.Hide();
+  console::DrawBox(p.ui, 7, 3, 23, 78, 0, Colour(p, 0), Colour(p, 7));
+  p.ui.mouse.Show();
+  p.con.Locate(10, 17);
+  p.ui.mouse.Hide();
+  console::PrintHighlighted(p.ui, Colour(p, 27),
+                            "Extracting {" + p.current_tile_set + "} files from TESSTILE.ZIP",
+                            Colour(p, 14));
+  p.ui.mouse.Show();
+
+  // A leftover NAME.TIL from an interrupted play; none is the usual case.
+  p.site = 80;
+  p.fs.Delete(TileFile(p));
+  return Entry::kPlayDeleteOldArg;
+}
+
+Entry PlayDeleteOldArg(Program& p) {
+  // A stale NAME.ARG must not reach a set that has no argument file of its own.
+  p.site = 85;
+  p.fs.Delete(ArgFile(p));
+  return Entry::kPlayExtract;
+}
+
+Entry PlayExtract(Program& p) {
+  p.site = 90;
+  archive::RunCommand(p, ExtractCommandLine(p.tool_paths[2], p.tool_paths[1], p.current_tile_set,
+                                            p.redirection_suffix));
+  archive::LogAppend(p, "zip.out");
+
+  p.site = 100;
+  if (!IsBuiltInSet(p.current_tile_set)) p.fs.ProbeRead(TileFile(p));
+
+  // No NAME.ARG, or one without a first line, fails here and goes on at the game.
+  p.site = 115;
+  std::string first_line;
+  {
+    dos::TextReader reader(p.fs, ArgFile(p));
+    first_line = reader.ReadLine();
+    reader.Close();
+  }
+  const std::string arg_line = PrepareArgumentLine(first_line);
+  switch (ClassifyArgumentLine(arg_line)) {
+    case ArgumentLineUse::kEmpty: WarnEmptyArgumentLine(p); break;
+    case ArgumentLineUse::kUse: p.active_param_line = arg_line; break;
+    case ArgumentLineUse::kNotUsed: break;
+  }
+  return Entry::kPlayRunGame;
+}
+
+Entry PlayRunGame(Program& p) {
+  p.site = 120;
+  p.ui.mouse.Hide();
+  archive::RunCommand(p, GameCommandLine(p.tool_paths[0], p.active_param_line, p.current_tile_set));
+  // The game may have changed the video mode or the driver's state: start the
+  // mouse again as at program start.
+  p.ui.mouse.Reset();
+  if (p.ui.mouse.present) p.ui.mouse.Place(192, 640);
+  p.ui.mouse.Show();
+
+  p.site = 125;
+  p.con.Clear();
+  console::DrawTitleBox(p.ui);
+  console::DrawKeyBar(p.ui, p.sort_words[static_cast<size_t>(p.sort_order - 1)], p.logging);
+  p.con.Locate(10, 20);
+  p.ui.mouse.Hide();
+  console::PrintHighlighted(p.ui, Colour(p, 27),
+                            "Removing {" + p.current_tile_set + "} files from hard drive!",
+                            Colour(p, 14));
+  p.ui.mouse.Show();
+
+  p.site = 130;
+  p.fs.Delete(TileFile(p));
+  return Entry::kPlayDeleteArg;
+}
+
+Entry PlayDeleteArg(Program& p) {
+  p.site = 140;
+  p.fs.Delete(ArgFile(p));
+  return Entry::kPlayFinish;
+}
+
+Entry PlayFinish(Program& p) {
+  p.site = 150;
+  p.con.Pause(2);
+  p.con.SetColours(Colour(p, 7), Colour(p, 0));
+  p.con.Locate(10, 5);
+  p.ui.mouse.Hide();
+  p.con.Write(std::string(60, ' '));
+  p.ui.mouse.Show();
+  p.active_param_line = p.prm_active ? p.prm_line : std::string();
+  // A play does not change the archive: the index in memory stays as it is.
+  return Entry::kTileBrowser;
+}
+
+}  // namespace sk::browser

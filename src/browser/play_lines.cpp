@@ -1,0 +1,43 @@
+#include "browser/play_lines.h"
+
+#include "platform/dos/dos_names.h"
+
+namespace sk::browser {
+
+bool IsBuiltInSet(std::string_view name) { return name == "TESSARIN"; }
+
+std::string ExtractCommandLine(std::string_view unzip_path, std::string_view archive_path,
+                               std::string_view name, std::string_view redirection_suffix) {
+  std::string line(unzip_path);
+  line += "PKUNZIP ";
+  line += archive_path;
+  line += "TESSTILE ";
+  line += name;
+  line += ".*";
+  line += redirection_suffix;
+  return line;
+}
+
+std::string GameCommandLine(std::string_view game_path, std::string_view active_line,
+                            std::string_view name) {
+  std::string line(game_path);
+  line += "TESSARIN ";
+  line += active_line;
+  if (!IsBuiltInSet(name)) {
+    line += " -U";
+    line += name;
+  }
+  return line;
+}
+
+std::string PrepareArgumentLine(std::string_view first_line) {
+  return dos::ToUpper(dos::Trim(first_line));
+}
+
+ArgumentLineUse ClassifyArgumentLine(std::string_view prepared) {
+  if (prepared.empty()) return ArgumentLineUse::kEmpty;
+  if (prepared.find("-U") != std::string_view::npos) return ArgumentLineUse::kNotUsed;
+  return ArgumentLineUse::kUse;
+}
+
+}  // namespace sk::browser

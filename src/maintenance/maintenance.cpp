@@ -1,0 +1,63 @@
+// Archive maintenance, the confirmation: "This will ... TESSTILE.ZIP", then Y or N.
+#include "maintenance/maintenance.h"
+
+#include "console/input.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "maintenance/maintenance_texts.h"
+#include "platform/dos/dos_names.h"
+
+namespace sk::maintenance {
+
+namespace {
+
+void Beep(Program& p) { p.con.Tone(1000, 6); }
+
+void WriteAt(Program& p, int row, int col, std::string_view text) {
+  p.con.Locate(row, col);
+  p.ui.mouse.Hide();
+  p.con.Write(text);
+  p.ui.mouse.Show();
+}
+
+}  // namespace
+
+Entry Maintenance(Program& p) {
+  p.site = 4050;
+  const auto& cmap = p.ui.cmap;
+  for (;;) {
+    const bool builtin_entry = p.current_entry == 1;
+    p.maint_name = p.index.At(p.current_entry).name;
+    const OperationTexts texts = TextsFor(p.maint_word, p.maint_name, builtin_entry);
+    if (texts.refused) Beep(p);
+
+    p.ui.mouse.Hide();
+    console::DrawBox(p.ui, 18, 35, 22, 75, 1, cmap[4], cmap[7]);
+    p.ui.mouse.Show();
+    WriteAt(p, 19, 38, "This will " + texts.verb + " TESSTILE.ZIP");
+    WriteAt(p, 20, 38, texts.second_line);
+
+    if (texts.refused) {
+      p.con.Pause(3);
+      p.maint_answer = "N";
+      return Entry::kMaintenancePathStep;
+    }
+
+    p.con.Locate(21, 43);
+    p.ui.mouse.Hide();
+    console::PrintHighlighted(p.ui, cmap[30], "Continue: {Y}es, {N}o ", cmap[7]);
+    p.ui.mouse.Show();
+
+    const console::Input in = console::ReadInput(p.ui, 0, 0, 1, 2, 0);
+    const std::string answer = dos::ToUpper(in.text);
+    if (in.key == 1 && (answer == "Y" || answer == "N")) {
+      p.maint_answer = answer;
+      p.con.SetColours(cmap[7], cmap[4]);
+      WriteAt(p, 21, 59, answer);
+      return Entry::kMaintenancePathStep;
+    }
+    Beep(p);
+  }
+}
+
+}  // namespace sk::maintenance

@@ -1,0 +1,66 @@
+// Archive maintenance, the path step: the drive and path of the directory to add
+// from or copy to, normalised, and probed before any archive command runs.
+#include "console/input.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/maintenance_texts.h"
+
+namespace sk::maintenance {
+
+namespace {
+
+void BlankDialogArea(Program& p) {
+  p.ui.mouse.Hide();
+  console::DrawBox(p.ui, 17, 35, 22, 75, 0, p.ui.cmap[0], p.ui.cmap[7]);
+  p.ui.mouse.Show();
+}
+
+}  // namespace
+
+Entry MaintenancePathStep(Program& p) {
+  p.site = 4060;
+  const auto& cmap = p.ui.cmap;
+  if (p.maint_answer != "Y") {
+    BlankDialogArea(p);
+    return Entry::kTileBrowser;
+  }
+
+  const OperationTexts texts = TextsFor(p.maint_word, p.maint_name, p.current_entry == 1);
+  p.ui.mouse.Hide();
+  console::DrawBox(p.ui, texts.path_top, 35, 22, 75, 1, cmap[4], cmap[7]);
+  p.con.Locate(19, 38);
+  p.con.Write("Enter Drive & Path to " + texts.path_target);
+  p.con.Locate(20, 38);
+  console::PrintHighlighted(p.ui, cmap[30], "  {Enter} = Current Directory", cmap[7]);
+  p.con.Locate(21, 38);
+  p.con.Write(std::string(35, '_'));
+  p.ui.mouse.Show();
+
+  std::string typed;
+  for (;;) {
+    p.con.SetColours(cmap[14], cmap[4]);
+    const console::Input in = console::ReadInput(p.ui, 21, 38, 35, 3, 0);
+    const bool plain_key = !p.ui.extended_key_flag;  // not a scan code of the same number
+    if (plain_key && in.key == 27) {
+      p.maint_answer = "N";
+      BlankDialogArea(p);
+      return Entry::kTileBrowser;
+    }
+    if (plain_key && (in.key == 1 || in.key == 13) && !PathRefused(in.key == 1 ? in.text : std::string())) {
+      typed = in.key == 1 ? in.text : std::string();
+      break;
+    }
+    p.con.Tone(1000, 6);
+  }
+
+  p.con.SetColours(cmap[7], cmap[4]);
+  p.source_directory = NormaliseSourceDirectory(typed);
+
+  // Error 53 (no such file, the directory exists) goes on at the work step through
+  // the trap; 71 and 76 come back here with a message.
+  p.fs.ProbeRead(p.source_directory + "NULL");
+  return Entry::kMaintenanceWork;
+}
+
+}  // namespace sk::maintenance

@@ -1,0 +1,65 @@
+#include "maintenance/maintenance_texts.h"
+
+#include "maintenance/maintenance.h"
+#include "platform/dos/dos_names.h"
+
+namespace sk::maintenance {
+
+OperationTexts TextsFor(std::string_view word, std::string_view name, bool builtin_entry) {
+  OperationTexts t;
+  const std::string set(name);
+  if (word == "$A" || word == "$N") {
+    const bool append = word == "$A";
+    t.verb = append ? "append" : "replace";
+    t.second_line = "with current *.TIL & *.ARG files...";
+    t.path_target = "*.TIL/ARG";
+    t.removal_subject = append ? "" : "all files";
+    t.path_top = append ? 18 : 17;
+    return t;
+  }
+  t.verb = "remove from";
+  t.refused = builtin_entry;
+  t.second_line = builtin_entry ? kCannotRemove : "         Tilename: " + set;
+  t.path_target = "copy " + set;
+  t.removal_subject = set;
+  t.path_top = 17;
+  return t;
+}
+
+bool PathRefused(std::string_view typed) {
+  if (typed.find_first_of("<>|") != std::string_view::npos) return true;
+  return dos::Trim(typed).find(' ') != std::string::npos;
+}
+
+std::string NormaliseSourceDirectory(std::string_view typed) {
+  std::string dir = dos::ToUpper(dos::Trim(typed));
+  if (dir.empty()) return dir;
+  if (dir.size() == 1 && dir[0] >= 'A' && dir[0] <= 'F') dir += ':';
+  if (dir.back() != '\\') dir += '\\';
+  return dir;
+}
+
+std::string DeleteCommandLine(std::string_view zip_path, std::string_view archive_path,
+                              std::string_view spec, std::string_view redirection_suffix) {
+  std::string line(zip_path);
+  line += "PKZIP -D ";
+  line += archive_path;
+  line += "TESSTILE ";
+  line += spec;
+  line += redirection_suffix;
+  return line;
+}
+
+std::string ExtractOverCommandLine(std::string_view unzip_path, std::string_view archive_path,
+                                   std::string_view name, std::string_view redirection_suffix) {
+  std::string line(unzip_path);
+  line += "PKUNZIP -O ";
+  line += archive_path;
+  line += "TESSTILE ";
+  line += name;
+  line += ".*";
+  line += redirection_suffix;
+  return line;
+}
+
+}  // namespace sk::maintenance

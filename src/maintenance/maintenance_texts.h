@@ -1,0 +1,36 @@
+#pragma once
+// The pure pieces of archive maintenance: the texts of each operation, the rule
+// for a typed path, and the work step's command lines.
+#include <string>
+#include <string_view>
+
+namespace sk::maintenance {
+
+struct OperationTexts {
+  std::string verb;             // "This will " + verb + " TESSTILE.ZIP"
+  std::string second_line;      // row 20 of the confirmation
+  std::string path_target;      // "Enter Drive & Path to " + path target
+  std::string removal_subject;  // "Removing " + subject + " from TESSTILE.ZIP"; empty for "$A"
+  int path_top = 17;            // top row of the path box
+  bool refused = false;         // "$D" on the built-in set
+};
+
+inline constexpr const char* kCannotRemove = "        Cannot Remove TESSARIN";
+
+// `word` is "$A", "$N" or "$D"; `name` the highlighted tile set; `builtin_entry`
+// true when entry 1 is highlighted.
+OperationTexts TextsFor(std::string_view word, std::string_view name, bool builtin_entry);
+
+// A typed path that cannot go into a command line: "<", ">" or "|" anywhere, or a
+// blank between its characters (a DOS path holds none, and a blank would split the
+// command line into two operands). Blanks at either end are trimmed and allowed.
+bool PathRefused(std::string_view typed);
+
+// PKZIP entry + "PKZIP -D " + archive entry + "TESSTILE " + spec + suffix
+std::string DeleteCommandLine(std::string_view zip_path, std::string_view archive_path,
+                              std::string_view spec, std::string_view redirection_suffix);
+// PKUNZIP entry + "PKUNZIP -O " + archive entry + "TESSTILE " + NAME + ".*" + suffix
+std::string ExtractOverCommandLine(std::string_view unzip_path, std::string_view archive_path,
+                                   std::string_view name, std::string_view redirection_suffix);
+
+}  // namespace sk::maintenance
