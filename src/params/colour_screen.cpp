@@ -1,0 +1,194 @@
+// The background and mouse colour screen: the sixteen game colours listed as the
+// game shows them, a preview of the background with a mouse on it, and the
+// colour switch text it hands back to the option editor.
+#include <optional>
+
+#include "console/input.h"
+#include "console/screen.h"
+#include "core/failure.h"
+#include "params/params.h"
+#include "params/text.h"
+
+namespace sk::params {
+
+namespace {
+
+struct ColourState {
+  std::string background_text;  // "" or "-C" + number
+  std::string mouse_text;       // "" or "-D" + number
+};
+
+void DrawMousePreview(Program& p) {
+  const auto& c = p.ui.cmap;
+  auto& con = p.con;
+  const int m = RemapColour(p, p.mouse_colour);
+  for (int r = 6; r <= 10; ++r) {
+    con.Locate(r, 60);
+    con.SetColours(c[7], c[0]);
+    con.Write(" ");
+    con.SetColours(m, c[7]);
+    con.Write("\xDB");
+    con.SetColours(c[0], c[7]);
+    con.Write(std::string(8, ' '));
+    con.SetColours(m, c[7]);
+    con.Write("\xDB");
+  }
+  con.SetColours(m, c[7]);
+  con.Locate(6, 62);
+  con.Write(std::string(8, '\xDF'));
+  con.SetColours(m, c[0]);
+  con.Locate(11, 61);
+  con.Write(std::string(10, '\xDF'));
+  con.SetColours(c[0], c[0]);
+  con.Locate(11, 60);
+  con.Write("\xDB");
+  con.SetColours(c[0], c[7]);
+  con.Locate(7, 65);
+  con.Write("\x94 \x94");
+  con.Locate(8, 66);
+  con.Write("\xA8");
+  con.Locate(9, 65);
+  con.Write("\xF7\xF7\xF7");
+}
+
+void DrawBackgroundPreview(Program& p) {
+  const auto& c = p.ui.cmap;
+  p.con.SetColours(RemapColour(p, p.background_colour), c[0]);
+  for (int r = 4; r <= 13; ++r) {
+    p.con.Locate(r, 56);
+    p.con.Write(std::string(20, '\xDB'));
+  }
+  DrawMousePreview(p);
+}
+
+void DrawList(Program& p) {
+  const auto& c = p.ui.cmap;
+  for (int i = 0; i < 16; ++i) {
+    const int shown = RemapColour(p, i);
+    p.con.Locate(i + 3, 10);
+    p.con.SetColours(shown == 0 ? c[15] : shown, c[0]);
+    std::string number = std::to_string(i);
+    if (number.size() < 2) number = " " + number;
+    p.con.Write(number + "   " + p.colour_names[static_cast<size_t>(shown)] + "  ");
+    p.con.SetColours(c[15], c[0]);
+    p.con.Write("\xAE ");
+    p.con.SetColours(shown, c[0]);
+    p.con.Write(std::string(15, '\xDB'));
+    p.con.SetColours(c[15], c[0]);
+    p.con.Write(" \xAF");
+  }
+}
+
+struct ColourNumber {
+  std::string text;
+  int value = 0;
+};
+
+// Asks for a colour number, typed or clicked in the list.
+std::optional<ColourNumber> AskColourNumber(Program& p, const std::string& prompt) {
+  auto& ui = p.ui;
+  const auto& c = ui.cmap;
+  std::optional<ColourNumber> result;
+  console::DrawBox(ui, 20, 20, 22, 50, 1, c[4], c[7]);
+  p.con.Locate(21, 23, true);
+  p.con.SetColours(c[15], c[4]);
+  p.con.Write(prompt);
+  console::Input in =
+      console::ReadInput(ui, 21, 23 + static_cast<int>(prompt.size()), 2, 6, 0);
+
+  std::optional<std::string> candidate;
+  if (in.key == 1)
+    candidate = in.text;
+  else if (ui.extended_key_flag && in.key >= 0 && in.key <= 15)
+    candidate = std::to_string(in.key);  // a click on the list row of that colour
+
+  if (!candidate) {
+    p.con.Tone(100, 4);
+  } else if (!IsIntegerText(*candidate)) {
+    p.con.Tone(1000, 3);
+  } else {
+    int v = IntegerValue(*candidate);
+    if (v < 0 || v > 15) {
+      p.con.Tone(100, 4);
+    } else {
+      std::string text;
+      for (char ch : *candidate)
+        if (ch != ' ') text += ch;
+      // "-0" would put a second "-" into the switch and break the line.
+      if (!text.empty() && text[0] == '-') text.erase(0, 1);
+      result = ColourNumber{text, v};
+    }
+  }
+  console::DrawBox(ui, 20, 20, 22, 50, 0, c[0], c[0]);
+  return result;
+}
+
+}  // namespace
+
+std::string ColourScreen(Program& p) {
+  SiteScope scope(p.site, 8099);
+  auto& ui = p.ui;
+  const auto& c = ui.cmap;
+  ColourState st;
+
+  p.con.SetColours(c[7], c[0]);
+  p.con.Clear();
+  ui.mouse.Hide();
+  console::DrawBox(ui, 1, 1, 24, 80, 2, c[0], c[14]);
+  p.con.Locate(1, 22);
+  p.con.Write("\xB5");
+  p.con.SetColours(c[12], c[3]);
+  p.con.Write(" Select Background & Mouse Colors ");
+  p.con.SetColours(c[14], c[0]);
+  p.con.Write("\xC6");
+  console::DrawKeyLabel(ui, 8, "F5\xFA" "Background");
+  console::DrawKeyLabel(ui, 30, "F6\xFAMouse");
+  console::DrawKeyLabel(ui, 47, "Esc\xFA" "Clear");
+  console::DrawKeyLabel(ui, 65, "F9\xFASave");
+  DrawList(p);
+
+  // A number from a file outside 0..15 is no game colour: it counts as 0 here.
+  if (p.background_colour < 0 || p.background_colour > 15) p.background_colour = 0;
+  if (p.mouse_colour < 0 || p.mouse_colour > 15) p.mouse_colour = 0;
+  if (p.background_colour > 0 || p.mouse_colour > 0) {
+    DrawBackgroundPreview(p);
+    st.background_text = "-C" + std::to_string(p.background_colour);
+    st.mouse_text = "-D" + std::to_string(p.mouse_colour);
+  }
+
+  for (;;) {
+    p.con.Grid().SetCursorVisible(false);
+    console::Input in = console::ReadInput(ui, 0, 0, 1, 5, 0);
+    if (in.key == 27 && !ui.extended_key_flag) {
+      st.background_text.clear();
+      st.mouse_text.clear();
+      p.background_colour = 0;
+      p.mouse_colour = 0;
+      break;
+    }
+    if (ui.extended_key_flag && in.key == 67) break;
+    if (ui.extended_key_flag && in.key == 63) {
+      if (auto n = AskColourNumber(p, "Enter Background No: ")) {
+        st.background_text = "-C" + n->text;
+        p.background_colour = n->value;
+        DrawBackgroundPreview(p);
+      }
+      continue;
+    }
+    if (ui.extended_key_flag && in.key == 64) {
+      if (auto n = AskColourNumber(p, "Enter Mouse No: ")) {
+        st.mouse_text = "-D" + n->text;
+        p.mouse_colour = n->value;
+        DrawMousePreview(p);
+      }
+      continue;
+    }
+    p.con.Tone(1000, 3);
+  }
+
+  p.con.SetColours(c[7], c[0]);
+  p.con.Clear();
+  return st.background_text + " " + st.mouse_text;
+}
+
+}  // namespace sk::params

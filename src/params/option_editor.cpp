@@ -1,0 +1,297 @@
+// The option editor: the eleven options of the chosen parameter file, edited by
+// letter, saved back (into the archive for an argument file), or cleared.
+#include <optional>
+
+#include "archive/commands.h"
+#include "console/input.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "core/failure.h"
+#include "params/params.h"
+#include "params/text.h"
+
+namespace sk::params {
+
+namespace {
+
+constexpr int kValueColumn = 47;
+// The value column runs up to the box's right frame at column 60.
+constexpr size_t kValueRoom = 13;
+
+bool IsArgumentFile(const Program& p) { return p.param_file_kind != ".PRM"; }
+
+std::string FileName(const Program& p) { return p.param_tile_name + p.param_file_kind; }
+
+// What the value column shows for a row that is set.
+std::string ShownValue(const Program& p, size_t r) {
+  const OptionRow& row = p.options[r];
+  bool carries_value = r == kRowBoard || r == kRowTime || r == kRowStatFile;
+  const std::string& shown = carries_value ? row.value : row.sw;
+  return shown.substr(0, kValueRoom);
+}
+
+void DrawEditor(Program& p) {
+  auto& ui = p.ui;
+  const auto& c = ui.cmap;
+  ui.mouse.Hide();
+  console::DrawBox(ui, 7, 22, 22, 60, 2, c[4], c[7]);
+  p.con.SetColours(c[7], c[4]);
+  p.con.Locate(7, 33);
+  p.con.Write("\xB5 Tile: ");
+  p.con.SetColours(c[15], c[4]);
+  p.con.Write(p.param_tile_name + " ");
+  p.con.SetColours(c[7], c[4]);
+  p.con.Write("\xC6");
+  for (size_t r = 0; r < p.options.size(); ++r) {
+    int row = static_cast<int>(r) + 8;
+    p.con.Locate(row, 25, false);
+    p.con.SetColours(c[7], c[4]);
+    std::string text = " ";
+    text += static_cast<char>('A' + r);
+    text += ".  " + Pad(p.options[r].label, 17);
+    p.con.Write(text);
+    if (p.options[r].value != "0") {
+      p.con.Locate(row, kValueColumn);
+      p.con.SetColours(c[15], c[4]);
+      p.con.Write(ShownValue(p, r));
+      p.con.SetColours(c[7], c[4]);
+    }
+  }
+}
+
+void ChooseDisplay(Program& p, size_t chosen) {
+  const auto& c = p.ui.cmap;
+  p.con.SetColours(c[15], c[4]);
+  for (size_t r = 0; r < 4; ++r) {
+    int row = static_cast<int>(r) + 8;
+    p.con.Locate(row, kValueColumn, false);
+    p.con.Write("     ");
+    p.options[r].value = "0";
+    if (r == chosen) {
+      p.con.Locate(row, kValueColumn);
+      p.con.Write(p.options[r].sw);
+      p.options[r].value = "1";
+    }
+  }
+}
+
+void Toggle(Program& p, size_t r) {
+  const auto& c = p.ui.cmap;
+  p.con.Locate(static_cast<int>(r) + 8, kValueColumn, false);
+  p.con.SetColours(c[15], c[4]);
+  if (p.options[r].value == "0") {
+    p.con.Write(p.options[r].sw);
+    p.options[r].value = "1";
+  } else {
+    p.con.Write("  ");
+    p.options[r].value = "0";
+  }
+}
+
+// A statistics file name must survive the parameter line and the game's command
+// line: no "-" (it would start a switch), no blank inside, no redirection.
+bool FitsStatFileName(const std::string& text) {
+  std::string t = Trim(text);
+  return t.find_first_of("- <>|") == std::string::npos;
+}
+
+void EnterValue(Program& p, size_t r) {
+  auto& ui = p.ui;
+  const auto& c = ui.cmap;
+  const int row = static_cast<int>(r) + 8;
+  const int width = r == kRowBoard ? 5 : r == kRowTime ? 2 : 8;
+  p.con.Locate(row, kValueColumn, true);
+  p.con.SetColours(c[14], c[0]);
+  p.con.Write(std::string(static_cast<size_t>(width), ' '));
+  console::Input in = console::ReadInput(ui, row, kValueColumn, width, 0, 0);
+
+  bool accepted = false;
+  bool unset = false;  // accepted, but means "not set"
+  if (in.key == 1) {
+    if (r == kRowStatFile) {
+      accepted = FitsStatFileName(in.text);
+      unset = Trim(in.text).empty();
+    } else if (IsIntegerText(in.text)) {
+      int v = IntegerValue(in.text);
+      int high = r == kRowBoard ? 65535 : 30;
+      accepted = v >= 0 && v <= high;
+      unset = v == 0;
+    }
+  }
+  p.con.Locate(row, kValueColumn, false);
+  if (accepted) {
+    p.con.SetColours(c[15], c[4]);
+    if (unset) {
+      // A value of 0, or a blank name, shows blank: it leaves the option off.
+      p.con.Write(std::string(8, ' '));
+      p.options[r].value = "0";
+    } else {
+      std::string padded = Pad(in.text, 8);
+      p.con.Write(padded);
+      p.options[r].value = padded;
+    }
+  } else {
+    p.con.SetColours(c[7], c[4]);
+    p.con.Write(std::string(8, ' '));
+    p.options[r].value = "0";
+    p.con.Tone(350, 4);
+  }
+}
+
+void SetArgumentMark(Program& p, const char* mark) {
+  TileIndex& index = p.index;
+  int n = p.current_entry;
+  const std::string wanted = Upper(p.param_tile_name);
+  if (n < 1 || n > index.count || Upper(index.At(n).name) != wanted) {
+    n = 0;
+    for (int i = 1; i <= index.count; ++i)
+      if (Upper(index.At(i).name) == wanted) {
+        n = i;
+        break;
+      }
+  }
+  if (n > 0) index.Mutable(n).flag = mark;
+}
+
+Entry Save(Program& p) {
+  auto& ui = p.ui;
+  const auto& c = ui.cmap;
+  const std::string line = WriteParameterLine(p);
+  if (line.empty()) return Entry::kMainScreen;  // nothing set: nothing written, index reloaded
+
+  const std::string file = FileName(p);
+  {
+    dos::TextWriter writer(p.fs, file);
+    writer.WriteLine(line);
+    writer.Commit();
+  }
+  ui.mouse.Hide();
+  console::DrawBox(ui, 10, 29, 13, 54, 2, c[0], c[14]);
+  p.con.Locate(11, 32, false);
+  p.con.WriteLine(p.save_verb + " " + file);
+  p.con.Locate(12, 35);
+  p.con.WriteLine("Please wait...");
+
+  if (!IsArgumentFile(p)) {
+    p.con.Pause(1);
+    p.keep_index = true;
+    return Entry::kPrmReading;
+  }
+  ui.mouse.Show();
+  archive::RunCommand(p, p.tool_paths[3] + "PKZIP.EXE" + " -a " + p.tool_paths[1] +
+                             "TESSTILE.ZIP" + " " + file + p.redirection_suffix);
+  archive::LogAppend(p, "zip.out");
+  p.fs.Delete(file);
+  if (p.save_verb == "Adding") SetArgumentMark(p, "*");
+  p.keep_index = true;
+  return Entry::kMainScreen;
+}
+
+// F7: empty means cancelled, back to the letter prompt.
+std::optional<Entry> Clear(Program& p) {
+  auto& ui = p.ui;
+  const auto& c = ui.cmap;
+  bool confirmed = false;
+  for (;;) {
+    ui.mouse.Hide();
+    console::DrawBox(ui, 19, 29, 21, 53, 1, c[3], c[0]);
+    p.con.Locate(20, 30, false);
+    console::PrintHighlighted(ui, c[28], "Confirm Deletion: {Y,N}", c[0]);
+    console::Input in = console::ReadInput(ui, 0, 0, 1, 8, 0);
+    if (in.key == 1) {
+      confirmed = Upper(in.text) == "Y";
+      break;
+    }
+    if (in.key == 27 && !ui.extended_key_flag) break;
+    p.con.Tone(90, 4);
+  }
+  if (!confirmed) {
+    ui.mouse.Hide();
+    console::DrawBox(ui, 19, 29, 21, 53, 0, c[4], c[4]);
+    return std::nullopt;
+  }
+
+  ui.mouse.Hide();
+  console::DrawBox(ui, 19, 29, 21, 53, 1, c[0], c[14]);
+  p.con.Locate(20, 33);
+  p.con.WriteLine("Deleting...Wait!");
+  ResetOptions(p);
+  if (!IsArgumentFile(p)) {
+    const std::string file = p.param_tile_name + ".PRM";
+    if (p.fs.Exists(file)) p.fs.Delete(file);  // no file: nothing to delete
+    p.con.Pause(1);
+    p.keep_index = true;
+    return Entry::kPrmReading;
+  }
+  ui.mouse.Show();
+  archive::RunCommand(p, p.tool_paths[3] + "PKZIP.EXE" + " -d " + p.tool_paths[1] +
+                             "TESSTILE.ZIP" + " " + p.param_tile_name + ".arg" +
+                             p.redirection_suffix);
+  archive::LogAppend(p, "zip.out");
+  SetArgumentMark(p, " ");
+  p.keep_index = true;
+  return Entry::kMainScreen;
+}
+
+void TakeColours(Program& p) {
+  std::string text = Trim(ColourScreen(p));
+  p.options[kRowColour].value = "0";
+  p.options[kRowColour].sw.clear();
+  if (!text.empty()) {
+    p.options[kRowColour].value = "1";
+    p.options[kRowColour].sw = text;
+  }
+  console::DrawTitleBox(p.ui);
+}
+
+}  // namespace
+
+Entry OptionEditor(Program& p) {
+  p.site = 7300;
+  auto& ui = p.ui;
+  const auto& c = ui.cmap;
+  DrawEditor(p);
+  for (;;) {
+    p.con.Locate(20, 33, true);
+    p.con.SetColours(c[15], c[4]);
+    p.con.Write("Select {A-K}      ");
+    console::Input in = console::ReadInput(ui, 20, 47, 1, 7, 0);
+    if (in.key == 1) {
+      std::string letter = Upper(in.text);
+      char l = letter.empty() ? '\0' : letter[0];
+      if (l < 'A' || l > 'K') {
+        p.con.Tone(90, 4);
+        continue;
+      }
+      size_t r = static_cast<size_t>(l - 'A');
+      if (r < 4) {
+        ChooseDisplay(p, r);
+      } else if (r < 7) {
+        Toggle(p, r);
+      } else if (r == kRowColour) {
+        TakeColours(p);
+        return Entry::kParamSelection;
+      } else {
+        EnterValue(p, r);
+      }
+      continue;
+    }
+    if (!ui.extended_key_flag) {
+      if (in.key == 27) {
+        p.keep_index = true;
+        return Entry::kMainScreen;
+      }
+      continue;  // Enter, Tab, Backspace on the empty prompt
+    }
+    switch (in.key) {
+      case 67: return Save(p);
+      case 65:
+        if (auto next = Clear(p)) return *next;
+        break;
+      case 62: return StatisticsCommand(p);
+      default: break;  // other function keys: asked again, no sound
+    }
+  }
+}
+
+}  // namespace sk::params

@@ -1,0 +1,113 @@
+// The parameter file selection: which file is edited (the tile set's argument
+// file, or for the built-in set also TESSARIN.PRM), fetching it from the archive,
+// and reading its first line into the option table.
+#include "archive/commands.h"
+#include "console/input.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "core/failure.h"
+#include "params/params.h"
+#include "params/text.h"
+
+namespace sk::params {
+
+namespace {
+
+// The last three characters of the file kind ("ARG" or "PRM"), "ARG" while unset.
+std::string KindWord(const std::string& kind) {
+  if (kind.size() < 3) return "ARG";
+  return kind.substr(kind.size() - 3);
+}
+
+void DrawSelectionKeyLabels(Program& p) {
+  console::DrawKeyLabel(p.ui, 5, "F4\xFAScorvex");
+  console::DrawKeyLabel(p.ui, 27, "F7\xFA" "Clear " + KindWord(p.param_file_kind));
+  console::DrawKeyLabel(p.ui, 47, "Esc\xFA" "Cancel");
+  console::DrawKeyLabel(p.ui, 65, "F9\xFASave");
+}
+
+// The ARG or PRM question of the built-in set. Returns false on Esc.
+bool ChooseKind(Program& p) {
+  auto& ui = p.ui;
+  const auto& c = ui.cmap;
+  p.con.Locate(12, 30);
+  console::PrintHighlighted(ui, c[15], "1 = {TESSARIN.ARG}", c[7]);
+  p.con.Locate(13, 30);
+  console::PrintHighlighted(ui, c[15], "2 = {TESSARIN.PRM}", c[7]);
+  p.con.SetColours(c[7], c[1]);
+  p.con.Locate(11, 30);
+  p.con.Write("Select ARG or PRM:");
+  for (;;) {
+    console::Input in = console::ReadInput(ui, 0, 0, 1, 11, 0);
+    if (in.key == 1 && (in.text == "1" || in.text == "2")) {
+      p.param_file_kind = in.text == "2" ? ".PRM" : ".ARG";
+      return true;
+    }
+    if (in.key == 27 && !ui.extended_key_flag) return false;
+    p.con.Tone(130, 3);
+  }
+}
+
+}  // namespace
+
+Entry ParamSelection(Program& p) {
+  p.site = 6400;
+  auto& ui = p.ui;
+  const auto& c = ui.cmap;
+  DrawSelectionKeyLabels(p);
+  if (p.options_loaded) return Entry::kOptionEditor;
+
+  p.options_loaded = true;
+  ui.mouse.Hide();
+  p.param_file_kind = ".ARG";
+  console::DrawBox(ui, 10, 25, 14, 60, 2, c[1], c[7]);
+  p.con.Locate(12, 30, false);
+  const std::string& name = p.param_tile_name;
+  if (Upper(name) == "TESSARIN") {
+    if (!ChooseKind(p)) {
+      p.keep_index = true;
+      return Entry::kMainScreen;
+    }
+    console::DrawBox(ui, 10, 25, 14, 60, 2, c[1], c[7]);
+  }
+
+  // The F7 label names the kind now chosen.
+  p.con.SetColours(c[4], c[3]);
+  p.con.Locate(24, 38);
+  p.con.Write(KindWord(p.param_file_kind));
+
+  p.con.SetColours(c[7], c[1]);
+  p.con.Locate(12, 30, false);
+  p.con.Write("Looking for: " + name + p.param_file_kind);
+  ui.mouse.Show();
+  ResetOptions(p);
+
+  if (p.param_file_kind == ".ARG") {
+    archive::RunCommand(p, p.tool_paths[2] + "PKUNZIP.EXE" + " -o " + p.tool_paths[1] +
+                               "TESSTILE.ZIP" + " " + name + ".arg" + p.redirection_suffix);
+    archive::LogAppend(p, "zip.out");
+  } else {
+    p.con.Pause(2);
+  }
+
+  // A missing or empty file ends here in the trap, which starts the editor with
+  // every option off and the save verb "Adding".
+  p.site = 7000;
+  p.save_verb = "Adding";
+  const std::string file = name + p.param_file_kind;
+  std::string line;
+  {
+    dos::TextReader reader(p.fs, file);
+    line = reader.ReadLine();
+    reader.Close();
+  }
+  if (p.param_file_kind == ".ARG") p.fs.Delete(file);
+  p.save_verb = "Updating";
+  p.background_colour = 0;
+  p.mouse_colour = 0;
+
+  ReadParameterLine(p, line);
+  return Entry::kOptionEditor;
+}
+
+}  // namespace sk::params

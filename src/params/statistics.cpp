@@ -1,0 +1,94 @@
+// The statistics command: asks for the statistics file and the mode, runs the
+// statistics program in the game's directory, waits for a key and goes back
+// through the setup screen into a fresh parameter file selection.
+#include "archive/commands.h"
+#include "console/input.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "core/failure.h"
+#include "params/params.h"
+#include "params/text.h"
+
+namespace sk::params {
+
+namespace {
+
+// A name has to reach the statistics program as one word and must not redirect
+// the command line.
+bool UsableName(const std::string& name) {
+  std::string t = Trim(name);
+  return !t.empty() && t.find_first_of(" <>|") == std::string::npos;
+}
+
+}  // namespace
+
+Entry StatisticsCommand(Program& p) {
+  p.site = 7300;
+  auto& ui = p.ui;
+  const auto& c = ui.cmap;
+  ui.mouse.Hide();
+  console::DrawBox(ui, 8, 23, 21, 59, 0, c[4], c[4]);
+  p.con.Locate(11, 28, true);
+  p.con.SetColours(c[7], c[4]);
+  p.con.WriteLine("Enter Statistics Filename:");
+  p.con.Locate(13, 32);
+  console::PrintHighlighted(ui, 15, "{Enter} = TESSTATS", 7);
+  p.con.Locate(15, 38);
+  p.con.SetColours(c[14], c[0]);
+  p.con.WriteLine(std::string(8, ' '));
+
+  std::string name;
+  for (;;) {
+    console::Input in = console::ReadInput(ui, 15, 38, 8, 9, 0);
+    if (in.key == 1 && UsableName(in.text)) {
+      name = Upper(Trim(in.text));
+      break;
+    }
+    if (in.key == 13 && !ui.extended_key_flag) {
+      name = "TESSTATS";
+      break;
+    }
+    if (in.key == 68 && ui.extended_key_flag) {
+      name = Upper(p.param_tile_name).substr(0, 8);
+      break;
+    }
+    if (in.key == 27 && !ui.extended_key_flag) return Entry::kOptionEditor;
+    p.con.Tone(90, 4);
+  }
+  p.con.Locate(15, 38);
+  p.con.SetColours(c[15], c[4]);
+  p.con.WriteLine(Pad(name, 8));
+
+  p.con.Locate(17, 30, false);
+  console::PrintHighlighted(ui, c[14], " {E}dit or {D}isplay ", c[7]);
+  std::string sw;
+  for (;;) {
+    console::Input in = console::ReadInput(ui, 0, 0, 1, 10, 0);
+    if (in.key == 1) {
+      std::string letter;
+      for (char ch : Upper(in.text))
+        if (ch != ' ') letter += ch;
+      if (letter == "E" || letter == "D") {
+        sw = "-" + letter;
+        break;
+      }
+    } else if (in.key == 27 && !ui.extended_key_flag) {
+      return Entry::kOptionEditor;
+    }
+    p.con.Tone(110, 3);
+  }
+
+  ui.mouse.Hide();
+  p.con.SetColours(c[7], c[0]);
+  p.con.Clear();
+  std::string file = name;
+  while (!file.empty() && file.back() == ' ') file.pop_back();
+  archive::RunCommand(p, p.tool_paths[0] + "SCORVEX " + file + " " + sw);
+  p.con.WaitKeyNoRedraw();
+  ui.mouse.Reset();
+  p.con.Clear();
+  p.setup_mode = 2;
+  return Entry::kSetupScreen;
+}
+
+}  // namespace sk::params
