@@ -1,0 +1,179 @@
+#include "common/zip_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/tool_error.h"
+
+namespace sk::tools {
+
+namespace {
+
+std::string LibzipMessage(int code) {
+  zip_error_t e;
+  zip_error_init_with_code(&e, code);
+  std::string m = zip_error_strerror(&e);
+  zip_error_fini(&e);
+  return m;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes all of `data`, retrying short writes.
+bool WriteAll(int fd, const void* data, size_t len) {
+  const char* p = static_cast<const char*>(data);
+  while (len > 0) {
+    ssize_t n = write(fd, p, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    len -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+Archive::~Archive() {
+  if (za_) zip_discard(za_);
+}
+
+std::string Archive::Error() const { return za_ ? zip_strerror(za_) : std::string("no archive"); }
+
+std::vector<Member> Archive::Members() const {
+  std::vector<Member> out;
+  zip_int64_t n = zip_get_num_entries(za_, 0);
+  out.reserve(n > 0 ? static_cast<size_t>(n) : 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    auto idx = static_cast<zip_uint64_t>(i);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za_, idx, 0, &st) != 0) continue;  // deleted in this session
+    Member m;
+    m.index = idx;
+    m.name = st.name ? st.name : "";
+    m.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    m.packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+    m.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
+    m.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+    m.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
+    m.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    m.is_dir = !m.name.empty() && m.name.back() == '/';
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attr = 0;
+    if (zip_file_get_external_attributes(za_, idx, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX)
+      m.is_link = ((attr >> 16) & S_IFMT) == S_IFLNK;
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+void Archive::Commit(const std::string& host_path, const std::string& dos_name) {
+  struct stat before;
+  bool existed = stat(host_path.c_str(), &before) == 0;
+  if (zip_close(za_) != 0) {
+    std::string why = zip_strerror(za_);
+    zip_discard(za_);
+    za_ = nullptr;
+    throw ToolError(status::kWriteFailed, "Cannot write " + dos_name + ": " + why +
+                                              (existed ? " (the archive was not changed)" : ""));
+  }
+  za_ = nullptr;
+  // libzip's temporary file is created private to the user; give the archive back
+  // the permissions it had, or those of a newly created file.
+  mode_t mode;
+  if (existed) {
+    mode = before.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  struct stat after;
+  if (stat(host_path.c_str(), &after) == 0 && (after.st_mode & 07777) != mode) chmod(host_path.c_str(), mode);
+}
+
+Archive OpenArchive(const std::string& host_path, const std::string& dos_name, bool writable,
+                    bool create) {
+  struct stat st;
+  bool present = stat(host_path.c_str(), &st) == 0;
+  if (present && S_ISDIR(st.st_mode)) throw ToolError(status::kBadArchive, dos_name + " is a folder, not an archive");
+  if (!present && !create) throw ToolError(status::kNoArchive, "Archive not found: " + dos_name);
+  int flags = writable ? (create ? ZIP_CREATE : 0) : ZIP_RDONLY;
+  int code = 0;
+  zip_t* za = zip_open(host_path.c_str(), flags, &code);
+  if (!za) {
+    switch (code) {
+      case ZIP_ER_NOZIP:
+      case ZIP_ER_INCONS:
+      case ZIP_ER_MULTIDISK:
+        throw ToolError(status::kBadArchive, dos_name + " is not a ZIP archive, or it is damaged (" +
+                                                 LibzipMessage(code) + ")");
+      case ZIP_ER_NOENT:
+        throw ToolError(status::kNoArchive, "Archive not found: " + dos_name);
+      default:
+        throw ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + LibzipMessage(code));
+    }
+  }
+  return Archive(za);
+}
+
+void WriteEmptyArchive(const std::string& host_path, const std::string& dos_name) {
+  // end of central directory: signature, then 18 bytes of zeros (no entries, no comment)
+  static const unsigned char kEmpty[22] = {0x50, 0x4b, 0x05, 0x06};
+  std::string tmpl = host_path + ".XXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0)
+    throw ToolError(status::kWriteFailed, "Cannot write " + dos_name + ": " + std::strerror(errno) +
+                                              " (the archive was not changed)");
+  struct stat before;
+  mode_t mode = 0644;
+  if (stat(host_path.c_str(), &before) == 0) mode = before.st_mode & 07777;
+  bool ok = WriteAll(fd, kEmpty, sizeof kEmpty) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  int saved = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && rename(tmpl.c_str(), host_path.c_str()) != 0) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    unlink(tmpl.c_str());
+    throw ToolError(status::kWriteFailed, "Cannot write " + dos_name + ": " + std::strerror(saved) +
+                                              " (the archive was not changed)");
+  }
+  int dirfd = open(FolderOf(host_path).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirfd >= 0) {
+    fsync(dirfd);
+    close(dirfd);
+  }
+}
+
+std::string MethodName(std::uint16_t method) {
+  switch (method) {
+    case ZIP_CM_STORE: return "Stored";
+    case ZIP_CM_SHRINK: return "Shrunk";
+    case ZIP_CM_IMPLODE: return "Implod";
+    case ZIP_CM_DEFLATE: return "Defl";
+    case ZIP_CM_DEFLATE64: return "Defl64";
+    case ZIP_CM_BZIP2: return "BZip2";
+    case ZIP_CM_LZMA: return "LZMA";
+    case ZIP_CM_XZ: return "XZ";
+    case 93: return "Zstd";  // Zstandard, newer than this libzip
+    default: break;
+  }
+  if (method >= 1 && method <= 5) return "Reduce";
+  return "M" + std::to_string(method);
+}
+
+}  // namespace sk::tools

@@ -1,0 +1,70 @@
+#pragma once
+// The archive as the stand-ins see it, on libzip: opening with clear messages,
+// the members with their DOS facts, and the safe ways of replacing the archive.
+#include <zip.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sk::tools {
+
+struct Member {
+  zip_uint64_t index = 0;
+  std::string name;           // as stored
+  std::uint64_t size = 0;     // uncompressed
+  std::uint64_t packed = 0;   // compressed
+  std::uint16_t method = 0;
+  std::uint32_t crc = 0;
+  std::time_t mtime = 0;      // the member's DOS date and time, as local time
+  bool encrypted = false;
+  bool is_dir = false;        // name ends in "/"
+  bool is_link = false;       // stored with Unix attributes of a symbolic link
+};
+
+// Owns an open archive; discards unsaved changes when destroyed.
+class Archive {
+ public:
+  Archive() = default;
+  explicit Archive(zip_t* za) : za_(za) {}
+  ~Archive();
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+  Archive(Archive&& o) noexcept : za_(o.za_) { o.za_ = nullptr; }
+  Archive& operator=(Archive&& o) noexcept {
+    if (this != &o) {
+      if (za_) zip_discard(za_);
+      za_ = o.za_;
+      o.za_ = nullptr;
+    }
+    return *this;
+  }
+
+  zip_t* get() const { return za_; }
+  std::vector<Member> Members() const;  // every entry, in archive order
+  // Writes the changes: libzip writes a temporary file in the archive's folder and
+  // renames it over the archive only when it is complete. Throws ToolError
+  // (kWriteFailed) with the reason when it cannot; the old archive is then untouched.
+  void Commit(const std::string& host_path, const std::string& dos_name);
+  std::string Error() const;
+
+ private:
+  zip_t* za_ = nullptr;
+};
+
+// Opens an existing archive for reading (`writable` false) or changing; `create`
+// makes a missing one. Throws ToolError: kNoArchive when it is missing (and not to
+// be created), kBadArchive when it is not a ZIP archive or is damaged.
+Archive OpenArchive(const std::string& host_path, const std::string& dos_name, bool writable,
+                    bool create);
+
+// Replaces the archive with a valid archive of no members (a bare end-of-directory
+// record), through a temporary file in its folder, keeping its permissions.
+void WriteEmptyArchive(const std::string& host_path, const std::string& dos_name);
+
+// Name and method texts for listings.
+std::string MethodName(std::uint16_t method);
+
+}  // namespace sk::tools

@@ -1,0 +1,255 @@
+// PKUNZIP.EXE: lists an archive or extracts members into the current directory.
+//   PKUNZIP -V archive[.ZIP] [name...]      list the members (all when no name is given)
+//   PKUNZIP [-O] archive[.ZIP] [name...]    extract; -O replaces files that already exist
+// A member is written to a temporary file, checked against its CRC and only then
+// renamed into place, with the member's date. Members whose names would leave the
+// current directory, links and encrypted members are never written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/dos_args.h"
+#include "common/host_names.h"
+#include "common/listing.h"
+#include "common/text_out.h"
+#include "common/tool_error.h"
+#include "common/zip_archive.h"
+#include "platform/dos/dos_names.h"
+
+namespace sk::tools {
+namespace {
+
+// The temporary file being written, removed again when a signal ends the program.
+char g_partial[256];
+
+extern "C" void RemovePartialAndDie(int sig) {
+  if (g_partial[0]) unlink(g_partial);
+  std::signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void Usage() {
+  Say("Usage: PKUNZIP -V archive[.ZIP] [name ...]      list members");
+  Say("       PKUNZIP [-O] archive[.ZIP] [name ...]    extract (-O overwrites)");
+}
+
+bool MatchesAny(const std::vector<std::string>& specs, const std::string& name) {
+  std::string upper = dos::ToUpper(name);
+  std::string base(LastComponent(upper));
+  for (const std::string& spec : specs) {
+    std::string pattern(LastComponent(spec));
+    if (dos::WildMatch(pattern, upper) || dos::WildMatch(pattern, base)) return true;
+  }
+  return false;
+}
+
+// True when writing the member under its stored name could leave the current
+// directory: an absolute name, a drive, or a ".." component.
+bool LeavesFolder(const std::string& name) {
+  if (name.empty()) return true;
+  if (name[0] == '/' || name[0] == '\\') return true;
+  if (name.find(':') != std::string::npos) return true;
+  size_t i = 0;
+  while (i <= name.size()) {
+    size_t j = name.find_first_of("/\\", i);
+    if (j == std::string::npos) j = name.size();
+    if (name.compare(i, j - i, "..") == 0 && j - i == 2) return true;
+    i = j + 1;
+  }
+  return false;
+}
+
+bool WriteAll(int fd, const char* p, size_t len) {
+  while (len > 0) {
+    ssize_t n = write(fd, p, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    len -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Extracts one member to `target` (a name in the current directory). Throws
+// ToolError on failure, leaving no partial file behind.
+void ExtractMember(zip_t* za, const Member& m, const std::string& target) {
+  std::strcpy(g_partial, ".pkunzip-XXXXXX");
+  int fd = mkstemp(g_partial);
+  if (fd < 0) {
+    g_partial[0] = '\0';
+    throw ToolError(status::kWriteFailed, "Cannot write " + target + ": " + std::strerror(errno));
+  }
+  auto fail = [&](int code, const std::string& why) {
+    close(fd);
+    unlink(g_partial);
+    g_partial[0] = '\0';
+    throw ToolError(code, "  Not extracted: " + target + " (" + why + ")");
+  };
+  zip_file_t* zf = zip_fopen_index(za, m.index, 0);
+  if (!zf) fail(status::kDataError, zip_strerror(za));
+  static char buf[1 << 16];
+  uLong crc = crc32(0L, Z_NULL, 0);
+  std::uint64_t total = 0;
+  for (;;) {
+    zip_int64_t n = zip_fread(zf, buf, sizeof buf);
+    if (n < 0) {
+      std::string why = zip_file_strerror(zf);
+      zip_fclose(zf);
+      fail(status::kDataError, why);
+    }
+    if (n == 0) break;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buf), static_cast<uInt>(n));
+    total += static_cast<std::uint64_t>(n);
+    if (!WriteAll(fd, buf, static_cast<size_t>(n))) {
+      int e = errno;
+      zip_fclose(zf);
+      fail(status::kWriteFailed, std::strerror(e));
+    }
+  }
+  if (zip_fclose(zf) != 0) fail(status::kDataError, "damaged data");
+  if (crc != m.crc || total != m.size) fail(status::kDataError, "CRC error");
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  struct timespec times[2];
+  times[0].tv_sec = m.mtime;
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  futimens(fd, times);
+  if (close(fd) != 0) {
+    int e = errno;
+    unlink(g_partial);
+    g_partial[0] = '\0';
+    throw ToolError(status::kWriteFailed, "  Not extracted: " + target + " (" + std::strerror(e) + ")");
+  }
+  if (rename(g_partial, target.c_str()) != 0) {
+    int e = errno;
+    unlink(g_partial);
+    g_partial[0] = '\0';
+    throw ToolError(status::kWriteFailed, "  Not extracted: " + target + " (" + std::strerror(e) + ")");
+  }
+  g_partial[0] = '\0';
+}
+
+int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, RemovePartialAndDie);
+  int result = status::kOk;
+  auto worse = [&](int code) {
+    if (code > result) result = code;
+  };
+  for (const Member& m : selected) {
+    std::string shown = ListedName(m.name);
+    if (m.is_dir) continue;  // folders are never made: members land in the current directory
+    if (LeavesFolder(m.name)) {
+      Say("  Skipping: " + shown + " (its name leads outside the current directory)");
+      worse(status::kWarning);
+      continue;
+    }
+    if (m.is_link) {
+      Say("  Skipping: " + shown + " (a link, not a file)");
+      worse(status::kWarning);
+      continue;
+    }
+    if (m.encrypted) {
+      Say("  Skipping: " + shown + " (encrypted)");
+      worse(status::kWarning);
+      continue;
+    }
+    std::string target(LastComponent(shown));
+    if (target.empty() || target == "." || target == "..") {
+      Say("  Skipping: " + shown + " (not a file name)");
+      worse(status::kWarning);
+      continue;
+    }
+    std::string existing = FindCaseVariant(".", target);
+    if (!existing.empty()) {
+      struct stat st;
+      if (stat(existing.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        Say("  Skipping: " + shown + " (a folder of that name exists)");
+        worse(status::kWarning);
+        continue;
+      }
+      if (!overwrite) {
+        Say("  Skipping: " + shown + " (the file exists; -O replaces it)");
+        worse(status::kWarning);
+        continue;
+      }
+      target = existing;
+    }
+    try {
+      ExtractMember(za, m, target);
+      Say("  Extracting: " + shown);
+    } catch (const ToolError& e) {
+      Say(e.what());
+      worse(e.status());
+    }
+  }
+  return result;
+}
+
+int Run(int argc, char** argv) {
+  ArchiveCommand cmd = ParseArchiveCommand(argc, argv, "VO");
+  if (cmd.archive.empty()) {
+    Say("PKUNZIP  archive lister and extractor  1.0");
+    Usage();
+    return status::kUsage;
+  }
+  std::string dos_archive = WithZipExtension(cmd.archive);
+  bool list = HasOption(cmd, 'V');
+  Drives drives = DrivesFromEnvironment();
+  HostPath host;
+  try {
+    host = ResolveDosName(drives, dos_archive);
+  } catch (const ToolError&) {
+    Say("PKUNZIP  archive lister and extractor  1.0");
+    throw;
+  }
+  if (list) {
+    for (const std::string& line : ListingHead(dos_archive)) Say(line);
+  } else {
+    Say("PKUNZIP  archive lister and extractor  1.0");
+    Say("Archive:  " + ListedName(dos_archive));
+  }
+  Archive archive = OpenArchive(host.path, dos_archive, false, false);
+  std::vector<std::string> specs = cmd.specs;
+  if (specs.empty()) specs.push_back("*.*");
+  std::vector<Member> selected;
+  for (Member& m : archive.Members())
+    if (MatchesAny(specs, m.name)) selected.push_back(std::move(m));
+
+  if (list) {
+    for (const Member& m : selected) Say(MemberLine(m));
+    for (const std::string& line : ListingTail(selected)) Say(line);
+    return selected.empty() && !cmd.specs.empty() ? status::kWarning : status::kOk;
+  }
+  if (selected.empty()) {
+    Say("No members match");
+    return status::kWarning;
+  }
+  return Extract(archive.get(), selected, HasOption(cmd, 'O'));
+}
+
+}  // namespace
+}  // namespace sk::tools
+
+int main(int argc, char** argv) {
+  int rc;
+  try {
+    rc = sk::tools::Run(argc, argv);
+  } catch (const sk::tools::ToolError& e) {
+    sk::tools::Say(e.what());
+    rc = e.status();
+  } catch (const std::exception& e) {
+    sk::tools::Say(std::string("PKUNZIP: ") + e.what());
+    rc = sk::tools::status::kDataError;
+  }
+  sk::tools::Flush();
+  return rc;
+}

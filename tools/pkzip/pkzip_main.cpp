@@ -1,0 +1,190 @@
+// PKZIP.EXE: adds files to an archive or deletes members from it.
+//   PKZIP -A archive[.ZIP] filespec...   add new files, replace members of the same name
+//   PKZIP -D archive[.ZIP] name...       delete the members matching the names
+// Members are stored under their DOS names in upper case, without folders. The
+// archive is only ever replaced by a complete new copy.
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/dos_args.h"
+#include "common/host_names.h"
+#include "common/text_out.h"
+#include "common/tool_error.h"
+#include "common/zip_archive.h"
+#include "platform/dos/dos_names.h"
+
+namespace sk::tools {
+namespace {
+
+void Usage() {
+  Say("Usage: PKZIP -A archive[.ZIP] filespec ...   add or replace files");
+  Say("       PKZIP -D archive[.ZIP] name ...       delete members");
+}
+
+struct Source {
+  std::string host;   // host path of the file
+  std::string shown;  // the file's name as found
+  struct stat st;
+};
+
+int Add(const Drives& drives, const ArchiveCommand& cmd, const std::string& host_archive,
+        const std::string& dos_archive) {
+  int result = status::kOk;
+  struct stat archive_st;
+  bool archive_exists = stat(host_archive.c_str(), &archive_st) == 0;
+
+  // member name -> source file; the first file found for a name wins
+  std::map<std::string, Source> sources;
+  std::vector<std::string> order;
+  for (const std::string& spec : cmd.specs) {
+    SpecParts parts = SplitSpec(drives, spec);
+    std::vector<std::string> files = MatchFiles(parts.folder, parts.pattern);
+    if (files.empty()) {
+      Say("No files match: " + spec);
+      result = status::kWarning;
+      continue;
+    }
+    for (const std::string& file : files) {
+      Source src;
+      src.host = parts.folder + (parts.folder.back() == '/' ? "" : "/") + file;
+      src.shown = file;
+      if (stat(src.host.c_str(), &src.st) != 0) continue;
+      if (archive_exists && src.st.st_dev == archive_st.st_dev && src.st.st_ino == archive_st.st_ino)
+        continue;  // never the archive into itself
+      if (!dos::IsPlainDosName(file)) {
+        Say("Skipping " + file + ": not a DOS file name");
+        result = status::kWarning;
+        continue;
+      }
+      std::string member = dos::ToUpper(file);
+      auto found = sources.find(member);
+      if (found != sources.end()) {
+        if (found->second.st.st_dev != src.st.st_dev || found->second.st.st_ino != src.st.st_ino) {
+          Say("Skipping " + file + ": same DOS name as " + found->second.shown);
+          result = status::kWarning;
+        }
+        continue;
+      }
+      order.push_back(member);
+      sources.emplace(member, std::move(src));
+    }
+  }
+  if (order.empty()) {
+    Say("Nothing to add: " + dos_archive + " was not changed");
+    return status::kWarning;
+  }
+
+  Archive archive = OpenArchive(host_archive, dos_archive, true, true);
+  zip_t* za = archive.get();
+  std::vector<std::string> done;
+  for (const std::string& member : order) {
+    const Source& src = sources.at(member);
+    zip_source_t* zs = zip_source_file(za, src.host.c_str(), 0, -1);
+    if (!zs) throw ToolError(status::kWriteFailed, "Cannot read " + src.shown + ": " + archive.Error());
+    zip_int64_t existing = zip_name_locate(za, member.c_str(), ZIP_FL_NOCASE);
+    zip_uint64_t idx;
+    if (existing >= 0) {
+      idx = static_cast<zip_uint64_t>(existing);
+      if (zip_file_replace(za, idx, zs, 0) != 0) {
+        zip_source_free(zs);
+        throw ToolError(status::kWriteFailed, "Cannot replace " + member + ": " + archive.Error());
+      }
+      const char* old = zip_get_name(za, idx, ZIP_FL_ENC_RAW);
+      if (old && member != old && zip_file_rename(za, idx, member.c_str(), 0) != 0)
+        throw ToolError(status::kWriteFailed, "Cannot rename " + std::string(old) + ": " + archive.Error());
+      done.push_back("  Updating: " + member);
+    } else {
+      zip_int64_t added = zip_file_add(za, member.c_str(), zs, ZIP_FL_ENC_CP437);
+      if (added < 0) {
+        zip_source_free(zs);
+        throw ToolError(status::kWriteFailed, "Cannot add " + member + ": " + archive.Error());
+      }
+      idx = static_cast<zip_uint64_t>(added);
+      done.push_back("    Adding: " + member);
+    }
+    zip_file_set_mtime(za, idx, src.st.st_mtime, 0);
+  }
+  archive.Commit(host_archive, dos_archive);
+  for (const std::string& line : done) Say(line);
+  return result;
+}
+
+bool MatchesAny(const std::vector<std::string>& specs, const std::string& name) {
+  std::string upper = dos::ToUpper(name);
+  std::string base(LastComponent(upper));
+  for (const std::string& spec : specs) {
+    std::string pattern(LastComponent(spec));
+    if (dos::WildMatch(pattern, upper) || dos::WildMatch(pattern, base)) return true;
+  }
+  return false;
+}
+
+int Delete(const ArchiveCommand& cmd, const std::string& host_archive, const std::string& dos_archive) {
+  Archive archive = OpenArchive(host_archive, dos_archive, true, false);
+  zip_t* za = archive.get();
+  std::vector<Member> members = archive.Members();
+  std::vector<std::string> done;
+  for (const Member& m : members) {
+    if (!MatchesAny(cmd.specs, m.name)) continue;
+    if (zip_delete(za, m.index) != 0)
+      throw ToolError(status::kWriteFailed, "Cannot delete " + m.name + ": " + archive.Error());
+    done.push_back("  Deleting: " + dos::ToUpper(m.name));
+  }
+  if (done.empty()) {
+    std::string wanted;
+    for (const std::string& s : cmd.specs) wanted += (wanted.empty() ? "" : " ") + s;
+    Say("No members match: " + wanted);
+    return status::kWarning;
+  }
+  if (done.size() == members.size()) {
+    // libzip removes an archive left without members; an empty archive is wanted
+    archive = Archive();
+    WriteEmptyArchive(host_archive, dos_archive);
+  } else {
+    archive.Commit(host_archive, dos_archive);
+  }
+  for (const std::string& line : done) Say(line);
+  return status::kOk;
+}
+
+int Run(int argc, char** argv) {
+  Say("PKZIP  archiver  1.0");
+  ArchiveCommand cmd = ParseArchiveCommand(argc, argv, "AD");
+  bool add = HasOption(cmd, 'A');
+  bool del = HasOption(cmd, 'D');
+  if ((add && del) || cmd.archive.empty()) {
+    Usage();
+    return status::kUsage;
+  }
+  if (cmd.specs.empty()) {
+    Say("No file specification given");
+    Usage();
+    return status::kUsage;
+  }
+  Drives drives = DrivesFromEnvironment();
+  std::string dos_archive = WithZipExtension(cmd.archive);
+  HostPath archive = ResolveDosName(drives, dos_archive);
+  if (del) return Delete(cmd, archive.path, dos_archive);
+  return Add(drives, cmd, archive.path, dos_archive);
+}
+
+}  // namespace
+}  // namespace sk::tools
+
+int main(int argc, char** argv) {
+  int rc;
+  try {
+    rc = sk::tools::Run(argc, argv);
+  } catch (const sk::tools::ToolError& e) {
+    sk::tools::Say(e.what());
+    rc = e.status();
+  } catch (const std::exception& e) {
+    sk::tools::Say(std::string("PKZIP: ") + e.what());
+    rc = sk::tools::status::kWriteFailed;
+  }
+  sk::tools::Flush();
+  return rc;
+}
