@@ -47,21 +47,40 @@ void TakeZone(Ui& ui, int position, Got& got) {
   }
 }
 
+// Which buttons this call has already seen down in held mode, so that a press it
+// saw is not counted again as a quick click once it is let go.
+struct HeldSeen {
+  bool left = false;
+  bool right = false;
+};
+
 // One look at the mouse while nothing is typed. Returns true when it produced a
 // key. `wake_ms` is lowered to the time a held list zone may repeat, if any.
-bool PollMouse(Ui& ui, int screen, bool held_mode, Got& got, int64_t& wake_ms) {
+bool PollMouse(Ui& ui, int screen, bool held_mode, HeldSeen& seen, Got& got,
+               int64_t& wake_ms) {
   MouseDriver& m = ui.mouse;
   bool left = false, right = false;
   if (held_mode) {
     m.Status();
-    left = m.buttons == 1;
-    right = m.buttons == 2;
-    if (m.buttons == 0) {
+    if (m.buttons != 0) {
+      seen.left = seen.left || (m.buttons & 1) != 0;
+      seen.right = seen.right || (m.buttons & 2) != 0;
+      left = m.buttons == 1;
+      right = m.buttons == 2;
+    } else {
       ui.repeat_zone = 0;
-      // A press already let go again before this poll (press and release reported
-      // together) is still a click, at the position of that press.
+      // The terminal may report a press and its release together, so that no poll
+      // ever sees the button down: a press this call has not seen, already let go,
+      // still counts as a click (at the position of that press).
+      m.PressInfo(1);
+      const bool quick_right = m.press_count - (seen.right ? 1 : 0) > 0;
       m.PressInfo(0);
-      left = m.press_count >= 1 && m.buttons == 0;
+      const bool quick_left = m.press_count - (seen.left ? 1 : 0) > 0;
+      seen = HeldSeen{};
+      if (m.buttons == 0 && quick_left != quick_right) {  // both together: neither
+        left = quick_left;
+        right = quick_right;
+      }
     }
   } else {
     m.PressInfo(1);
@@ -98,7 +117,7 @@ bool PollMouse(Ui& ui, int screen, bool held_mode, Got& got, int64_t& wake_ms) {
 }
 
 // Blocks until a key string or a negative zone is obtained.
-Got WaitForKey(Ui& ui, int screen, bool held_mode, bool buffer_empty) {
+Got WaitForKey(Ui& ui, int screen, bool held_mode, bool buffer_empty, HeldSeen& seen) {
   Got got;
   for (;;) {
     if (auto k = ui.con.PollKey()) {
@@ -109,7 +128,7 @@ Got WaitForKey(Ui& ui, int screen, bool held_mode, bool buffer_empty) {
     }
     int64_t wake_ms = -1;
     if (screen > 0 && buffer_empty && ui.mouse.present &&
-        PollMouse(ui, screen, held_mode, got, wake_ms))
+        PollMouse(ui, screen, held_mode, seen, got, wake_ms))
       return got;
     int timeout = -1;
     if (wake_ms >= 0) {
@@ -146,6 +165,7 @@ Input ReadInput(Ui& ui, int row, int column, int max_length, int screen, int mou
   int current_column = start_column;
   const bool held_mode = mouse_mode == 1;
   std::string buffer;
+  HeldSeen seen;
 
   auto finish = [&] {
     if (!buffer.empty()) {
@@ -159,7 +179,7 @@ Input ReadInput(Ui& ui, int row, int column, int max_length, int screen, int mou
       finish();
       break;
     }
-    const Got got = WaitForKey(ui, screen, held_mode, buffer.empty());
+    const Got got = WaitForKey(ui, screen, held_mode, buffer.empty(), seen);
     if (mouse.present && !IsRepeatPosition(got.zone)) WaitForRelease(ui);
 
     if (buffer.empty()) {

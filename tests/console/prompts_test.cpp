@@ -1,0 +1,119 @@
+#include "console/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/virtual_console.h"
+
+namespace sk::console {
+namespace {
+
+using platform::Cell;
+using platform::VirtualConsole;
+
+struct Prompts : ::testing::Test {
+  Prompts() { ui.mouse.Reset(); }
+  VirtualConsole con;
+  Ui ui{con};
+};
+
+TEST_F(Prompts, PrintHighlightedColoursOnlyWhatIsBetweenBraces) {
+  struct Case {
+    const char* text;
+    const char* colours;  // per character: p plain, h highlighted
+  };
+  const Case cases[] = {
+      {"no braces at all", "pppppppppppppppp"},
+      {"{E} = Exit Program", "phpppppppppppppppp"},
+      {"Continue: {Y}es, {N}o ", "ppppppppppphpppppphppp"},
+      {"{}", "pp"},
+      {"ends in {", "ppppppppp"},
+      {"a{b", "ppp"},
+      {"{Enter} {F10}", "phhhhhppphhhp"},
+      {"x}{y}}", "ppphpp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = c.text;
+    con.SetColours(2, 3);
+    con.Locate(10, 5);
+    PrintHighlighted(ui, 15, text, 7);
+    EXPECT_EQ(con.RowUtf8(10, 5, static_cast<int>(text.size())), text);
+    for (size_t i = 0; i < text.size(); ++i) {
+      const Cell& cell = con.CellAt(10, 5 + static_cast<int>(i));
+      EXPECT_EQ(cell.fg, c.colours[i] == 'h' ? 15 : 7) << "character " << i;
+      EXPECT_EQ(cell.bg, 3) << "character " << i;  // the background stays
+    }
+    EXPECT_EQ(con.Grid().Foreground(), 7);
+    EXPECT_EQ(con.CursorCol(), 5 + static_cast<int>(text.size()));
+  }
+}
+
+TEST_F(Prompts, ShowMessageWritesExactlyThirtyFiveCharactersWithAToneAndAPause) {
+  struct Case {
+    std::string message;
+    std::string shown;
+  };
+  const std::string forty = "0123456789012345678901234567890123456789";
+  const Case cases[] = {
+      {"Printer Not Ready!", " Printer Not Ready!" + std::string(16, ' ')},
+      {forty, " " + forty.substr(0, 34)},
+      {"", std::string(35, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    VirtualConsole vc;
+    Ui u{vc};
+    u.mouse.Reset();
+    u.mouse.Show();
+    vc.Locate(21, 73);
+    vc.SetColours(2, 5);
+    vc.Write("..");
+    ShowMessage(u, c.message);
+    EXPECT_EQ(vc.RowUtf8(21, 38, 35), c.shown);
+    for (int col = 38; col <= 72; ++col) EXPECT_EQ(vc.CellAt(21, col).fg, 14) << col;
+    for (int col = 38; col <= 72; ++col) EXPECT_EQ(vc.CellAt(21, col).bg, 4) << col;
+    EXPECT_EQ(vc.CellAt(21, 73), (Cell{'.', 2, 5}));
+    EXPECT_EQ(vc.CellAt(21, 37), (Cell{' ', 7, 0}));
+    ASSERT_EQ(vc.Tones().size(), 1u);
+    EXPECT_EQ(vc.Tones()[0].hz, 1000);
+    EXPECT_EQ(vc.Tones()[0].ticks, 6);
+    EXPECT_EQ(vc.NowMs(), 330 + 3000);  // 6 ticks of the tone, then 3 seconds
+    EXPECT_EQ(vc.Grid().Foreground(), 14);
+    EXPECT_EQ(vc.Grid().Background(), 4);
+    EXPECT_TRUE(vc.Mouse().CursorShown());
+  }
+}
+
+TEST_F(Prompts, AKeyEndsTheMessagePauseAndStaysWaiting) {
+  con.At(1000).Type("k");
+  ShowMessage(ui, "Wait");
+  EXPECT_EQ(con.NowMs(), 1000);
+  auto key = con.PollKey();
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->ch, 'k');
+}
+
+TEST_F(Prompts, MonochromeMessageIsBrightWhiteOnBlack) {
+  ui.cmap = BuildColourMap(false);
+  ShowMessage(ui, "x");
+  EXPECT_EQ(con.CellAt(21, 39), (Cell{'x', 15, 0}));
+}
+
+TEST_F(Prompts, ClearMessageLineBlanksRow22InTheCurrentColours) {
+  con.SetColours(2, 5);
+  for (int r : {21, 22, 23}) {
+    con.Locate(r, 1);
+    con.Write(std::string(80, '.'));
+  }
+  con.SetColours(14, 4);
+  ClearMessageLine(ui);
+  EXPECT_EQ(con.RowUtf8(22), "..." + std::string(74, ' ') + "...");
+  for (int col = 4; col <= 77; ++col) EXPECT_EQ(con.CellAt(22, col), (Cell{' ', 14, 4})) << col;
+  EXPECT_EQ(con.RowUtf8(21), std::string(80, '.'));
+  EXPECT_EQ(con.RowUtf8(23), std::string(80, '.'));
+}
+
+}  // namespace
+}  // namespace sk::console
