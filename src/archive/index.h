@@ -1,7 +1,9 @@
 #pragma once
 // The index rebuild (archive listing -> TILE.TBL) and the index load (TILE.TBL ->
 // the tile index in memory).
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/program.h"
@@ -13,13 +15,51 @@ struct ParsedListing {
   bool builtin_arg = false;              // TESSARIN.ARG is in the archive
 };
 
+// The member name of one listing line: columns 61-90 without the spaces around it.
+std::string ListingMemberName(std::string_view line);
+
+// True for a member name the rebuild may use: no space, "<", ">" or "|", and a
+// plain DOS name (a base of 1 to 8 characters, an extension, printable ASCII, no
+// wildcard, folder or drive character, one "."). Tile set names end up in command
+// lines and file names, so anything else is left out of the index.
+bool UsableMemberName(std::string_view name);
+
 // Parses the sorted archive listing (the lines of TS.WRK).
 ParsedListing ParseSortedListing(const std::vector<std::string>& lines);
 
+// The display number of entry n: right-aligned in three characters.
+std::string DisplayNumber(int n);
+
+// Empties the whole tile index and puts the built-in tile set in as entry 1.
+void SeedIndex(TileIndex& index, bool builtin_arg);
+// Adds the tile sets of TILE.TBL lines after the entries already in use (names
+// containing "TESSARIN" left out, at most 400 entries in all).
+void AddTableLines(TileIndex& index, const std::vector<std::string>& table_lines);
 // Fills the tile index from the lines of TILE.TBL (entry 1 the built-in set).
 void FillIndex(TileIndex& index, bool builtin_arg, const std::vector<std::string>& table_lines);
 
+// The date field as a text that compares in time order: two-digit years 80-99
+// are 1980-1999, 00-79 are 2000-2079 (the range of DOS file dates).
+std::string DateSortKey(std::string_view yymmdd);
+
+// Gap sort of entries 2..count by the name (field 3, ascending) or the date
+// (field 4, newest first), then every entry renumbered. Entry 1 stays first.
+void SortEntries(TileIndex& index, int field);
+
+// The command lines of one rebuild, exactly as handed to the command interpreter.
+struct RebuildCommands {
+  std::string add_tiles;
+  std::string add_args;
+  std::string list;
+  std::string sort;
+};
+RebuildCommands MakeRebuildCommands(const std::array<std::string, kToolCount>& tool_paths,
+                                    std::string_view source_directory,
+                                    std::string_view redirection_suffix);
+
 void RebuildIndex(Program& p);  // sites 9000, 9050
-void LoadIndex(Program& p);     // sites 7990, 8000; runs the rebuild first
+// Sites 7990, 8000; runs the rebuild first. The sort order is kept: when the
+// list is in date order it is put in date order again after the reload.
+void LoadIndex(Program& p);
 
 }  // namespace sk::archive

@@ -6,6 +6,8 @@
 
 namespace sk::browser {
 
+inline constexpr int kWindowLines = 15;
+
 // Shows the tile index and returns the result word.
 std::string BrowseTiles(Program& p);
 
@@ -15,5 +17,31 @@ void SortIndex(Program& p, int field);
 
 // Shows (mode 1) or blanks (mode 0) the letter grid.
 void DrawLetterGrid(console::Ui& ui, int mode);
+
+// The 18 characters of an entry's list line; 18 spaces for an empty entry.
+std::string ListLine(const TileEntry& entry);
+
+// True when the entry's name holds something other than spaces.
+bool HasName(const TileEntry& entry);
+
+// Draws list line `plain_line` (when above 0) plain and `highlight_line` (when
+// above 0) highlighted, both of `window`; with keep_marker 0 also shows or blanks
+// the "Argument File" box for the highlighted entry.
+void DrawListLines(Program& p, int window, int plain_line, int highlight_line, int keep_marker);
+
+// The scroll marker on the list box's right edge and the two clickable marks on
+// its left edge, for the window whose line 15 is entry `last_shown`.
+void DrawScrollMarks(Program& p, int last_shown);
+
+// Where the letter search for `letter` (65-90) puts the highlight.
+struct Position {
+  int window = 0;
+  int line = 1;
+  bool operator==(const Position&) const = default;
+};
+Position FindLetter(const TileIndex& index, int letter);
+
+// The F3 label for the present sort order.
+std::string SortLabel(const Program& p);
 
 }  // namespace sk::browser

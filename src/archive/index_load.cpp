@@ -1,0 +1,33 @@
+// The index load: rebuild TILE.TBL, read it into the tile index, delete it.
+#include <string>
+#include <vector>
+
+#include "archive/index.h"
+#include "console/screen.h"
+#include "core/failure.h"
+
+namespace sk::archive {
+
+void LoadIndex(Program& p) {
+  RebuildIndex(p);
+
+  p.ui.mouse.Hide();
+  console::DrawBox(p.ui, 17, 35, 22, 75, 0, p.ui.cmap[0], p.ui.cmap[0]);  // wipes the progress lines
+  p.ui.mouse.Show();
+
+  {
+    SiteScope site(p.site, 7990);
+    SeedIndex(p.index, p.builtin_arg_flag);
+  }
+  {
+    SiteScope site(p.site, 8000);
+    const std::vector<std::string> lines = p.fs.ReadLines("TILE.TBL");
+    AddTableLines(p.index, lines);
+    p.fs.Delete("TILE.TBL");
+  }
+  // TILE.TBL is in name order; a list the user put in date order stays so, which
+  // keeps it in step with the F3 label.
+  if (p.sort_order == 1) SortEntries(p.index, 4);
+}
+
+}  // namespace sk::archive

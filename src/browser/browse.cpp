@@ -1,0 +1,201 @@
+// The tile list browser: the menu, the list window, and the keys and clicks that
+// move the highlight, page, sort, search by letter or end with a result word.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "browser/browse.h"
+#include "console/input.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "platform/dos/dos_names.h"
+
+namespace sk::browser {
+
+namespace {
+
+constexpr int kListScreen = 1;
+constexpr int kGridScreen = 12;
+constexpr int kHeldMode = 1;
+constexpr int kUpCell = -32;  // the arrow cell that closes the letter grid
+
+void OpenScreen(Program& p) {
+  auto& con = p.ui.con;
+  const auto& cmap = p.ui.cmap;
+  p.ui.mouse.Hide();
+  console::DrawBox(p.ui, 7, 35, 15, 75, 1, cmap[3], cmap[0]);
+  if (p.prm_active) {
+    con.Locate(7, 45);
+    con.Write("\xB4");
+    con.SetColours(cmap[14], cmap[3]);
+    con.Write("TESSARIN.PRM Active");
+    con.SetColours(cmap[0], cmap[3]);
+    con.Write("\xC3");
+  }
+  const std::string menu[] = {
+      "{E} = Exit Program",
+      "{N} = Create a New TESSTILE.ZIP",
+      "{A}dd, {D}elete *.TIL & *.ARG Files",
+      "{Enter} = Select Hilighted Tile",
+      "{ \x18 \x19 } = Up/Down Single Line",
+      "{PgUp,PgDn} = Forward" + p.separator + "Back Window",
+      "{Home, End} = First" + p.separator + "Last Window",
+  };
+  int row = 8;
+  for (const std::string& text : menu) {
+    con.Locate(row++, 37);
+    console::PrintHighlighted(p.ui, cmap[4], text, cmap[0]);
+  }
+  con.Locate(15, 53);
+  con.Write("\xB4");
+  con.SetForeground(cmap[4]);
+  con.Write("Ins");
+  con.SetForeground(cmap[0]);
+  con.Write("\xC3");
+}
+
+// One call of the browser: the window shown and its highlighted line.
+class Browser {
+ public:
+  explicit Browser(Program& p) : p_(p) {}
+
+  std::string Run() {
+    OpenScreen(p_);
+    Step step = Step::kRedraw;
+    for (;;) {
+      if (step == Step::kRedraw) DrawWindow();
+      if (step == Step::kMarker) DrawScrollMarks(p_, last_shown_);
+      p_.current_entry = Current();
+      DrawLetterGrid(p_.ui, 0);
+      const console::Input in = console::ReadInput(p_.ui, 0, 0, 1, kListScreen, kHeldMode);
+      if (std::optional<std::string> result = Handle(in, step)) return *result;
+    }
+  }
+
+ private:
+  // What follows a key: the whole window drawn again, only its marks, or nothing.
+  enum class Step { kRedraw, kMarker, kWait };
+
+  int Current() const { return kWindowLines * window_ + line_; }
+  int Count() const { return p_.index.count; }
+
+  void DrawWindow() {
+    const auto& cmap = p_.ui.cmap;
+    p_.ui.mouse.Hide();
+    console::DrawBox(p_.ui, 7, 10, 23, 29, 1, cmap[1], cmap[15]);
+    for (int l = 1; l <= kWindowLines; ++l) {
+      if (l == line_) DrawListLines(p_, window_, 0, l, 0);
+      else DrawListLines(p_, window_, l, 0, 1);
+    }
+    last_shown_ = kWindowLines * window_ + kWindowLines;
+    DrawScrollMarks(p_, last_shown_);
+  }
+
+  std::optional<std::string> Handle(const console::Input& in, Step& step) {
+    step = Step::kMarker;
+    if (!p_.ui.extended_key_flag) {
+      if (in.key < 0) {
+        ClickLine(-in.key);
+      } else if (in.key == 1) {
+        const std::string letter = dos::ToUpper(in.text.substr(0, 1));
+        if (letter == "E" || letter == "N" || letter == "A" || letter == "D") return "$" + letter;
+      } else if (in.key == 13) {
+        return dos::ToUpper(p_.index.At(Current()).name);
+      } else if (in.key == 27) {
+        return std::string("$E");
+      }
+      return std::nullopt;
+    }
+    switch (in.key) {
+      case platform::scan::kPgDn: step = PageDown(); break;
+      case platform::scan::kPgUp: step = PageUp(); break;
+      case platform::scan::kDown:
+        if (line_ < kWindowLines && HasName(p_.index.At(Current() + 1))) {
+          DrawListLines(p_, window_, line_, line_ + 1, 0);
+          ++line_;
+        } else {
+          step = PageDown();
+        }
+        break;
+      case platform::scan::kUp:
+        if (line_ > 1) {
+          DrawListLines(p_, window_, line_, line_ - 1, 0);
+          --line_;
+        } else {
+          step = PageUp();
+        }
+        break;
+      case platform::scan::kHome:
+        if (window_ > 0) step = MoveTo(0, 1);
+        break;
+      case platform::scan::kEnd:
+        if (window_ < p_.index.last_window) step = MoveTo(p_.index.last_window, 1);
+        break;
+      case platform::scan::kIns: step = LetterSearch(); break;
+      case platform::scan::kF3: step = Resort(); break;
+      case platform::scan::kF2: return std::string("$print");
+      case platform::scan::kF4: return std::string("$kolor");
+      case platform::scan::kF5: return std::string("$setup");
+      default: break;
+    }
+    return std::nullopt;
+  }
+
+  // A click on list line r: the highlight goes there when it holds a tile set.
+  void ClickLine(int r) {
+    if (r < 1 || r > kWindowLines) return;
+    if (HasName(p_.index.At(kWindowLines * window_ + r))) {
+      DrawListLines(p_, window_, line_, r, 0);
+      line_ = r;
+    } else {
+      p_.ui.con.Tone(100, 3);
+    }
+  }
+
+  Step MoveTo(int window, int line) {
+    window_ = window;
+    line_ = line;
+    return Step::kRedraw;
+  }
+
+  Step PageDown() { return last_shown_ < Count() ? MoveTo(window_ + 1, 1) : Step::kWait; }
+  Step PageUp() { return window_ >= 1 ? MoveTo(window_ - 1, kWindowLines) : Step::kWait; }
+
+  Step LetterSearch() {
+    if (p_.sort_order != 2) {
+      p_.ui.con.Tone(100, 5);
+      return Step::kWait;
+    }
+    DrawLetterGrid(p_.ui, 1);
+    const console::Input in = console::ReadInput(p_.ui, 0, 0, 1, kGridScreen, kHeldMode);
+    if (p_.ui.extended_key_flag || in.key == kUpCell) return Step::kWait;
+    int letter = std::abs(in.key);
+    if (in.key == 1) letter = static_cast<unsigned char>(dos::ToUpper(in.text.substr(0, 1)).c_str()[0]);
+    if (letter < 'A' || letter > 'Z') return Step::kWait;
+    const Position found = FindLetter(p_.index, letter);
+    return MoveTo(found.window, found.line);
+  }
+
+  Step Resort() {
+    auto& con = p_.ui.con;
+    const auto& cmap = p_.ui.cmap;
+    p_.ui.mouse.Hide();
+    console::DrawBox(p_.ui, 12, 15, 14, 25, 1, cmap[4], cmap[14]);
+    con.Locate(13, 17);
+    con.Write("Sorting");
+    SortIndex(p_, p_.sort_order == 2 ? 4 : 3);
+    console::DrawKeyLabel(p_.ui, 31, SortLabel(p_));
+    return Step::kRedraw;
+  }
+
+  Program& p_;
+  int window_ = 0;
+  int line_ = 1;
+  int last_shown_ = kWindowLines;
+};
+
+}  // namespace
+
+std::string BrowseTiles(Program& p) { return Browser(p).Run(); }
+
+}  // namespace sk::browser

@@ -1,0 +1,53 @@
+// Drawing the list lines of the browser window, the argument file box and the scroll marks.
+#include <string>
+
+#include "browser/browse.h"
+#include "console/screen.h"
+
+namespace sk::browser {
+
+void DrawListLines(Program& p, int window, int plain_line, int highlight_line, int keep_marker) {
+  auto& con = p.ui.con;
+  const auto& cmap = p.ui.cmap;
+  p.ui.mouse.Hide();
+  const int first = kWindowLines * window;
+  if (plain_line > 0) {
+    con.Locate(plain_line + 7, 11);
+    con.SetColours(cmap[15], cmap[1]);
+    con.Write(ListLine(p.index.At(first + plain_line)));
+  }
+  if (highlight_line > 0) {
+    con.Locate(highlight_line + 7, 11);
+    con.SetColours(cmap.accent2, cmap.accent3);
+    con.Write(ListLine(p.index.At(first + highlight_line)));
+    if (keep_marker == 0) {
+      if (p.index.At(first + highlight_line).flag == "*") {
+        console::DrawBox(p.ui, 3, 5, 5, 21, 1, cmap[4], cmap[14]);
+        con.Locate(4, 7);
+        con.Write("Argument File");
+      } else {
+        console::DrawBox(p.ui, 3, 5, 5, 25, 0, cmap[0], cmap[7]);
+      }
+    }
+  }
+  con.SetColours(cmap[7], cmap[0]);
+}
+
+void DrawScrollMarks(Program& p, int last_shown) {
+  auto& con = p.ui.con;
+  const auto& cmap = p.ui.cmap;
+  p.ui.mouse.Hide();
+  char marker = '\x12';                                  // ↕
+  if (!HasName(p.index.At(last_shown + 1))) marker = '\x18';  // ↑: nothing after this window
+  if (last_shown <= kWindowLines) marker = '\x19';       // ↓: the first window
+  con.SetColours(cmap[30], cmap[1]);
+  con.Locate(22, 29);
+  con.Write(std::string(1, marker));
+  con.SetForeground(15);
+  con.Locate(8, 10);
+  con.Write("\x08");
+  con.Locate(22, 10);
+  con.Write("\x08");
+}
+
+}  // namespace sk::browser
