@@ -169,6 +169,26 @@ TEST_F(ReadInputTest, IgnoredClicksKeepTheRoutineWaiting) {
             m.Release(0, 8, 38);
           }).MoveTo(1, 1);
        }},
+      {"two right presses between polls", 1, kClickMode,
+       [](auto& c) {
+         c.Then([&c] {
+            auto& m = c.Mouse();
+            m.Press(1, 8, 38);
+            m.Release(1, 8, 38);
+            m.Press(1, 8, 38);
+            m.Release(1, 8, 38);
+          }).MoveTo(1, 1);
+       }},
+      {"both buttons pressed and let go between polls", 1, kHeldMode,
+       [](auto& c) {
+         c.Then([&c] {
+            auto& m = c.Mouse();
+            m.Press(0, 8, 38);
+            m.Press(1, 8, 38);
+            m.Release(0, 8, 38);
+            m.Release(1, 8, 38);
+          }).MoveTo(1, 1);
+       }},
       {"both buttons held", 1, kHeldMode,
        [](auto& c) {
          c.Then([&c] {
