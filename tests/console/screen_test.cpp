@@ -170,8 +170,8 @@ TEST_P(TitleBox, MatchesTheLayoutCellByCell) {
 INSTANTIATE_TEST_SUITE_P(Displays, TitleBox,
                          ::testing::Values(TitleCase{true, 14, 15, 11, 12},
                                            TitleCase{false, 15, 15, 15, 7}),
-                         [](const auto& info) {
-                           return std::string(info.param.colour ? "Colour" : "Monochrome");
+                         [](const auto& case_info) {
+                           return std::string(case_info.param.colour ? "Colour" : "Monochrome");
                          });
 
 TEST_F(Screen, KeyBarLabelsSitOnTheFrameWithLogOnlyWhileLogging) {
