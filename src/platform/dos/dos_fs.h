@@ -70,8 +70,14 @@ class DosFs {
   // ";" left out); a host PATH that already holds ";" is taken as it is.
   std::string DosPathVariable() const;
   std::string Comspec() const { return "Z:\\COMMAND.COM"; }
+  // The drive map in the SELKORAN_DRIVES form ("C=/;Z=/opt/z"), so that a program
+  // started from here sees the same drives (roots holding ";" left out).
+  std::string DriveSetting() const;
 
  private:
+  std::string DriveRoot(char letter) const;                 // 71 when unmapped or missing
+  std::vector<std::string> CwdComponents(char letter) const;  // host names under the root
+
   DriveMap drives_;
   std::string host_path_;
   char current_drive_ = 'C';

@@ -2,6 +2,7 @@
 // The DOS command interpreter: runs one command line in process, with > >> <
 // redirection, the built-ins CD/CHDIR, drive change, COPY (with +) and DEL, and
 // external programs found as .COM/.EXE. No command line ever reaches a host shell.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +46,23 @@ class Interpreter {
   // "Bad command or file name" where its output would have gone.
   void Run(std::string_view command_line);
 
+  // Where output redirected to PRN or LPT1 goes: the whole output of the command,
+  // handed over when it has ended. Without one, such a redirection is error 24.
+  void SetPrinter(std::function<void(std::string_view job)> print) { printer_ = std::move(print); }
+
  private:
+  void RunUserShell();
+  void RunProgram(const CommandLine& cl, int in_fd, int out_fd);
+  // Host file a program word names (.COM, then .EXE; own folder, else the
+  // current directory and then the DOS PATH); empty when there is none.
+  std::string FindProgram(std::string_view word) const;
+  // Writes one message line where the command's output goes (out_fd, else the
+  // real terminal, else nowhere).
+  void Say(int out_fd, std::string_view line);
+
   dos::DosFs& fs_;
   TerminalHandover& terminal_;
+  std::function<void(std::string_view)> printer_;
 };
 
 }  // namespace sk::shell

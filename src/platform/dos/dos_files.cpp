@@ -1,0 +1,206 @@
+// The file operations of DosFs: every one resolves its DOS name first, so it acts
+// on the existing case variant of the name.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_fs.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/host_io.h"
+
+namespace sk::dos {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+// Closes a descriptor on every way out.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+};
+
+[[noreturn]] void PrinterNotAFile(std::string_view name) {
+  throw DosError(err::kBadFileMode, std::string(name) + ": the printer is not a file");
+}
+
+// Splits a DOS pattern into the folder it names (as DOS text, possibly empty
+// or just "X:") and the last component.
+void SplitFolder(std::string_view pattern, std::string& folder, std::string& last) {
+  size_t sep = pattern.find_last_of("\\/");
+  if (sep != std::string_view::npos) {
+    folder = std::string(pattern.substr(0, sep + 1));
+    last = std::string(pattern.substr(sep + 1));
+  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+    folder = std::string(pattern.substr(0, 2));
+    last = std::string(pattern.substr(2));
+  } else {
+    folder.clear();
+    last = std::string(pattern);
+  }
+}
+
+}  // namespace
+
+void DosFs::ProbeRead(std::string_view dos_name) const {
+  Resolved r = Resolve(dos_name);
+  if (r.device == Device::kNul) return;
+  if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
+  if (!r.exists) throw DosError(err::kFileNotFound, std::string(dos_name));
+  Fd fd(host::OpenForRead(r.host));
+}
+
+bool DosFs::Exists(std::string_view dos_name) const noexcept {
+  try {
+    Resolved r = Resolve(dos_name);
+    return r.device == Device::kNone && r.exists && !r.is_dir;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string DosFs::ReadAll(std::string_view dos_name) const {
+  Resolved r = Resolve(dos_name);
+  if (r.device == Device::kNul) return {};
+  if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
+  if (!r.exists) throw DosError(err::kFileNotFound, std::string(dos_name));
+  Fd fd(host::OpenForRead(r.host));
+  std::string data;
+  if (!host::ReadToEnd(fd.fd, data)) ThrowErrno(errno == EISDIR ? EISDIR : EIO, r.host);
+  return data;
+}
+
+std::vector<std::string> DosFs::ReadLines(std::string_view dos_name) const {
+  std::string data = ReadAll(dos_name);
+  while (!data.empty() && data.back() == kCtrlZ) data.pop_back();
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < data.size()) {
+    size_t nl = data.find('\n', i);
+    size_t end = nl == std::string::npos ? data.size() : nl;
+    std::string line = data.substr(i, end - i);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (nl == std::string::npos) break;
+    i = nl + 1;
+  }
+  return lines;
+}
+
+void DosFs::WriteAtomic(std::string_view dos_name, std::string_view bytes) {
+  Resolved r = Resolve(dos_name);
+  if (r.device == Device::kNul) return;
+  if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
+  if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
+  host::ReplaceAtomically(r.host, [&](int fd) {
+    if (!host::WriteAll(fd, bytes)) ThrowErrno(errno, r.host);
+  });
+}
+
+void DosFs::Append(std::string_view dos_name, std::string_view bytes) {
+  Resolved r = Resolve(dos_name);
+  if (r.device == Device::kNul) return;
+  if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
+  if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
+  Fd fd(::open(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  if (fd.fd < 0) ThrowErrno(errno, r.host);
+  if (!host::WriteAll(fd.fd, bytes)) ThrowErrno(errno, r.host);
+  int c = ::close(fd.fd);
+  fd.fd = -1;
+  if (c != 0) ThrowErrno(errno, r.host);
+}
+
+void DosFs::Delete(std::string_view dos_name) {
+  Resolved r = Resolve(dos_name);
+  if (r.device != Device::kNone) throw DosError(err::kFileNotFound, std::string(dos_name));
+  if (!r.exists) {
+    // A dangling link is still an entry of that name: remove it.
+    if (::unlink(r.host.c_str()) == 0) return;
+    throw DosError(err::kFileNotFound, std::string(dos_name));
+  }
+  if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
+  if (::unlink(r.host.c_str()) != 0) ThrowErrno(errno, r.host);
+}
+
+void DosFs::Copy(std::string_view from, std::string_view to) {
+  Resolved src = Resolve(from);
+  if (src.device == Device::kPrinter) PrinterNotAFile(from);
+  if (src.device == Device::kNone && !src.exists) throw DosError(err::kFileNotFound, std::string(from));
+  if (src.is_dir) throw DosError(err::kPathFileAccess, std::string(from));
+
+  Resolved dst = Resolve(to);
+  if (dst.device == Device::kPrinter) PrinterNotAFile(to);
+  if (dst.is_dir) {
+    // Into a folder: under the source's own name (its existing case variant there).
+    std::string folder(to);
+    if (folder.back() != '\\' && folder.back() != '/' && !(folder.size() == 2 && folder[1] == ':'))
+      folder += "\\";
+    dst = Resolve(folder + host::BaseName(src.device == Device::kNul ? std::string("NUL") : src.host));
+    if (dst.is_dir) throw DosError(err::kPathFileAccess, std::string(to));
+  }
+  if (src.device == Device::kNul) {
+    if (dst.device == Device::kNone) WriteAtomic(to, {});
+    return;
+  }
+  Fd in(host::OpenForRead(src.host));
+  if (dst.device == Device::kNul) return;
+  struct stat sst {}, dstst {};
+  ::fstat(in.fd, &sst);
+  // Copying a file onto itself leaves it as it is.
+  if (::stat(dst.host.c_str(), &dstst) == 0 && dstst.st_dev == sst.st_dev && dstst.st_ino == sst.st_ino)
+    return;
+  mode_t mask = ::umask(022);
+  ::umask(mask);
+  host::ReplaceAtomically(
+      dst.host,
+      [&](int out) {
+        char buf[65536];
+        for (;;) {
+          ssize_t n = ::read(in.fd, buf, sizeof buf);
+          if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno(errno, src.host);
+          }
+          if (n == 0) break;
+          if (!host::WriteAll(out, std::string_view(buf, static_cast<size_t>(n)))) ThrowErrno(errno, dst.host);
+        }
+      },
+      static_cast<mode_t>(sst.st_mode & 0777 & ~mask));
+}
+
+std::vector<std::string> DosFs::List(std::string_view dos_pattern) const {
+  std::string folder, last;
+  SplitFolder(dos_pattern, folder, last);
+  if (last.empty()) last = "*.*";
+  Resolved dir = Resolve(folder.empty() ? std::string(".") : folder);
+  if (dir.device != Device::kNone || !dir.is_dir) throw DosError(err::kPathNotFound, std::string(dos_pattern));
+  DIR* d = ::opendir(dir.host.c_str());
+  if (!d) throw DosError(err::kPathNotFound, dir.host);
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    // Host names starting with "." are hidden there, and no DOS name starts so.
+    if (name.empty() || name[0] == '.') continue;
+    if (!WildMatch(last, name)) continue;
+    struct stat st {};
+    if (::stat(host::Join(dir.host, name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    std::string ua = ToUpper(a), ub = ToUpper(b);
+    return ua != ub ? ua < ub : a < b;
+  });
+  return names;
+}
+
+}  // namespace sk::dos

@@ -1,0 +1,35 @@
+// Text files the DOS way: lines read without their ends, CR LF written.
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_fs.h"
+
+namespace sk::dos {
+
+TextReader::TextReader(const DosFs& fs, std::string_view dos_name) : lines_(fs.ReadLines(dos_name)) {}
+
+std::string TextReader::ReadLine() {
+  if (next_ >= lines_.size()) throw DosError(err::kPastEnd, "input past end of file");
+  return lines_[next_++];
+}
+
+bool TextReader::AtEnd() const { return next_ >= lines_.size(); }
+
+void TextReader::Close() {
+  lines_.clear();
+  next_ = 0;
+}
+
+TextWriter::TextWriter(DosFs& fs, std::string_view dos_name) : fs_(fs), name_(dos_name) {}
+
+void TextWriter::Write(std::string_view text) { data_ += text; }
+
+void TextWriter::WriteLine(std::string_view line) {
+  data_ += line;
+  data_ += "\r\n";
+}
+
+void TextWriter::Commit() {
+  fs_.WriteAtomic(name_, data_);
+  committed_ = true;
+}
+
+}  // namespace sk::dos

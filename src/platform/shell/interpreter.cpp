@@ -1,0 +1,252 @@
+// Running one DOS command line: redirections, built-ins, and external programs
+// started directly (never through a host shell) and waited for.
+#include "platform/shell/interpreter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/host_io.h"
+#include "platform/shell/builtins.h"
+#include "platform/shell/spawn.h"
+
+namespace sk::shell {
+
+namespace {
+
+// Descriptors a command line opened, closed on every way out.
+struct OpenFds {
+  int in = -1, out = -1, null = -1;
+  ~OpenFds() {
+    for (int fd : {in, out, null})
+      if (fd >= 0) ::close(fd);
+  }
+};
+
+// Resumes the console on every way out of a run that took the terminal.
+struct ResumeOnExit {
+  TerminalHandover* t = nullptr;
+  ~ResumeOnExit() {
+    if (t) t->Resume();
+  }
+};
+
+int OpenNull() { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }
+
+// An unnamed temporary file that collects output bound for the printer.
+int OpenCapture() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/selkoran-prn-XXXXXX";
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) {
+    tmpl = "/tmp/selkoran-prn-XXXXXX";
+    fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  }
+  if (fd >= 0) ::unlink(tmpl.c_str());
+  return fd;
+}
+
+bool HasExtension(std::string_view name) {
+  size_t sep = name.find_last_of("\\/:");
+  std::string_view base = sep == std::string_view::npos ? name : name.substr(sep + 1);
+  return base.find('.') != std::string_view::npos;
+}
+
+}  // namespace
+
+Interpreter::Interpreter(dos::DosFs& fs, TerminalHandover& terminal) : fs_(fs), terminal_(terminal) {}
+
+void Interpreter::Say(int out_fd, std::string_view line) {
+  std::string text = std::string(line) + "\r\n";
+  if (out_fd >= 0) {
+    dos::host::WriteAll(out_fd, text);
+  } else if (terminal_.HasRealTerminal()) {
+    terminal_.Suspend();
+    ResumeOnExit resume{&terminal_};
+    dos::host::WriteAll(STDOUT_FILENO, text);
+  }
+}
+
+std::string Interpreter::FindProgram(std::string_view word) const {
+  if (word.empty() || dos::HasWildcards(word)) return {};
+  std::vector<std::string> names;
+  if (HasExtension(word)) {
+    std::string ext = dos::ToUpper(word.substr(word.rfind('.') + 1));
+    if (ext != "COM" && ext != "EXE") return {};
+    names.emplace_back(word);
+  } else {
+    names.push_back(std::string(word) + ".COM");
+    names.push_back(std::string(word) + ".EXE");
+  }
+  std::vector<std::string> folders;
+  const bool own_folder = word.find_first_of("\\/:") != std::string_view::npos;
+  if (own_folder) {
+    folders.emplace_back();
+  } else {
+    folders.emplace_back();  // the current directory
+    std::string path = fs_.DosPathVariable();
+    for (size_t i = 0; i <= path.size();) {
+      size_t semi = path.find(';', i);
+      if (semi == std::string::npos) semi = path.size();
+      std::string dir = dos::Trim(path.substr(i, semi - i));
+      i = semi + 1;
+      if (dir.empty()) continue;
+      if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+      folders.push_back(dir);
+    }
+  }
+  for (const auto& folder : folders) {
+    for (const auto& name : names) {
+      try {
+        dos::Resolved r = fs_.Resolve(folder + name);
+        if (r.device == dos::Device::kNone && r.exists && !r.is_dir) return r.host;
+      } catch (const dos::DosError&) {
+        // A PATH entry that is not there is passed over, as DOS does.
+      }
+    }
+  }
+  return {};
+}
+
+void Interpreter::Run(std::string_view command_line) {
+  if (dos::Trim(command_line).find_first_not_of('\t') == std::string::npos) {
+    RunUserShell();
+    return;
+  }
+  CommandLine cl = ParseCommandLine(command_line);
+  OpenFds fds;
+  bool capture_for_printer = false;
+
+  if (!cl.input.empty()) {
+    try {
+      dos::Resolved r = fs_.Resolve(cl.input);
+      if (r.device != dos::Device::kNone) {
+        fds.in = OpenNull();
+      } else if (!r.exists || r.is_dir) {
+        Say(-1, "File not found");
+        return;
+      } else {
+        fds.in = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC);
+      }
+    } catch (const dos::DosError&) {
+      fds.in = -1;
+    }
+    if (fds.in < 0) {
+      Say(-1, "File not found");
+      return;
+    }
+  }
+  if (!cl.output.empty()) {
+    try {
+      dos::Resolved r = fs_.Resolve(cl.output);
+      if (r.device == dos::Device::kNul) {
+        fds.out = OpenNull();
+      } else if (r.device == dos::Device::kPrinter) {
+        fds.out = OpenCapture();
+        capture_for_printer = true;
+      } else if (!r.is_dir) {
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (cl.append ? O_APPEND : O_TRUNC);
+        fds.out = ::open(r.host.c_str(), flags, 0666);
+      }
+    } catch (const dos::DosError&) {
+      fds.out = -1;
+    }
+    if (fds.out < 0) {
+      Say(-1, "File creation error");
+      return;
+    }
+  }
+
+  if (!cl.program.empty()) {
+    const int out = fds.out;
+    SayFn say = [this, out](std::string_view line) { Say(out, line); };
+    PrintFn print;
+    if (printer_) print = printer_;
+    if (!RunBuiltin(fs_, cl, say, print)) RunProgram(cl, fds.in, fds.out);
+  }
+
+  if (capture_for_printer) {
+    std::string job;
+    ::lseek(fds.out, 0, SEEK_SET);
+    if (!dos::host::ReadToEnd(fds.out, job)) dos::ThrowErrno(errno, "printer output");
+    if (!printer_) throw dos::DosError(dos::err::kDeviceTimeout, "no printer");
+    printer_(job);
+  }
+}
+
+void Interpreter::RunProgram(const CommandLine& cl, int in_fd, int out_fd) {
+  std::string host = FindProgram(cl.program);
+  if (host.empty()) {
+    Say(out_fd, "Bad command or file name");
+    return;
+  }
+  SpawnRequest rq;
+  rq.program = host;
+  rq.argv.push_back(host);
+  rq.argv.insert(rq.argv.end(), cl.args.begin(), cl.args.end());
+  rq.env = EnvironmentWith({{"DOS_TAIL", cl.tail}, {"SELKORAN_DRIVES", fs_.DriveSetting()}});
+  rq.cwd = fs_.HostCurrentDir();
+
+  // A program whose output is not redirected takes the real terminal when there
+  // is one; every other program sees /dev/null wherever nothing was redirected.
+  const bool handover = out_fd < 0 && terminal_.HasRealTerminal();
+  OpenFds null;
+  if (!handover || in_fd < 0 || out_fd < 0) null.null = OpenNull();
+  rq.in_fd = in_fd >= 0 ? in_fd : (handover ? -1 : null.null);
+  rq.out_fd = out_fd >= 0 ? out_fd : (handover ? -1 : null.null);
+  rq.err_fd = rq.out_fd;
+
+  if (handover) {
+    InteractiveSignalsIgnored quiet;
+    terminal_.Suspend();
+    ResumeOnExit resume{&terminal_};
+    pid_t pid = Spawn(rq);
+    if (pid < 0)
+      dos::host::WriteAll(STDOUT_FILENO, "Bad command or file name\r\n");
+    else
+      WaitFor(pid);
+    return;
+  }
+  pid_t pid = Spawn(rq);
+  if (pid < 0) {
+    Say(out_fd, "Bad command or file name");
+    return;
+  }
+  WaitFor(pid);
+}
+
+void Interpreter::RunUserShell() {
+  const char* env_shell = std::getenv("SHELL");
+  std::string shell = env_shell && *env_shell ? env_shell : "/bin/sh";
+  SpawnRequest rq;
+  rq.program = shell;
+  rq.argv = {shell};
+  rq.env = EnvironmentWith({});
+  rq.cwd = fs_.HostCurrentDir();
+  const bool handover = terminal_.HasRealTerminal();
+  OpenFds null;
+  if (!handover) {
+    null.null = OpenNull();
+    rq.in_fd = rq.out_fd = rq.err_fd = null.null;
+  }
+  std::optional<InteractiveSignalsIgnored> quiet;
+  ResumeOnExit resume;
+  if (handover) {
+    quiet.emplace();
+    terminal_.Suspend();
+    resume.t = &terminal_;
+  }
+  pid_t pid = Spawn(rq);
+  if (pid < 0 && shell != "/bin/sh") {
+    rq.program = "/bin/sh";
+    rq.argv = {rq.program};
+    pid = Spawn(rq);
+  }
+  if (pid >= 0) WaitFor(pid);
+}
+
+}  // namespace sk::shell

@@ -1,0 +1,114 @@
+#include "platform/shell/spawn.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+extern char** environ;
+
+namespace sk::shell {
+
+pid_t Spawn(const SpawnRequest& req) {
+  posix_spawn_file_actions_t fa;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawnattr_init(&attr);
+
+  if (req.in_fd >= 0) posix_spawn_file_actions_adddup2(&fa, req.in_fd, STDIN_FILENO);
+  if (req.out_fd >= 0) posix_spawn_file_actions_adddup2(&fa, req.out_fd, STDOUT_FILENO);
+  if (req.err_fd >= 0) posix_spawn_file_actions_adddup2(&fa, req.err_fd, STDERR_FILENO);
+  if (!req.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, req.cwd.c_str());
+
+  sigset_t all, none;
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<char*> argv;
+  for (const auto& a : req.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const auto& e : req.env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, req.program.c_str(), &fa, &attr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    errno = rc;
+    return -1;
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& vars) {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view entry = *e;
+    bool replaced = false;
+    for (const auto& [name, value] : vars) {
+      if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=')
+        replaced = true;
+    }
+    if (!replaced) env.emplace_back(entry);
+  }
+  for (const auto& [name, value] : vars) env.push_back(name + "=" + value);
+  return env;
+}
+
+std::optional<std::string> FindOnHostPath(std::string_view name, std::string_view host_path) {
+  auto runnable = [](const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+  };
+  if (name.empty()) return std::nullopt;
+  if (name.find('/') != std::string_view::npos) {
+    std::string p(name);
+    if (runnable(p)) return p;
+    return std::nullopt;
+  }
+  size_t i = 0;
+  while (i <= host_path.size()) {
+    size_t colon = host_path.find(':', i);
+    if (colon == std::string_view::npos) colon = host_path.size();
+    std::string dir(host_path.substr(i, colon - i));
+    i = colon + 1;
+    if (dir.empty()) dir = ".";
+    std::string p = dir + "/" + std::string(name);
+    if (runnable(p)) return p;
+  }
+  return std::nullopt;
+}
+
+InteractiveSignalsIgnored::InteractiveSignalsIgnored() {
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  sigaction(SIGINT, &ign, &saved_int_);
+  sigaction(SIGQUIT, &ign, &saved_quit_);
+}
+
+InteractiveSignalsIgnored::~InteractiveSignalsIgnored() {
+  sigaction(SIGINT, &saved_int_, nullptr);
+  sigaction(SIGQUIT, &saved_quit_, nullptr);
+}
+
+}  // namespace sk::shell

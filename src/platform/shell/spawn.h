@@ -1,0 +1,50 @@
+#pragma once
+// Starting a host program directly (posix_spawn, never through a shell) and
+// waiting for it.
+#include <signal.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace sk::shell {
+
+struct SpawnRequest {
+  std::string program;             // host path executed as it is (no PATH search)
+  std::vector<std::string> argv;   // argv[0] first
+  std::vector<std::string> env;    // "NAME=value"
+  std::string cwd;                 // empty: the caller's
+  int in_fd = -1, out_fd = -1, err_fd = -1;  // -1: inherited
+};
+
+// Starts the program with every signal at its default and none blocked.
+// Returns the process id, or -1 with errno set when it could not be started.
+pid_t Spawn(const SpawnRequest& request);
+
+// Waits for the process to end; returns its wait status.
+int WaitFor(pid_t pid);
+
+// The current environment with the given variables set (replacing any of the same name).
+std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& vars);
+
+// Looks a program up on a host PATH (":"-separated) the way execvp would; a name
+// holding "/" is taken as it is. Only executable regular files count.
+std::optional<std::string> FindOnHostPath(std::string_view name, std::string_view host_path);
+
+// Ignores SIGINT and SIGQUIT while a child owns the terminal, so a Ctrl-C typed to
+// the child does not end the manager; restores them afterwards.
+class InteractiveSignalsIgnored {
+ public:
+  InteractiveSignalsIgnored();
+  ~InteractiveSignalsIgnored();
+  InteractiveSignalsIgnored(const InteractiveSignalsIgnored&) = delete;
+  InteractiveSignalsIgnored& operator=(const InteractiveSignalsIgnored&) = delete;
+
+ private:
+  struct sigaction saved_int_ {}, saved_quit_ {};
+};
+
+}  // namespace sk::shell
