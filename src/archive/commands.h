@@ -1,5 +1,6 @@
 #pragma once
 // Archive command lines, running a command, and the operation log ZIP.LOG.
+#include <string>
 #include <string_view>
 
 #include "core/program.h"
@@ -9,6 +10,9 @@ namespace sk::archive {
 // Sets the logging flag and the redirection suffix; with logging on, writes the
 // ZIP.LOG header (site 0 on failure).
 void StartLogging(Program& p, bool on);
+
+// Line 1 of ZIP.LOG for the clock `now`, rounded to the nearest second.
+std::string LogHeader(const platform::DosDateTime& now);
 
 // Hands one command line to the command interpreter and waits for it.
 void RunCommand(Program& p, std::string_view command_line);

@@ -2,6 +2,8 @@
 // Start-up, the main loop's entry points and the loop that runs entry points one
 // after the other, handing every failure to the error trap.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "core/entry.h"
 #include "core/program.h"

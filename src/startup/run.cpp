@@ -1,13 +1,92 @@
 #include "startup/run.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "core/program.h"
+#include "platform/dos/dos_fs.h"
+#if __has_include("platform/locate.h")
+#include "platform/locate.h"
+#define SK_HAVE_LOCATE 1
+#endif
+#include "platform/printer.h"
+#include "platform/shell/interpreter.h"
+#include "platform/term/terminal_console.h"
+#include "startup/main_loop.h"
 
 namespace sk::startup {
 
-// Placeholder until the start-up sequence lands.
-int RunSelkoran(int, char**) {
-  std::fputs("SELKORAN: start-up not built yet\n", stderr);
-  return 1;
+namespace {
+
+void PrintUsage() {
+  std::fputs(
+      "Usage: selkoran [/Z] [/M]\n"
+      "Tessarin tile file manager.\n"
+      "  /Z         log every archive command in ZIP.LOG\n"
+      "  /M         use the monochrome colours\n"
+      "  --help     show this text and exit\n"
+      "  --version  show the version and exit\n"
+      "The switches may be written in any case and anywhere in the command line.\n"
+      "Environment: SELKORAN_DRIVES (extra drives, e.g. A=/media/floppy;D=/srv),\n"
+      "SELKORAN_PRINTER (file:PATH or a printer command).\n",
+      stdout);
+}
+
+void PrintVersion() { std::printf("selkoran %s\n", console::kVersionLine); }
+
+const char* Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+}  // namespace
+
+int RunSelkoran(int argc, char** argv) {
+  std::string command_line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      PrintUsage();
+      return 0;
+    }
+    if (arg == "--version") {
+      PrintVersion();
+      return 0;
+    }
+    if (!command_line.empty()) command_line += ' ';
+    command_line += arg;
+  }
+
+  int status = 0;
+  int trap_failure = 0;
+  try {
+#ifdef SK_HAVE_LOCATE
+    const std::string zdrive = platform::FindZDrive(argc > 0 ? argv[0] : "selkoran");
+#else
+    const std::string zdrive;  // until the platform can locate the bundled programs
+#endif
+    dos::DosFs fs(dos::MakeDriveMap(zdrive, std::getenv("SELKORAN_DRIVES")), Env("PATH"));
+    std::unique_ptr<platform::Console> con = platform::OpenTerminalConsole();
+    shell::Interpreter interpreter(fs, *con);
+    platform::Printer printer(std::getenv("SELKORAN_PRINTER"), Env("PATH"));
+    Program p(*con, fs, interpreter, printer);
+    p.command_line = command_line;
+    RunFrom(p, Entry::kStartUp, DefaultHandlers());
+    status = p.exit_status;
+    trap_failure = p.trap_failure;
+  } catch (const std::exception& e) {
+    platform::RestoreTerminal();
+    std::fprintf(stderr, "selkoran: %s\n", e.what());
+    return 1;
+  }
+  platform::RestoreTerminal();
+  if (trap_failure != 0) std::fprintf(stderr, "selkoran: error %d while handling a failure\n", trap_failure);
+  return status;
 }
 
 }  // namespace sk::startup

@@ -2,6 +2,7 @@
 // The setup file, the TESSARIN.PRM reading, the five-file check and the setup screen.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/program.h"
 
@@ -17,6 +18,10 @@ Entry SetupForParams(Program& p);
 Entry SetupScreen(Program& p);        // site 6000..6400
 
 std::string NormaliseSetupPath(std::string_view typed);  // site 6300 rules
+
+// The five paths of the setup file's lines: each trimmed of spaces and upper-cased,
+// lines after the fifth ignored. Fewer than five lines raise 62 (past the end).
+std::vector<std::string> ParseSetupLines(const std::vector<std::string>& lines);
 
 // "C:" and "\GAMES" of the platform's current drive and directory.
 std::string CurrentDrive(Program& p);

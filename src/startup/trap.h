@@ -1,5 +1,6 @@
 #pragma once
 // The one error trap: decides from (error number, site number) alone what follows.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,11 @@ const TrapRow& Decide(int error, int site);
 Entry Trap(Program& p, int error, int site);
 
 void ShowUnableToFind(Program& p, std::string_view name);
+// The box at rows 18 to 21 with both numbers; waits for a key.
 void ShowFatalErrorBox(Program& p, int error, int site);
+// The tone and the eight alternating passes of the corrupt setup file message.
+void ShowCorruptSetupFile(Program& p);
+// Row 19 of the fatal error box: "Error:  61 , @ Line  6400 ".
+std::string FatalErrorLine(int error, int site);
 
 }  // namespace sk::startup

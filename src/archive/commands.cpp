@@ -1,0 +1,76 @@
+#include "archive/commands.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "core/failure.h"
+
+namespace sk::archive {
+
+namespace {
+
+// The clock rounded to the nearest second; the carry may cross minutes, hours,
+// midnight, the end of a month and of a year.
+platform::DosDateTime RoundToSecond(platform::DosDateTime t) {
+  if (t.hundredths < 50) {
+    t.hundredths = 0;
+    return t;
+  }
+  using namespace std::chrono;
+  const sys_days day = year_month_day{year{t.year}, month{static_cast<unsigned>(t.month)},
+                                      std::chrono::day{static_cast<unsigned>(t.day)}};
+  sys_seconds s = day + hours{t.hour} + minutes{t.minute} + seconds{t.second} + seconds{1};
+  const sys_days new_day = floor<days>(s);
+  const year_month_day ymd{new_day};
+  const hh_mm_ss<seconds> hms{s - new_day};
+  t.year = static_cast<int>(ymd.year());
+  t.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  t.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  t.hour = static_cast<int>(hms.hours().count());
+  t.minute = static_cast<int>(hms.minutes().count());
+  t.second = static_cast<int>(hms.seconds().count());
+  t.hundredths = 0;
+  return t;
+}
+
+}  // namespace
+
+std::string LogHeader(const platform::DosDateTime& now) {
+  const platform::DosDateTime t = RoundToSecond(now);
+  char date[16];
+  char time[16];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+  return std::string("PKZIP/UNZIP log for ") + date + std::string(12, ' ') + time;
+}
+
+void StartLogging(Program& p, bool on) {
+  p.logging = on;
+  if (!on) {
+    p.redirection_suffix = " > nul";
+    return;
+  }
+  dos::TextWriter log(p.fs, "ZIP.LOG");
+  log.WriteLine(LogHeader(p.con.Now()));
+  log.WriteLine("");
+  log.Commit();
+  p.redirection_suffix = " > zip.out";
+}
+
+void RunCommand(Program& p, std::string_view command_line) { p.shell.Run(command_line); }
+
+void LogAppend(Program& p, std::string_view file_name) {
+  if (!p.logging) return;
+  SiteScope scope(p.site, 8099);
+  // The bytes of the file go onto the end of the log as they are, as a binary
+  // concatenation would put them.
+  const std::string bytes = p.fs.ReadAll(file_name);
+  if (!bytes.empty()) p.fs.Append("ZIP.LOG", bytes);
+  std::string upper(file_name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "ZIP.OUT") p.fs.Delete(file_name);
+}
+
+}  // namespace sk::archive

@@ -1,0 +1,78 @@
+#include "startup/main_loop.h"
+
+#include <exception>
+#include <new>
+
+#include "core/failure.h"
+#include "startup/trap.h"
+
+namespace sk::startup {
+
+void RunFrom(Program& p, Entry first, const HandlerTable& handlers) {
+  Entry next = first;
+  for (;;) {
+    const bool exiting = next == Entry::kProgramExit;
+    const auto index = static_cast<size_t>(next);
+    try {
+      Handler handler = index < handlers.size() ? handlers[index] : nullptr;
+      // An entry point without a function is a fault of the program itself,
+      // reported like an operation called outside its range.
+      if (!handler) throw DosError(dos::err::kBadArgument, EntryName(next));
+      next = handler(p);
+    } catch (const DosError& e) {
+      if (exiting) {
+        p.trap_failure = e.error();
+        p.exit_status = 1;
+        return;
+      }
+      next = Trap(p, e.error(), p.site);
+    } catch (const std::bad_alloc&) {
+      if (exiting) return;
+      next = Trap(p, dos::err::kOutOfMemory, p.site);
+    } catch (const std::exception&) {
+      if (exiting) return;
+      next = Trap(p, dos::err::kBadArgument, p.site);
+    }
+    if (exiting) return;
+  }
+}
+
+Entry ProgramExit(Program& p) {
+  // Every file the manager opens is closed when the step that opened it ends,
+  // so nothing is left open here.
+  const console::ColourMap& cm = p.ui.cmap;
+  p.con.SetColours(cm[7], cm[0]);
+  p.con.Clear();
+  p.con.Shutdown();
+  return Entry::kProgramExit;
+}
+
+Entry DispatchResultWord(Program& p, const std::string& word) {
+  if (word == "$setup") return Entry::kSetupForPaths;
+  if (word == "$kolor") return Entry::kSetupForParams;
+  if (word == "$print") return Entry::kPrintListing;
+  if (word == "$E") return Entry::kProgramExit;
+  if (word == "$A" || word == "$N" || word == "$D") {
+    p.maint_word = word;
+    return Entry::kMaintenance;
+  }
+  p.current_tile_set = word;
+  return Entry::kPlay;
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::string text = path;
+  if (!text.empty() && text.back() != ';') text += ';';
+  std::vector<std::string> dirs;
+  while (!text.empty()) {
+    const size_t semicolon = text.find(';');
+    std::string dir = text.substr(0, semicolon);
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
+    // The table holds 30 directories; the rest of a longer PATH is not searched.
+    if (dirs.size() < static_cast<size_t>(kMaxPathDirs)) dirs.push_back(std::move(dir));
+    text.erase(0, semicolon + 1);
+  }
+  return dirs;
+}
+
+}  // namespace sk::startup

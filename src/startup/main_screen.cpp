@@ -1,0 +1,44 @@
+#include "startup/main_loop.h"
+
+#include "archive/index.h"
+#include "browser/browse.h"
+#include "console/screen.h"
+#include "core/failure.h"
+
+namespace sk::startup {
+
+namespace {
+
+// The F3 label names the order the list would switch to: sort word 2 ("Date")
+// while in name order (2), sort word 1 ("Name") while in date order (1).
+const std::string& SortWord(const Program& p) {
+  return p.sort_words[p.sort_order == 1 ? 0 : 1];
+}
+
+}  // namespace
+
+Entry MainScreen(Program& p) {
+  p.site = 65;
+  console::DrawTitleBox(p.ui);
+  console::DrawKeyBar(p.ui, SortWord(p), p.logging);
+  p.add_request = false;
+  if (p.keep_index) {
+    p.keep_index = false;
+    return Entry::kTileBrowser;
+  }
+  const console::ColourMap& cm = p.ui.cmap;
+  p.ui.mouse.Hide();
+  console::DrawBox(p.ui, 19, 35, 22, 75, 1, cm[4], cm[7]);
+  p.ui.mouse.Show();
+  archive::LoadIndex(p);
+  return Entry::kTileBrowser;
+}
+
+Entry TileBrowser(Program& p) {
+  p.site = 70;
+  p.result_word = browser::BrowseTiles(p);
+  p.site = 70;
+  return DispatchResultWord(p, p.result_word);
+}
+
+}  // namespace sk::startup

@@ -1,0 +1,151 @@
+#include "startup/setup.h"
+
+#include <cctype>
+
+#include "console/prompts.h"
+#include "core/failure.h"
+#include "startup/trap.h"
+
+namespace sk::startup {
+
+namespace {
+
+constexpr const char* kSetupFile = "SELKORAN.PRM";
+constexpr const char* kPrmFile = "TESSARIN.PRM";
+
+std::string TrimUpper(std::string_view s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const size_t last = s.find_last_not_of(' ');
+  std::string out(s.substr(first, last - first + 1));
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string& PathOf(Program& p, int i) { return p.tool_paths[static_cast<size_t>(i - 1)]; }
+const std::string& NameOf(const Program& p, int i) { return p.tool_names[static_cast<size_t>(i - 1)]; }
+
+// Checks the files from p.check_file on at their paths (site 50). A file that
+// cannot be opened there raises; the trap continues at the PATH search for it.
+Entry CheckFrom(Program& p) {
+  for (; p.check_file <= kToolCount; ++p.check_file) {
+    p.check_dir = 1;
+    p.site = 50;
+    p.fs.ProbeRead(PathOf(p, p.check_file) + NameOf(p, p.check_file));
+  }
+  return Entry::kMainScreen;
+}
+
+// The file is in no PATH directory (site 5010).
+Entry GiveUp(Program& p) {
+  p.site = 5010;
+  ShowUnableToFind(p, NameOf(p, p.check_file));
+  p.forced_setup = true;
+  return Entry::kSetupForPaths;
+}
+
+}  // namespace
+
+std::vector<std::string> ParseSetupLines(const std::vector<std::string>& lines) {
+  if (lines.size() < static_cast<size_t>(kToolCount)) throw DosError(dos::err::kPastEnd, kSetupFile);
+  std::vector<std::string> paths;
+  for (int i = 0; i < kToolCount; ++i) paths.push_back(TrimUpper(lines[static_cast<size_t>(i)]));
+  return paths;
+}
+
+Entry SetupFileReading(Program& p) {
+  p.site = 30;
+  p.fs.ProbeRead(kSetupFile);
+  p.site = 35;
+  std::vector<std::string> paths = ParseSetupLines(p.fs.ReadLines(kSetupFile));
+  for (int i = 1; i <= kToolCount; ++i) PathOf(p, i) = paths[static_cast<size_t>(i - 1)];
+  return Entry::kPrmReading;
+}
+
+Entry PrmReading(Program& p) {
+  p.site = 45;
+  p.prm_active = false;
+  p.active_param_line.clear();
+  p.prm_line.clear();
+  p.options_loaded = false;
+
+  std::string line;
+  {
+    dos::TextReader reader(p.fs, kPrmFile);
+    line = TrimUpper(reader.ReadLine());
+  }
+  p.prm_line = line;
+  if (p.prm_line.empty()) {
+    const console::ColourMap& cm = p.ui.cmap;
+    p.con.Tone(60, 3);
+    p.con.Locate(22, 4);
+    p.ui.mouse.Hide();
+    console::PrintHighlighted(
+        p.ui, cm[27], "{ TESSARIN.PRM } file has no parameters on line one:  will use defaults!", cm[15]);
+    p.con.Pause(5);
+    p.con.SetColours(cm[14], cm[0]);
+    console::ClearMessageLine(p.ui);
+  } else if (p.prm_line.find("-U") == std::string::npos) {
+    p.active_param_line = p.prm_line;
+    p.prm_active = true;
+  }
+  return Entry::kFiveFileCheck;
+}
+
+Entry FiveFileCheck(Program& p) {
+  p.site = 48;
+  p.check_file = 1;
+  return CheckFrom(p);
+}
+
+Entry PathSearch(Program& p) {
+  p.site = 5000;
+  if (p.check_dir < 1 || p.check_dir > static_cast<int>(p.path_dirs.size())) return GiveUp(p);
+  const std::string& dir = p.path_dirs[static_cast<size_t>(p.check_dir - 1)];
+  p.fs.ProbeRead(dir + NameOf(p, p.check_file));
+  // Found: the PATH directory becomes the path, in memory only.
+  PathOf(p, p.check_file) = dir;
+  ++p.check_file;
+  return CheckFrom(p);
+}
+
+Entry NextPathDirectory(Program& p) {
+  p.site = 5010;
+  ++p.check_dir;
+  if (p.check_dir > static_cast<int>(p.path_dirs.size())) return GiveUp(p);
+  return Entry::kPathSearch;
+}
+
+Entry SetupForPaths(Program& p) {
+  p.saved_paths = p.tool_paths;
+  p.setup_mode = 1;
+  return Entry::kSetupScreen;
+}
+
+Entry SetupForParams(Program& p) {
+  p.setup_mode = 2;
+  p.param_tile_name = p.index.At(p.current_entry).name;
+  return Entry::kSetupScreen;
+}
+
+std::string CurrentDrive(Program& p) {
+  SiteScope scope(p.site, 8099);
+  return std::string(1, p.fs.CurrentDrive()) + ":";
+}
+
+std::string CurrentDirectory(Program& p, std::string_view drive) {
+  SiteScope scope(p.site, 8099);
+  int number = 0;
+  if (!drive.empty()) {
+    number = std::toupper(static_cast<unsigned char>(drive[0])) - 64;
+    if (number < 0 || number > 26) number = 0;
+  }
+  const char letter = number == 0 ? p.fs.CurrentDrive() : static_cast<char>('A' + number - 1);
+  try {
+    return p.fs.CurrentDirectory(letter);
+  } catch (const DosError&) {
+    return {};
+  }
+}
+
+}  // namespace sk::startup

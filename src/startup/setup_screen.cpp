@@ -1,0 +1,181 @@
+#include <cctype>
+
+#include "archive/commands.h"
+#include "console/input.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "core/failure.h"
+#include "startup/setup.h"
+
+namespace sk::startup {
+
+namespace {
+
+constexpr int kFieldLength = 35;
+
+std::string Fit(std::string_view s, size_t width) {
+  std::string out(s.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string& PathOf(Program& p, int i) { return p.tool_paths[static_cast<size_t>(i - 1)]; }
+
+bool BlankText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+void DrawFixedPart(Program& p) {
+  p.site = 6100;
+  console::Ui& ui = p.ui;
+  platform::Console& con = p.con;
+  const console::ColourMap& cm = ui.cmap;
+  console::DrawBox(ui, 6, 15, 8, 65, 2, cm[3], cm[4]);
+  con.Locate(7, 18);
+  con.SetForeground(cm[0]);
+  con.Write("Setup Drive and Paths for the following files:");
+  for (int i = 1; i <= kToolCount; ++i) {
+    con.Locate(i + 9, 15);
+    con.SetColours(cm[0], cm[3]);
+    con.Write(" " + std::to_string(i) + ".  " + Fit(p.tool_names[static_cast<size_t>(i - 1)], 13) + "  ");
+    con.SetColours(cm[15], cm[0]);
+    con.Write("     " + Fit(PathOf(p, i), kFieldLength));
+  }
+  p.current_field = 1;
+  console::DrawBox(ui, 18, 15, 21, 65, 2, cm[3], cm[4]);
+  con.Locate(19, 18);
+  console::PrintHighlighted(ui, cm[4], " { \x18 \x19 }=Move  { F8 }=DosShell  { F9 }=Save", cm[0]);
+  con.Locate(20, 20);
+  console::PrintHighlighted(ui, cm[4], "  {Esc}=Exit to Dos      { F6 }=No Changes ", cm[0]);
+}
+
+// Writes the five paths and goes on at the setup file reading, which reads them
+// back. The file is replaced atomically: a failed write leaves the old one whole.
+Entry Save(Program& p) {
+  p.site = 6400;
+  console::Ui& ui = p.ui;
+  const console::ColourMap& cm = ui.cmap;
+  p.forced_setup = false;
+  ui.mouse.Hide();
+  console::DrawBox(ui, 18, 15, 21, 65, 0, cm[0], cm[0]);
+  console::DrawBox(ui, 18, 15, 20, 65, 2, cm[3], cm[4]);
+  p.con.Locate(19, 17);
+  console::PrintHighlighted(ui, cm[28], "Writing setup file {SELKORAN.PRM} to hard drive", cm[0]);
+  ui.mouse.Show();
+  dos::TextWriter writer(p.fs, "SELKORAN.PRM");
+  for (const std::string& path : p.tool_paths) writer.WriteLine(path);
+  writer.Commit();
+  p.con.Pause(2);
+  return Entry::kSetupFileReading;
+}
+
+// F8: the user's own shell, then the drive and directory of before made current
+// again, and the setup screen drawn anew with the paths as they are in memory.
+Entry ShellEscape(Program& p) {
+  p.site = 6200;
+  const console::ColourMap& cm = p.ui.cmap;
+  p.ui.mouse.Hide();
+  p.con.SetColours(cm[7], cm[0]);
+  p.con.Clear();
+  p.con.Locate(1, 20);
+  p.con.WriteLine("Enter EXIT to return to program:");
+  const std::string drive = CurrentDrive(p);
+  const std::string directory = CurrentDirectory(p, drive);
+  archive::RunCommand(p, "");
+  archive::RunCommand(p, drive);
+  // An empty directory means the drive could not report one: "cd" alone would
+  // only print the current directory, so it is left out.
+  if (!directory.empty()) archive::RunCommand(p, "cd" + directory);
+  p.ui.mouse.Hide();
+  p.setup_mode = 1;
+  return Entry::kSetupScreen;
+}
+
+}  // namespace
+
+std::string NormaliseSetupPath(std::string_view typed) {
+  const size_t first = typed.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const size_t last = typed.find_last_not_of(' ');
+  std::string s(typed.substr(first, last - first + 1));
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (s.back() != '\\') s += '\\';
+  if (!(s.size() >= 2 && s[1] == ':') && s[0] != '\\') s.insert(s.begin(), '\\');
+  // A lone drive letter from A to E is that drive.
+  if (s.size() == 3 && s[0] == '\\' && s[2] == '\\' && s[1] >= 'A' && s[1] <= 'E') return std::string(1, s[1]) + ":";
+  return s;
+}
+
+Entry SetupScreen(Program& p) {
+  p.site = 6000;
+  console::Ui& ui = p.ui;
+  platform::Console& con = p.con;
+  const console::ColourMap& cm = ui.cmap;
+  console::DrawTitleBox(ui);
+  if (p.setup_mode == 2) {
+    p.options_loaded = false;
+    return Entry::kParamSelection;
+  }
+  DrawFixedPart(p);
+
+  int i = p.current_field;
+  for (;;) {
+    p.site = 6200;
+    if (p.previous_field != 0) {
+      con.Locate(p.previous_field + 9, 38);
+      con.SetColours(cm[15], cm[0]);
+      con.Write("  " + Fit(PathOf(p, p.previous_field), kFieldLength));
+    }
+    con.Locate(i + 9, 38);
+    con.SetColours(cm[30], cm[0]);
+    con.Write("\x10");
+    con.SetColours(ui.cmap.accent2, ui.cmap.accent3);
+    con.Locate(i + 9, 40);
+    con.Write(Fit(PathOf(p, i), kFieldLength));
+
+    const console::Input in = console::ReadInput(ui, i + 9, 40, kFieldLength, 4, 1);
+    p.previous_field = i;
+    bool next_field = false;
+    // Character codes and scan codes share numbers; only these three differ in meaning.
+    const bool scan_clash = ui.extended_key_flag && (in.key == 1 || in.key == 13 || in.key == 27);
+    switch (scan_clash ? -1000 : in.key) {
+      case 27:
+        return Entry::kProgramExit;
+      case 64:  // F6
+        if (p.forced_setup) return Save(p);
+        p.tool_paths = p.saved_paths;
+        p.keep_index = true;
+        return Entry::kMainScreen;
+      case 67:  // F9
+        return Save(p);
+      case 72:  // Up
+        i = i == 1 ? kToolCount : i - 1;
+        break;
+      case 80:  // Down
+        i = i == kToolCount ? 1 : i + 1;
+        break;
+      case 59: case 60: case 61: case 62: case 63:  // F1 to F5
+        i = in.key - 58;
+        break;
+      case 66:  // F8
+        return ShellEscape(p);
+      case 13:  // Enter without typing keeps the path; one of spaces only empties it
+        if (BlankText(PathOf(p, i))) PathOf(p, i).clear();
+        next_field = true;
+        break;
+      case 1: {
+        p.site = 6300;
+        std::string normalised = NormaliseSetupPath(in.text);
+        p.site = 6400;
+        PathOf(p, i) = std::move(normalised);
+        next_field = true;
+        break;
+      }
+      default:
+        con.Tone(1000, 6);
+        break;
+    }
+    if (next_field) i = i == kToolCount ? 1 : i + 1;
+    p.current_field = i;
+  }
+}
+
+}  // namespace sk::startup

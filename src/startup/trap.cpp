@@ -1,0 +1,137 @@
+#include "startup/trap.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "core/failure.h"
+#include "params/params.h"
+
+namespace sk::startup {
+
+namespace {
+
+constexpr int kTrapSite = 16000;
+constexpr int kFailedExitStatus = 1;
+
+// A number as the box writes it: the place of a sign, the digits, a blank.
+std::string Signed(int n) {
+  std::string digits = std::to_string(n < 0 ? -static_cast<long long>(n) : n);
+  return (n < 0 ? "-" : " ") + digits + " ";
+}
+
+void WaitForKey(platform::Console& con) {
+  for (;;) {
+    if (con.PollKey()) return;
+    con.WaitInput(-1);
+  }
+}
+
+void Act(Program& p, const TrapRow& row, int error, int site) {
+  console::Ui& ui = p.ui;
+  switch (row.action) {
+    case TrapAction::kNone:
+      break;
+    case TrapAction::kUnableToFindTile:
+      ui.mouse.Hide();
+      ShowUnableToFind(p, p.current_tile_set + ".TIL from TESSTILE.ZIP");
+      break;
+    case TrapAction::kCorruptSetupFile:
+      ShowCorruptSetupFile(p);
+      break;
+    case TrapAction::kDriveNotReady:
+      console::ShowMessage(ui, "Drive Not Ready!");
+      break;
+    case TrapAction::kPrinterNotReady:
+      console::ShowMessage(ui, "Printer Not Ready!");
+      // Plain colour numbers here, not colour map entries.
+      p.con.SetColours(7, 0);
+      p.con.Locate(21, 38);
+      p.con.Write(std::string(35, ' '));
+      break;
+    case TrapAction::kInvalidSubdirectory:
+      console::ShowMessage(ui, "Invalid Subdirectory on Device!");
+      break;
+    case TrapAction::kResetOptions:
+      params::ResetOptions(p);
+      break;
+    case TrapAction::kFatalBox:
+      ShowFatalErrorBox(p, error, site);
+      break;
+  }
+}
+
+}  // namespace
+
+std::string FatalErrorLine(int error, int site) {
+  return "Error: " + Signed(error) + ", @ Line " + Signed(site);
+}
+
+Entry Trap(Program& p, int error, int site) {
+  const TrapRow& row = Decide(error, site);
+  p.in_trap = true;
+  try {
+    SiteScope scope(p.site, kTrapSite);
+    Act(p, row, error, site);
+  } catch (const DosError& e) {
+    // A failure while the trap works is not decided by the table: the program
+    // ends, and the error number is reported once the terminal is restored.
+    p.in_trap = false;
+    p.trap_failure = e.error();
+    p.exit_status = kFailedExitStatus;
+    return Entry::kProgramExit;
+  } catch (const std::bad_alloc&) {
+    p.in_trap = false;
+    p.trap_failure = dos::err::kOutOfMemory;
+    p.exit_status = kFailedExitStatus;
+    return Entry::kProgramExit;
+  }
+  p.in_trap = false;
+  if (row.failed_exit) p.exit_status = kFailedExitStatus;
+  return row.next;
+}
+
+void ShowUnableToFind(Program& p, std::string_view name) {
+  platform::Console& con = p.con;
+  const console::ColourMap& cm = p.ui.cmap;
+  con.SetColours(cm[15], cm[0]);
+  con.Tone(60, 3);
+  con.Locate(22, 4);
+  con.Write(std::string(74, ' '));
+  con.Locate(22, 4);
+  con.Write("Unable to find: ");
+  con.SetColours(cm[27], cm[0]);
+  con.Write(name);
+  con.Pause(4);
+}
+
+void ShowFatalErrorBox(Program& p, int error, int site) {
+  platform::Console& con = p.con;
+  const console::ColourMap& cm = p.ui.cmap;
+  p.ui.mouse.Hide();
+  console::DrawBox(p.ui, 18, 5, 21, 40, 2, cm[7], cm[0]);
+  con.Locate(19, 7);
+  con.Write(FatalErrorLine(error, site));
+  con.Locate(20, 7);
+  con.Write("Depress any key to exit: ");
+  WaitForKey(con);
+}
+
+void ShowCorruptSetupFile(Program& p) {
+  platform::Console& con = p.con;
+  const console::ColourMap& cm = p.ui.cmap;
+  p.ui.mouse.Hide();
+  con.Tone(1000, 6);
+  int phase = 1;
+  for (int pass = 0; pass < 8; ++pass) {
+    phase = 1 - phase;
+    con.SetColours(phase == 0 ? cm[14] : cm[12], cm[0]);
+    con.Locate(22, 4);
+    con.Write("Setup file corrupted!  Delete SELKORAN.PRM and re-run.");
+    con.Pause(1);
+  }
+}
+
+}  // namespace sk::startup
