@@ -1,0 +1,74 @@
+// SORT.EXE: sorts the lines of standard input to standard output.
+//   SORT [/R] [/+n]     /+n sorts by the text from column n on; /R sorts in reverse
+// Case is ignored, and "." sorts before letters and digits.
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/collate.h"
+#include "common/text_out.h"
+#include "common/tool_error.h"
+
+namespace sk::tools {
+namespace {
+
+std::string ReadStdin() {
+  std::string data;
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ToolError(status::kWriteFailed, "SORT: cannot read the input");
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  return data;
+}
+
+int Run(int argc, char** argv) {
+  size_t column = 1;
+  bool reverse = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word.empty()) continue;
+    if (word.size() == 2 && word[0] == '/' && std::toupper(static_cast<unsigned char>(word[1])) == 'R') {
+      reverse = true;
+      continue;
+    }
+    if (word.size() > 2 && word[0] == '/' && word[1] == '+') {
+      std::string digits = word.substr(2);
+      bool ok = digits.size() <= 6;
+      for (char c : digits) ok = ok && std::isdigit(static_cast<unsigned char>(c));
+      if (ok && std::stoul(digits) >= 1) {
+        column = std::stoul(digits);
+        continue;
+      }
+    }
+    Say("Invalid switch - " + word);
+    Say("Usage: SORT [/R] [/+n] < input > output");
+    return status::kUsage;
+  }
+  std::vector<std::string> lines = SplitDosText(ReadStdin());
+  SortLines(lines, column, reverse);
+  for (const std::string& line : lines) Say(line);
+  return status::kOk;
+}
+
+}  // namespace
+}  // namespace sk::tools
+
+int main(int argc, char** argv) {
+  int rc;
+  try {
+    rc = sk::tools::Run(argc, argv);
+  } catch (const sk::tools::ToolError& e) {
+    sk::tools::Say(e.what());
+    rc = e.status();
+  }
+  if (std::fflush(stdout) != 0 && rc == 0) rc = sk::tools::status::kWriteFailed;
+  return rc;
+}
