@@ -1,0 +1,123 @@
+#pragma once
+// A tile archive made through the stand-in PKZIP with chosen member dates, the
+// index loaded from it through the real rebuild, and helpers to read the browser
+// window off the virtual screen.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/index.h"
+#include "console/screen.h"
+#include "support/world.h"
+
+namespace sk::test {
+
+struct TileSet {
+  std::string name;        // base name, upper case
+  std::string yymmdd = "910307";
+  bool with_arg = false;
+};
+
+// Sets the host file's modification time to noon of a YYMMDD date (years 80-99
+// are 19xx, 00-79 20xx), local time, as the archiver stores it.
+inline void SetFileDate(const std::string& host_path, const std::string& yymmdd) {
+  const int yy = std::stoi(yymmdd.substr(0, 2));
+  std::tm tm{};
+  tm.tm_year = (yy >= 80 ? 1900 + yy : 2000 + yy) - 1900;
+  tm.tm_mon = std::stoi(yymmdd.substr(2, 2)) - 1;
+  tm.tm_mday = std::stoi(yymmdd.substr(4, 2));
+  tm.tm_hour = 12;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  struct timespec times[2] = {{t, 0}, {t, 0}};
+  utimensat(AT_FDCWD, host_path.c_str(), times, 0);
+}
+
+// Names in name order with a spread of initials (none starts with C, Q or Z).
+inline std::vector<std::string> WordNames() {
+  return {"ALPHA", "AMBER", "ARROW", "BEACH", "BIRCH", "BLAZE", "DELTA", "DUNES", "EMBER", "FABLE",
+          "FROST", "GLADE", "GROVE", "HAVEN", "IVORY", "JADE",  "KOALA", "LOTUS", "MAPLE", "MESA",
+          "NOVA",  "OASIS", "ONYX",  "PEARL", "PRISM", "RAVEN", "RIVER", "SAGE",  "SLATE", "STONE",
+          "TIDE",  "TULIP", "UMBER", "VELVET", "WILLOW", "XENON", "YARROW", "YODEL", "YUCCA"};
+}
+
+class BrowserWorld {
+ public:
+  BrowserWorld() : p(*w.prog) {
+    w.UseBundledTools();
+    p.ui.mouse.Reset();
+  }
+
+  // Builds TESSTILE.ZIP in the current directory from the sets (and `extra`
+  // members, written with the default date) through the stand-in PKZIP.
+  void MakeArchive(const std::vector<TileSet>& sets, const std::vector<std::string>& extra = {}) {
+    const std::string stage = "stage";
+    std::filesystem::remove_all(w.Host(stage));
+    w.MakeDir(stage);
+    for (const TileSet& s : sets) {
+      w.Write(stage + "/" + s.name + ".TIL", "tiles of " + s.name + "\r\n");
+      SetFileDate(w.Host(stage + "/" + s.name + ".TIL"), s.yymmdd);
+      if (s.with_arg) {
+        w.Write(stage + "/" + s.name + ".ARG", "-B1\r\n");
+        SetFileDate(w.Host(stage + "/" + s.name + ".ARG"), s.yymmdd);
+      }
+    }
+    for (const std::string& name : extra) w.Write(stage + "/" + name, "extra\r\n");
+    w.Run("Z:\\PKZIP -A TESSTILE " + stage + "\\*.* > nul");
+    std::filesystem::remove_all(w.Host(stage));
+  }
+
+  // An archive of `entries` - 1 sets, so that the index holds `entries` entries.
+  void MakeArchiveOfEntries(int entries) {
+    std::vector<TileSet> sets;
+    const std::vector<std::string> words = WordNames();
+    for (int i = 0; i < entries - 1; ++i) {
+      TileSet s;
+      if (i < static_cast<int>(words.size())) {
+        s.name = words[static_cast<size_t>(i)];
+      } else {
+        char name[16];
+        std::snprintf(name, sizeof name, "ZZ%04d", i);
+        s.name = name;
+      }
+      sets.push_back(s);
+    }
+    MakeArchive(sets);
+  }
+
+  // What the main screen does before the browser: title box, key bar, progress
+  // box, then the index load.
+  void MainScreen() {
+    console::DrawTitleBox(p.ui);
+    console::DrawKeyBar(p.ui, p.sort_words[p.sort_order == 1 ? 0 : 1], p.logging);
+    console::DrawBox(p.ui, 19, 35, 22, 75, 1, p.ui.cmap[4], p.ui.cmap[7]);
+    archive::LoadIndex(p);
+  }
+
+  // --- the screen ---
+  std::string ListRow(int line) const { return w.con.RowUtf8(line + 7, 11, 18); }
+  std::string Text(int row, int col, int len) const { return w.con.RowUtf8(row, col, len); }
+  const platform::Cell& At(int row, int col) const { return w.con.CellAt(row, col); }
+  bool Highlighted(int line) const {
+    const platform::Cell& c = At(line + 7, 11);
+    return c.fg == p.ui.cmap.accent2 && c.bg == p.ui.cmap.accent3;
+  }
+  // The highlighted list line, 0 when there is none.
+  int HighlightedLine() const {
+    int found = 0;
+    for (int l = 1; l <= 15; ++l)
+      if (Highlighted(l)) found = found == 0 ? l : -1;
+    return found;
+  }
+  std::string Marker() const { return Text(22, 29, 1); }
+
+  World w;
+  Program& p;
+};
+
+}  // namespace sk::test
