@@ -37,6 +37,7 @@ World::World(std::string_view extra_drives) {
   shell = std::make_unique<shell::Interpreter>(*fs, con);
   std::string printer_setting = "file:" + root + "/printer.out";
   printer = std::make_unique<platform::Printer>(printer_setting.c_str(), host_path ? host_path : "");
+  shell->SetPrinter([this](std::string_view job) { printer->Print(job); });
   prog = std::make_unique<Program>(con, *fs, *shell, *printer);
   prog->tool_names = {"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"};
 }

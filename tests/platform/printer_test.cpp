@@ -1,0 +1,99 @@
+// The printer device: a file, a printer command, or lp; errors 24 and 25.
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos/dos_error.h"
+
+namespace fs = std::filesystem;
+using sk::platform::Printer;
+namespace err = sk::dos::err;
+
+namespace {
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/sk-printer-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    fs::create_directories(root_ + "/bin");
+    // A printer command that keeps what it reads in the file named by its argument.
+    Script("bin/keep", "cat > \"$1\"\n");
+    Script("bin/broken", "cat > /dev/null\nexit 3\n");
+    Script("bin/deaf", "exit 0\n");
+    Script("bin/lp", "cat > \"$LP_OUT\"\n");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  void Script(const std::string& rel, const std::string& body) {
+    std::ofstream(root_ + "/" + rel) << "#!/bin/sh\n" << body;
+    fs::permissions(root_ + "/" + rel, fs::perms::owner_all);
+  }
+  std::string Get(const std::string& rel) {
+    std::ifstream in(root_ + "/" + rel, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  int ErrorOf(Printer& p, std::string_view job) {
+    try {
+      p.Print(job);
+    } catch (const sk::dos::DosError& e) {
+      return e.error();
+    }
+    return 0;
+  }
+  std::string root_;
+};
+
+TEST_F(PrinterTest, FileSettingAppendsEachJob) {
+  std::string setting = "file:" + root_ + "/printer.out";
+  Printer p(setting.c_str(), "");
+  p.Print("page one\r\n\f");
+  p.Print("page two\r\n\f");
+  EXPECT_EQ(Get("printer.out"), "page one\r\n\fpage two\r\n\f");
+}
+
+TEST_F(PrinterTest, CommandReadsTheJobOnItsInput) {
+  std::string setting = "keep " + root_ + "/job.txt";
+  Printer p(setting.c_str(), "/nonexistent:" + root_ + "/bin");
+  p.Print("listing\r\n");
+  EXPECT_EQ(Get("job.txt"), "listing\r\n");
+  // Without a setting, lp on the host PATH is the printer.
+  setenv("LP_OUT", (root_ + "/lp.txt").c_str(), 1);
+  Printer lp(nullptr, root_ + "/bin");
+  lp.Print("via lp");
+  unsetenv("LP_OUT");
+  EXPECT_EQ(Get("lp.txt"), "via lp");
+}
+
+TEST_F(PrinterTest, Failures) {
+  const std::string bin = root_ + "/bin";
+  const std::string big(1 << 20, 'x');  // more than a pipe holds
+  struct Case {
+    std::string setting;  // "-" for none
+    std::string host_path;
+    std::string job;
+    int error;
+  } cases[] = {
+      {"-", "/nonexistent", "x", err::kDeviceTimeout},             // no lp anywhere
+      {"nosuchprinter -d office", bin, "x", err::kDeviceTimeout},   // command not found
+      {"file:" + root_ + "/missing/dir/out", "", "x", err::kDeviceTimeout},
+      {"file:", "", "x", err::kDeviceTimeout},
+      {"broken", bin, "x", err::kDeviceFault},                      // ends with a failure
+      {"deaf", bin, big, err::kDeviceFault},                        // stops reading
+      {"file:/dev/full", "", "x", err::kDeviceFault},               // the write fails
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    Printer p(c.setting == "-" ? nullptr : c.setting.c_str(), c.host_path);
+    EXPECT_EQ(ErrorOf(p, c.job), c.error);
+  }
+}
+
+}  // namespace
