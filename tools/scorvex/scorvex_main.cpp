@@ -1,0 +1,163 @@
+// SCORVEX.EXE: stands in for the game's statistics program.
+//   SCORVEX NAME -D    shows the statistics file NAME (NAME.STA when NAME has no extension)
+//   SCORVEX NAME -E    opens it in $VISUAL or $EDITOR; shows it when neither is set
+//                      or when there is no terminal to edit on
+// SCORVEX_LOG, when set, names a file that gets the command tail of every run.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/collate.h"
+#include "common/host_names.h"
+#include "common/terminal.h"
+#include "common/text_out.h"
+#include "common/tool_error.h"
+#include "platform/dos/dos_names.h"
+
+namespace sk::tools {
+namespace {
+
+constexpr int kPageLines = 22;
+
+void Usage() {
+  Say("Usage: SCORVEX name -D    show the statistics file");
+  Say("       SCORVEX name -E    edit the statistics file");
+}
+
+// Shows the file, a page at a time when a terminal is there to answer.
+int Show(const std::string& host, const std::string& dos_name) {
+  std::ifstream in(host, std::ios::binary);
+  if (!in) {
+    Say("No statistics recorded yet: " + dos_name + " does not exist");
+    return status::kNoArchive;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::vector<std::string> lines = SplitDosText(ss.str());
+  Say("Statistics file: " + dos_name);
+  Say("");
+  if (lines.empty()) Say("(the file is empty)");
+  TerminalTakeover keys(false);
+  int shown = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    Say(lines[i]);
+    if (keys.active() && ++shown == kPageLines && i + 1 < lines.size()) {
+      std::fputs("-- More -- (any key; Esc stops)", stdout);
+      Flush();
+      int key = WaitForKey();
+      std::fputs("\r\x1b[K", stdout);
+      if (key == 27 || key < 0) break;
+      shown = 0;
+    }
+  }
+  return status::kOk;
+}
+
+// Runs the editor command (split on blanks, no shell) on the file and waits for it.
+// Returns false when it could not be started.
+bool Edit(const std::string& editor, const std::string& host) {
+  std::vector<std::string> words;
+  std::stringstream ss(editor);
+  for (std::string w; ss >> w;) words.push_back(w);
+  if (words.empty()) return false;
+  words.push_back(host);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  Flush();
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    close(ready[0]);
+    fcntl(ready[1], F_SETFD, FD_CLOEXEC);
+    execvp(argv[0], argv.data());
+    char failed = 1;
+    ssize_t ignored = write(ready[1], &failed, 1);  // tells the parent exec failed
+    (void)ignored;
+    _exit(127);
+  }
+  close(ready[1]);
+  char failed = 0;
+  bool started = read(ready[0], &failed, 1) != 1;
+  close(ready[0]);
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  return started;
+}
+
+int Run(int argc, char** argv) {
+  bool logged = LogCommandTail("SCORVEX_LOG", argc, argv);
+  Say("SCORVEX  statistics  1.0");
+  if (!logged) Say("(the command tail could not be written to SCORVEX_LOG)");
+  char mode = 0;
+  std::string name;
+  for (int i = 1; i < argc; ++i) {
+    std::string word = dos::ToUpper(argv[i]);
+    if (word.empty()) continue;
+    if (word == "-D" || word == "/D" || word == "-E" || word == "/E") {
+      mode = word[1];
+    } else if (word[0] == '-' || word[0] == '/') {
+      Say("Unknown option: " + std::string(argv[i]));
+      Usage();
+      return status::kUsage;
+    } else if (name.empty()) {
+      name = argv[i];
+    } else {
+      Say("Only one statistics file, please: " + std::string(argv[i]));
+      Usage();
+      return status::kUsage;
+    }
+  }
+  if (name.empty() || mode == 0) {
+    Usage();
+    return status::kUsage;
+  }
+  std::string dos_name = dos::ToUpper(name);
+  if (LastComponent(dos_name).find('.') == std::string_view::npos) dos_name += ".STA";
+  HostPath file = ResolveDosName(DrivesFromEnvironment(), dos_name);
+  if (file.is_dir) {
+    Say(dos_name + " is a folder, not a statistics file");
+    return status::kUsage;
+  }
+  if (mode == 'E') {
+    const char* editor = std::getenv("VISUAL");
+    if (!editor || !*editor) editor = std::getenv("EDITOR");
+    if (!editor || !*editor) {
+      Say("No editor is set (VISUAL, EDITOR): showing the file instead");
+    } else if (!HasTerminal()) {
+      Say("No terminal to edit on: showing the file instead");
+    } else if (Edit(editor, file.path)) {
+      return status::kOk;
+    } else {
+      Say("Cannot start the editor \"" + std::string(editor) + "\": showing the file instead");
+    }
+  }
+  return Show(file.path, dos_name);
+}
+
+}  // namespace
+}  // namespace sk::tools
+
+int main(int argc, char** argv) {
+  int rc;
+  try {
+    rc = sk::tools::Run(argc, argv);
+  } catch (const sk::tools::ToolError& e) {
+    sk::tools::Say(e.what());
+    rc = e.status();
+  }
+  sk::tools::Flush();
+  return rc;
+}
