@@ -1,0 +1,126 @@
+// The start sequence: command-line switches, the display kind, the PATH table,
+// the operation log and a failure during start-up.
+#include <gtest/gtest.h>
+
+#include "flows/startup_probe.h"
+
+namespace sk::test {
+namespace {
+
+struct SwitchCase {
+  const char* command_line;
+  bool logging;
+  bool colour;
+};
+
+TEST(StartUp, SwitchesAreFoundAnywhereInTheUpperCasedCommandLine) {
+  const SwitchCase cases[] = {
+      {"", false, true},       {"/z", true, true},      {"/m", false, false}, {"/ZM", true, true},
+      {"/Z/M", true, false},   {"x/zy", true, true},    {"/M /Z", true, false}, {"/ z", false, true},
+      {"Z M", false, true},
+  };
+  for (const auto& c : cases) {
+    ProbeWorld pw;
+    pw.con.SetVideoMode(3);
+    pw.prog.command_line = c.command_line;
+    EXPECT_EQ(startup::StartUp(pw.prog), Entry::kSetupFileReading);
+    const std::string label = std::string("command line \"") + c.command_line + "\"";
+    EXPECT_EQ(pw.prog.logging, c.logging) << label;
+    EXPECT_EQ(pw.prog.redirection_suffix, c.logging ? " > zip.out" : " > nul") << label;
+    EXPECT_EQ(pw.w.Exists("ZIP.LOG"), c.logging) << label;
+    EXPECT_EQ(pw.prog.colour_display, c.colour) << label;
+    EXPECT_EQ(pw.prog.ui.cmap[12], c.colour ? 12 : 0) << label;
+    EXPECT_EQ(pw.prog.ui.cmap.accent2, c.colour ? 14 : 0) << label;
+  }
+}
+
+TEST(StartUp, MonochromeVideoModesGiveTheMonochromeMap) {
+  for (int mode : {0, 1, 2, 3, 4, 7, 15, 16, 17, 18}) {
+    ProbeWorld pw;
+    pw.con.SetVideoMode(mode);
+    startup::StartUp(pw.prog);
+    const bool mono = mode == 0 || mode == 2 || mode == 7 || mode == 15 || mode == 17;
+    EXPECT_EQ(pw.prog.colour_display, !mono) << "mode " << mode;
+    EXPECT_EQ(pw.prog.ui.cmap[3], mono ? 7 : 3) << "mode " << mode;
+  }
+}
+
+TEST(StartUp, SetsTheInitialStateAndTheTables) {
+  ProbeWorld pw;
+  pw.prog.command_line = "/zx";
+  pw.prog.sort_order = 1;
+  pw.prog.index.count = 7;
+  pw.prog.builtin_arg_flag = true;
+  pw.prog.ui.extended_key_flag = true;
+  startup::StartUp(pw.prog);
+  EXPECT_EQ(pw.prog.command_line, "/ZX");
+  EXPECT_EQ(pw.prog.sort_order, 2);
+  EXPECT_EQ(pw.prog.sort_words[0], "Name");
+  EXPECT_EQ(pw.prog.sort_words[1], "Date");
+  EXPECT_EQ(pw.prog.separator, "\xAF\xAE");
+  EXPECT_EQ(pw.prog.index.count, 0);
+  EXPECT_FALSE(pw.prog.builtin_arg_flag);
+  EXPECT_FALSE(pw.prog.ui.extended_key_flag);
+  EXPECT_EQ(pw.prog.tool_names,
+            (std::array<std::string, 5>{"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"}));
+  // The option table is loaded (its labels are not empty).
+  EXPECT_FALSE(pw.prog.options[0].label.empty());
+  // The PATH table follows the DOS PATH, Z: first.
+  ASSERT_FALSE(pw.prog.path_dirs.empty());
+  EXPECT_EQ(pw.prog.path_dirs[0], "Z:\\");
+  EXPECT_EQ(pw.prog.path_dirs, startup::SplitPath(pw.w.fs->DosPathVariable()));
+  for (const auto& d : pw.prog.path_dirs) EXPECT_EQ(d.back(), '\\');
+}
+
+TEST(StartUp, TheMouseGoesToTheBottomRightCell) {
+  ProbeWorld pw;
+  startup::StartUp(pw.prog);
+  EXPECT_TRUE(pw.prog.ui.mouse.present);
+  EXPECT_EQ(pw.con.Mouse().Row(), 25);
+  EXPECT_EQ(pw.con.Mouse().Col(), 80);
+}
+
+TEST(StartUp, WithoutAMouseNothingIsPlaced) {
+  ProbeWorld pw;
+  pw.con.SetMouseInstalled(false);
+  const int row = pw.con.Mouse().Row();
+  startup::StartUp(pw.prog);
+  EXPECT_FALSE(pw.prog.ui.mouse.present);
+  EXPECT_EQ(pw.con.Mouse().Row(), row);
+}
+
+TEST(StartUp, AFailureWhileCreatingTheLogIsFatalAtSiteZero) {
+  ProbeWorld pw;
+  pw.w.MakeDir("ZIP.LOG");  // a folder where the log should go
+  pw.prog.command_line = "/Z";
+  std::string row19;
+  pw.con.Then([&] { row19 = pw.con.RowUtf8(19, 7, 26); }).Key('x');
+  pw.Run(Entry::kStartUp);
+  ASSERT_EQ(row19.rfind("Error:  ", 0), 0u) << row19;
+  EXPECT_NE(row19.find(", @ Line  0 "), std::string::npos) << row19;
+  EXPECT_EQ(pw.prog.exit_status, 1);
+  EXPECT_TRUE(Reached().empty());
+}
+
+TEST(StartUp, AFirstStartFindsTheBundledProgramsOnZ) {
+  ProbeWorld pw;
+  pw.PutTools({"TESSTILE.ZIP"});
+  pw.Run(Entry::kStartUp);
+  EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
+  EXPECT_EQ(pw.prog.tool_paths, (std::array<std::string, 5>{"Z:\\", "", "Z:\\", "Z:\\", "Z:\\"}));
+  EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
+}
+
+TEST(StartUp, AFirstStartInAnEmptyFolderShowsUnableToFindAndTheSetupScreen) {
+  ProbeWorld pw;
+  std::string row7;
+  pw.con.Then([&] { row7 = pw.con.RowUtf8(7, 18, 46); }).Esc();
+  pw.Run(Entry::kStartUp);
+  ASSERT_FALSE(pw.con.shots.empty());
+  EXPECT_EQ(pw.con.shots[0].row22.substr(3, 28), "Unable to find: TESSTILE.ZIP");
+  EXPECT_EQ(row7, "Setup Drive and Paths for the following files:");
+  EXPECT_TRUE(pw.prog.forced_setup);
+}
+
+}  // namespace
+}  // namespace sk::test
