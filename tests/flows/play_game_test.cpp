@@ -215,7 +215,7 @@ TEST_F(PlayFlow, NameTheArchiveDoesNotHoldEndsTheProgram) {
   EXPECT_FALSE(w.Exists("game.log")) << "the game must not run";
   EXPECT_NE(w.prog->exit_status, 0);
   const Snapshot& s = Rec().at_exit;
-  EXPECT_EQ(RowOf(s, 22, 4, 42), "Unable to find: GHOST.TIL from TESSTILE.ZIP");
+  EXPECT_EQ(RowOf(s, 22, 4, 43), "Unable to find: GHOST.TIL from TESSTILE.ZIP");
   EXPECT_EQ(s.grid.At(22, 4).fg, 15);
   EXPECT_EQ(s.grid.At(22, 20).fg, 27);
   bool tone = false;
