@@ -2,6 +2,8 @@
 #include "platform/dos/dos_fs.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -316,6 +318,28 @@ TEST_F(Tree, ReplacementThatFailsMidwayLeavesTheOldFileAlone) {
   for (const auto& e : fs::directory_iterator(C(""))) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Games", "TILE.TBL", "tesstile.zip"}));
+}
+
+TEST_F(Tree, DiskFullDuringReplaceKeepsTheOldContent) {
+  Put("c/TESSARIN.PRM", "-B3 -M4\r\n");
+  // A file size limit makes the write fail as a full disk would, even for root.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ign {}, old {};
+  ign.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ign, &old);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int error = ErrorOf([&] { dos_->WriteAtomic("tessarin.prm", std::string(100000, 'x')); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_EQ(error, err::kDiskFull);
+  EXPECT_EQ(Get("c/TESSARIN.PRM"), "-B3 -M4\r\n");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(C(""))) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Games", "TESSARIN.PRM", "tesstile.zip"}));
 }
 
 TEST_F(Tree, FullDiskIs61) {
