@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/index.h"
+#include "browser/browse.h"
 #include "console/screen.h"
 #include "support/world.h"
 
@@ -99,7 +100,15 @@ class BrowserWorld {
     archive::LoadIndex(p);
   }
 
+  std::string Browse() { return browser::BrowseTiles(p); }
+
   // --- the screen ---
+  std::vector<platform::Cell> Cells() const {
+    std::vector<platform::Cell> cells;
+    for (int r = 1; r <= platform::kRows; ++r)
+      for (int c = 1; c <= platform::kCols; ++c) cells.push_back(At(r, c));
+    return cells;
+  }
   std::string ListRow(int line) const { return w.con.RowUtf8(line + 7, 11, 18); }
   std::string Text(int row, int col, int len) const { return w.con.RowUtf8(row, col, len); }
   const platform::Cell& At(int row, int col) const { return w.con.CellAt(row, col); }
