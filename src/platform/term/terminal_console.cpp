@@ -1,0 +1,622 @@
+#include "platform/term/terminal_console.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/term/cell_style.h"
+#include "platform/term/key_map.h"
+#include "platform/term/mouse_reports.h"
+#include "platform/term/terminal_restore.h"
+
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+
+namespace sk::platform {
+
+namespace {
+
+using term::ColourMode;
+
+// A terminal capability as a plain string ("" when the terminal has none), with
+// any padding removed so it can be written without tputs.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  char buffer[256];
+  return std::string(term::StripPadding(s, buffer, sizeof buffer));
+}
+
+int64_t ClockMs(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SleepMs(int64_t ms) {
+  const int64_t end = ClockMs(CLOCK_MONOTONIC) + ms;
+  for (int64_t left = ms; left > 0; left = end - ClockMs(CLOCK_MONOTONIC)) {
+    timespec ts{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+  }
+}
+
+void RestoreAtExit() { RestoreTerminal(); }
+
+// The real terminal. Invariant: while `open_` the terminal is in full-screen raw
+// mode with mouse reporting on and the restore handlers armed for it; otherwise
+// it is in the mode the program found it in (a child program may be using it).
+class TerminalConsole final : public Console {
+ public:
+  TerminalConsole();
+  ~TerminalConsole() override { Shutdown(); }
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  std::optional<Key> PollKey() override;
+  void WaitInput(int timeout_ms) override;
+  void Pause(double seconds) override;
+  void Tone(int hz, int ticks) override;
+  DosDateTime Now() override;
+  int64_t MonotonicMs() override { return ClockMs(CLOCK_MONOTONIC); }
+  int VideoMode() override { return mode_ == ColourMode::kMono ? 7 : 3; }
+  Key WaitKeyNoRedraw() override;
+  bool HasRealTerminal() const override { return true; }
+  void Suspend() override;
+  void Resume() override { suspended_ = false; }
+  void Shutdown() override;
+
+ private:
+  struct Arrivals {
+    bool key = false;
+    bool press = false;
+    bool any = false;
+  };
+
+  void Show();
+  void AfterUpdate();
+  void PutCell(int row, int col, const Cell& cell);
+  void DrawTooSmall();
+  bool FitSize();
+  Arrivals ReadPending();
+  void HandleInput(int kind, wint_t code, Arrivals& a);
+  void HandleMouse(Arrivals& a);
+  void AddKey(Key k, Arrivals& a);
+  // Waits until the tty is readable, a signal arrives or `timeout_ms` passes
+  // (-1: no limit); SIGWINCH is let in only while waiting, so a resize that comes
+  // after the last look at the input still wakes the wait.
+  template <typename Look>
+  bool WaitFor(int64_t deadline, Look look);
+  std::optional<Key> ReadRawKey(int timeout_ms);
+  void WriteRaw(std::string_view s) const;
+  void PrintGridOnNormalScreen() const;
+  std::string RowText(int row) const;
+
+  SCREEN* screen_ = nullptr;
+  int in_fd_ = STDIN_FILENO;
+  int out_fd_ = STDOUT_FILENO;
+  ColourMode mode_ = ColourMode::kMono;
+  bool utf8_ = false;
+  bool open_ = false;       // full-screen mode is on
+  bool suspended_ = false;  // Suspend() without Resume() yet
+  bool closed_ = false;
+  bool mouse_sent_ = false;
+  bool too_small_ = false;
+  int drawn_small_rows_ = -1, drawn_small_cols_ = -1;
+  bool need_full_ = true;
+  std::array<Cell, kRows * kCols> shown_{};
+  uint64_t shown_version_ = 0;
+  int shown_row_ = -1, shown_col_ = -1;
+  int cursor_state_ = -1;
+  std::deque<Key> keys_;
+  std::string mouse_on_, mouse_off_;
+};
+
+TerminalConsole::TerminalConsole() {
+  if (!isatty(in_fd_) || !isatty(out_fd_))
+    throw std::runtime_error("SELKORAN needs a terminal: standard input and output must be one");
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  termios original{};
+  tcgetattr(in_fd_, &original);
+
+  term::InstallSignalHandlers();
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    const char* t = std::getenv("TERM");
+    throw std::runtime_error(std::string("SELKORAN cannot use this terminal (TERM=") +
+                             (t ? t : "") + ")");
+  }
+  set_term(screen_);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  // Long enough that an arrow key split by a slow link is still an arrow, short
+  // enough that a lone Esc answers at once.
+  set_escdelay(100);
+
+  mode_ = term::ChooseColourMode(has_colors(), tigetnum(const_cast<char*>("colors")),
+                                 tigetnum(const_cast<char*>("pairs")), std::getenv("NO_COLOR"));
+  if (mode_ != ColourMode::kMono) {
+    start_color();
+    mode_ = term::ChooseColourMode(true, COLORS, COLOR_PAIRS, nullptr);
+  }
+  if (mode_ != ColourMode::kMono) {
+    const int fgs = mode_ == ColourMode::kColour16 ? 16 : 8;
+    for (int fg = 0; fg < fgs; ++fg)
+      for (int bg = 0; bg < 8; ++bg) {
+        const int pair = term::PairNumber(fg, bg);
+        if (pair != 0)
+          init_pair(static_cast<short>(pair), static_cast<short>(term::PcToAnsi(fg)),
+                    static_cast<short>(term::PcToAnsi(bg)));
+      }
+  }
+
+  // Home and End arrive in several forms depending on the terminal and on what the
+  // terminal emulator in between (tmux, screen) sends.
+  for (const char* s : {"\033[1~", "\033[7~", "\033[H", "\033OH"})
+    if (key_defined(s) == 0) define_key(s, KEY_HOME);
+  for (const char* s : {"\033[4~", "\033[8~", "\033[F", "\033OF"})
+    if (key_defined(s) == 0) define_key(s, KEY_END);
+
+  mousemask(static_cast<mmask_t>(term::WantedMouseEvents()), nullptr);
+  mouseinterval(0);
+  const bool sgr_mouse = Capability("kmous") == "\033[<";
+  mouse_on_ = "\033[?1002h";
+  mouse_off_ = std::string("\033[?1002l") + (sgr_mouse ? "\033[?1006l" : "") + "\033[?1000l";
+
+  termios program{};
+  tcgetattr(in_fd_, &program);
+  const std::string leave = mouse_off_ + Capability("sgr0") + Capability("cnorm") +
+                            Capability("rmkx") + Capability("rmcup");
+  const std::string enter = Capability("smcup") + Capability("smkx") + "\033[?1000h" +
+                            (sgr_mouse ? "\033[?1006h" : "") + mouse_on_;
+  term::ArmRestore(in_fd_, original, program, leave, enter);
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) {
+    std::atexit(RestoreAtExit);
+    at_exit_registered = true;
+  }
+  open_ = true;
+}
+
+void TerminalConsole::WriteRaw(std::string_view s) const {
+  while (!s.empty()) {
+    ssize_t w = write(out_fd_, s.data(), s.size());
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    s.remove_prefix(static_cast<size_t>(w));
+  }
+}
+
+// --- drawing ---
+
+bool TerminalConsole::FitSize() {
+  winsize ws{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+      (ws.ws_row != LINES || ws.ws_col != COLS)) {
+    resize_term(ws.ws_row, ws.ws_col);
+    need_full_ = true;
+  }
+  return LINES >= kRows && COLS >= kCols;
+}
+
+void TerminalConsole::PutCell(int row, int col, const Cell& cell) {
+  const term::CellStyle st = term::StyleOf(cell, mode_);
+  attr_t attrs = A_NORMAL;
+  if (st.bold) attrs |= A_BOLD;
+  if (st.blink) attrs |= A_BLINK;
+  if (st.reverse) attrs |= A_REVERSE;
+  const uint8_t ch = st.blank ? ' ' : cell.ch;
+  if (utf8_) {
+    wchar_t wc[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
+    cchar_t cc;
+    setcchar(&cc, wc, attrs, static_cast<short>(st.pair), nullptr);
+    mvwadd_wch(stdscr, row - 1, col - 1, &cc);  // the last cell reports ERR but is drawn
+  } else {
+    const term::AsciiGlyph g = term::AsciiGlyphOf(ch);
+    const chtype glyph = g.acs ? NCURSES_ACS(g.acs) : static_cast<chtype>(
+                                                         static_cast<unsigned char>(g.ascii));
+    mvwaddch(stdscr, row - 1, col - 1, glyph | attrs | static_cast<chtype>(COLOR_PAIR(st.pair)));
+  }
+}
+
+void TerminalConsole::DrawTooSmall() {
+  if (too_small_ && drawn_small_rows_ == LINES && drawn_small_cols_ == COLS && !need_full_)
+    return;
+  too_small_ = true;
+  need_full_ = false;
+  drawn_small_rows_ = LINES;
+  drawn_small_cols_ = COLS;
+  const std::string msg = "SELKORAN needs a window of at least 80 x 25; this one is " +
+                          std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
+  wattrset(stdscr, A_NORMAL);
+  werase(stdscr);
+  mvwaddnstr(stdscr, 0, 0, msg.c_str(), COLS);
+  curs_set(0);
+  cursor_state_ = 0;
+  clearok(curscr, TRUE);
+  wnoutrefresh(stdscr);
+  doupdate();
+  AfterUpdate();
+}
+
+void TerminalConsole::AfterUpdate() {
+  if (!open_ || !mouse_sent_) {
+    // ncurses (re)starts its own mouse mode in the update: button events only.
+    // Ask for motion while a button is held as well.
+    WriteRaw(mouse_on_);
+    mouse_sent_ = true;
+  }
+  if (!open_) {
+    open_ = true;
+    term::SetFullScreen(true);
+  }
+}
+
+void TerminalConsole::Show() {
+  if (closed_ || suspended_) return;
+  if (!open_) need_full_ = true;  // coming back from a child program
+  if (term::TakeContinued()) need_full_ = true;
+  if (!FitSize()) {
+    DrawTooSmall();
+    return;
+  }
+  if (too_small_) {
+    too_small_ = false;
+    need_full_ = true;
+  }
+  const bool full = need_full_;
+  const bool cursor_visible = grid_.CursorVisible();
+  const int cur_row = grid_.CursorRow(), cur_col = grid_.CursorCol();
+  if (!full && open_ && grid_.Version() == shown_version_ && cursor_state_ == cursor_visible &&
+      (!cursor_visible || (shown_row_ == cur_row && shown_col_ == cur_col)))
+    return;
+  if (full) {
+    wattrset(stdscr, A_NORMAL);
+    werase(stdscr);
+    clearok(curscr, TRUE);
+  }
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& cell = grid_.At(r, c);
+      Cell& shown = shown_[static_cast<size_t>((r - 1) * kCols + (c - 1))];
+      if (full || !(cell == shown)) {
+        PutCell(r, c, cell);
+        shown = cell;
+      }
+    }
+  need_full_ = false;
+  shown_version_ = grid_.Version();
+  if (cursor_visible) {
+    wmove(stdscr, cur_row - 1, cur_col - 1);
+    shown_row_ = cur_row;
+    shown_col_ = cur_col;
+  }
+  if (cursor_state_ != cursor_visible) {
+    curs_set(cursor_visible ? 1 : 0);
+    cursor_state_ = cursor_visible;
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  AfterUpdate();
+}
+
+// --- input ---
+
+void TerminalConsole::AddKey(Key k, Arrivals& a) {
+  if (too_small_) return;  // nothing can be seen: keys would act blindly
+  if (mouse_.Buttons() != 0) mouse_.ReleaseAll();  // a button let go outside the window
+  keys_.push_back(k);
+  a.key = a.any = true;
+}
+
+void TerminalConsole::HandleMouse(Arrivals& a) {
+  std::vector<MEVENT> events;
+  MEVENT ev;
+  while (getmouse(&ev) == OK) events.push_back(ev);
+  std::reverse(events.begin(), events.end());  // ncurses hands them newest first
+  if (too_small_) return;
+  for (const MEVENT& e : events) {
+    const term::MouseEffect fx = term::ApplyMouseEvent(mouse_, e.bstate, e.y, e.x);
+    a.any = a.any || fx.changed;
+    a.press = a.press || fx.pressed;
+  }
+}
+
+void TerminalConsole::HandleInput(int kind, wint_t code, Arrivals& a) {
+  if (kind == KEY_CODE_YES) {
+    if (code == KEY_RESIZE) {
+      need_full_ = true;  // not input: the wait goes on once the grid is redrawn
+    } else if (code == KEY_MOUSE) {
+      HandleMouse(a);
+    } else if (auto k = term::KeyFromCursesCode(static_cast<int>(code))) {
+      AddKey(*k, a);
+    }
+    return;
+  }
+  if (code == 27) {
+    // Esc followed at once by a letter is Alt with that letter; ncurses has
+    // already waited the escape delay, so anything typed later is not part of it.
+    wint_t next = 0;
+    const int r = wget_wch(stdscr, &next);
+    if (r == OK && term::AltLetterScan(next) != 0) {
+      AddKey(Key{0, term::AltLetterScan(next)}, a);
+      return;
+    }
+    AddKey(Key{27, 0}, a);
+    if (r == OK && next == 27) AddKey(Key{27, 0}, a);
+    else if (r != ERR) HandleInput(r, next, a);
+    return;
+  }
+  if (auto k = term::KeyFromChar(static_cast<char32_t>(code))) AddKey(*k, a);
+}
+
+TerminalConsole::Arrivals TerminalConsole::ReadPending() {
+  Arrivals a;
+  if (!open_) return a;
+  for (;;) {
+    wint_t code = 0;
+    const int r = wget_wch(stdscr, &code);
+    if (r == ERR) break;
+    HandleInput(r, code, a);
+  }
+  return a;
+}
+
+template <typename Look>
+bool TerminalConsole::WaitFor(int64_t deadline, Look look) {
+  for (;;) {
+    sigset_t winch, old;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &winch, &old);
+    const Arrivals a = ReadPending();
+    if (look(a)) {
+      sigprocmask(SIG_SETMASK, &old, nullptr);
+      return true;
+    }
+    const int64_t now = ClockMs(CLOCK_MONOTONIC);
+    if (deadline >= 0 && now >= deadline) {
+      sigprocmask(SIG_SETMASK, &old, nullptr);
+      return false;
+    }
+    pollfd p{in_fd_, POLLIN, 0};
+    timespec ts{};
+    if (deadline >= 0) {
+      const int64_t left = deadline - now;
+      ts.tv_sec = static_cast<time_t>(left / 1000);
+      ts.tv_nsec = static_cast<long>(left % 1000) * 1000000L;
+    }
+    ppoll(&p, 1, deadline >= 0 ? &ts : nullptr, &old);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+  }
+}
+
+std::optional<Key> TerminalConsole::PollKey() {
+  if (keys_.empty()) {
+    if (suspended_) {
+      if (auto k = ReadRawKey(0)) return k;
+      return std::nullopt;
+    }
+    if (!open_) Show();
+    ReadPending();
+  }
+  if (keys_.empty()) return std::nullopt;
+  const Key k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void TerminalConsole::WaitInput(int timeout_ms) {
+  if (suspended_) {
+    if (keys_.empty())
+      if (auto k = ReadRawKey(timeout_ms)) keys_.push_back(*k);
+    return;
+  }
+  Show();
+  if (!keys_.empty()) return;
+  const int64_t deadline = timeout_ms < 0 ? -1 : ClockMs(CLOCK_MONOTONIC) + timeout_ms;
+  WaitFor(deadline, [&](const Arrivals& a) {
+    if (need_full_ || term::TakeContinued()) {  // resized, or back from a stop
+      need_full_ = true;
+      Show();
+    }
+    return a.key || (a.any && !too_small_);
+  });
+}
+
+void TerminalConsole::Pause(double seconds) {
+  const int64_t ms = static_cast<int64_t>(std::llround(std::max(0.0, seconds) * 1000.0));
+  if (suspended_) {
+    SleepMs(ms);
+    return;
+  }
+  Show();
+  ReadPending();  // keys typed before the pause are waiting: they do not end it
+  const int64_t deadline = ClockMs(CLOCK_MONOTONIC) + ms;
+  WaitFor(deadline, [&](const Arrivals& a) {
+    if (need_full_ || term::TakeContinued()) {
+      need_full_ = true;
+      Show();
+    }
+    return a.key || a.press;
+  });
+}
+
+void TerminalConsole::Tone(int, int ticks) {
+  if (open_ && !suspended_) {
+    Show();
+    beep();
+  } else {
+    WriteRaw("\a");
+  }
+  SleepMs(static_cast<int64_t>(std::llround(std::max(0, ticks) * 1000.0 / 18.2)));
+}
+
+DosDateTime TerminalConsole::Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  localtime_r(&ts.tv_sec, &tm);
+  return DosDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                     tm.tm_min,         tm.tm_sec,     static_cast<int>(ts.tv_nsec / 10000000)};
+}
+
+std::optional<Key> TerminalConsole::ReadRawKey(int timeout_ms) {
+  // Full-screen mode is off and ncurses must not redraw: read the tty directly,
+  // in a raw mode of our own for the time of the read.
+  termios saved{};
+  if (tcgetattr(in_fd_, &saved) != 0) return std::nullopt;
+  termios raw_mode = saved;
+  raw_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+  raw_mode.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
+  raw_mode.c_cc[VMIN] = 1;
+  raw_mode.c_cc[VTIME] = 0;
+  tcsetattr(in_fd_, TCSANOW, &raw_mode);
+  std::string bytes;
+  const int64_t deadline = timeout_ms < 0 ? -1 : ClockMs(CLOCK_MONOTONIC) + timeout_ms;
+  for (;;) {
+    const int64_t now = ClockMs(CLOCK_MONOTONIC);
+    int wait = -1;
+    if (!bytes.empty()) {
+      if (bytes[0] != '\033' || bytes.size() > 1) break;
+      wait = 100;  // the escape delay: a lone Esc, or the start of a sequence
+    } else if (deadline >= 0) {
+      wait = static_cast<int>(std::max<int64_t>(0, deadline - now));
+    }
+    pollfd p{in_fd_, POLLIN, 0};
+    const int r = poll(&p, 1, wait);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    char buf[64];
+    const ssize_t n = read(in_fd_, buf, sizeof buf);
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  tcsetattr(in_fd_, TCSANOW, &saved);
+  std::optional<Key> first;
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    size_t used = 0;
+    const auto k = term::DecodeKeyBytes(rest, used);
+    rest.remove_prefix(std::max<size_t>(used, 1));
+    if (!k) continue;
+    if (!first) first = k;
+    else keys_.push_back(*k);
+  }
+  return first;
+}
+
+Key TerminalConsole::WaitKeyNoRedraw() {
+  for (;;) {
+    if (!keys_.empty()) {
+      const Key k = keys_.front();
+      keys_.pop_front();
+      return k;
+    }
+    if (!open_) {
+      if (auto k = ReadRawKey(-1)) return *k;
+      continue;
+    }
+    WaitFor(-1, [](const Arrivals& a) { return a.key; });
+  }
+}
+
+// --- handing the terminal to a child program ---
+
+std::string TerminalConsole::RowText(int row) const {
+  // Text in its own background colour cannot be seen, so it is not printed.
+  const auto visible = [&](int c) {
+    const Cell& cell = grid_.At(row, c);
+    return (cell.fg & 15) == cell.bg ? uint8_t{' '} : cell.ch;
+  };
+  std::string out;
+  int last = kCols;
+  while (last >= 1) {
+    const uint8_t ch = visible(last);
+    if (ch != ' ' && ch != 0 && ch != 0xFF) break;
+    --last;
+  }
+  for (int c = 1; c <= last; ++c) {
+    const uint8_t ch = visible(c);
+    if (utf8_) {
+      out += Cp437ToUtf8(std::string(1, static_cast<char>(ch)));
+    } else {
+      const term::AsciiGlyph g = term::AsciiGlyphOf(ch);
+      out += g.ascii;
+    }
+  }
+  return out;
+}
+
+void TerminalConsole::PrintGridOnNormalScreen() const {
+  int last = kRows;
+  while (last >= 1 && RowText(last).empty()) --last;
+  std::string text;
+  for (int r = 1; r <= last; ++r) {
+    text += RowText(r);
+    text += "\r\n";
+  }
+  WriteRaw(text);
+}
+
+void TerminalConsole::Suspend() {
+  if (closed_ || suspended_) return;
+  suspended_ = true;
+  if (!open_) return;
+  term::SetFullScreen(false);
+  WriteRaw(mouse_off_);
+  endwin();
+  open_ = false;
+  mouse_sent_ = false;
+  cursor_state_ = -1;
+  // What the grid showed stays on the normal screen above the child's output, as
+  // on a PC where the program runs on the same screen.
+  PrintGridOnNormalScreen();
+}
+
+void TerminalConsole::Shutdown() {
+  if (closed_) return;
+  closed_ = true;
+  term::SetFullScreen(false);
+  if (open_) {
+    WriteRaw(mouse_off_);
+    endwin();
+    open_ = false;
+  }
+  term::DisarmRestore();
+  if (screen_ != nullptr) {
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Console> OpenTerminalConsole() { return std::make_unique<TerminalConsole>(); }
+
+}  // namespace sk::platform

@@ -1,0 +1,150 @@
+#include "platform/term/terminal_restore.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/term/terminal_console.h"
+
+namespace sk::platform {
+namespace term {
+
+namespace {
+
+struct RestoreState {
+  volatile sig_atomic_t armed = 0;
+  volatile sig_atomic_t full_screen = 0;
+  volatile sig_atomic_t continued = 0;
+  int fd = -1;
+  termios original{};
+  termios program{};
+  char leave[512] = {};
+  size_t leave_len = 0;
+  char enter[512] = {};
+  size_t enter_len = 0;
+};
+
+RestoreState g_restore;  // see the header: the one piece of state a signal handler needs
+
+void WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void CopyInto(char* dst, size_t cap, size_t& len, std::string_view s) {
+  len = s.size() < cap ? s.size() : cap;
+  std::memcpy(dst, s.data(), len);
+}
+
+// Restores the terminal and lets the signal take its default course.
+void EndingSignal(int sig) {
+  if (sig == SIGINT || sig == SIGQUIT) {
+    if (g_restore.armed && !g_restore.full_screen) return;  // meant for the child program
+  }
+  const int saved_errno = errno;
+  RestoreTerminal();
+  signal(sig, SIG_DFL);
+  raise(sig);  // delivered as soon as the handler returns
+  errno = saved_errno;
+}
+
+void StopSignal(int) {
+  const int saved_errno = errno;
+  const bool was_full = g_restore.armed && g_restore.full_screen;
+  if (was_full) {
+    WriteAll(g_restore.fd, g_restore.leave, g_restore.leave_len);
+    tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.original);
+  }
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  struct sigaction sa {};
+  sa.sa_handler = StopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTSTP, &sa, nullptr);
+  if (was_full && g_restore.armed) {
+    tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.program);
+    WriteAll(g_restore.fd, g_restore.enter, g_restore.enter_len);
+    g_restore.continued = 1;
+  }
+  errno = saved_errno;
+}
+
+}  // namespace
+
+void ArmRestore(int fd, const termios& original, const termios& program, std::string_view leave,
+                std::string_view enter) {
+  g_restore.armed = 0;
+  g_restore.fd = fd;
+  g_restore.original = original;
+  g_restore.program = program;
+  CopyInto(g_restore.leave, sizeof g_restore.leave, g_restore.leave_len, leave);
+  CopyInto(g_restore.enter, sizeof g_restore.enter, g_restore.enter_len, enter);
+  g_restore.full_screen = 1;
+  g_restore.armed = 1;
+}
+
+void SetFullScreen(bool on) { g_restore.full_screen = on ? 1 : 0; }
+
+void DisarmRestore() {
+  g_restore.armed = 0;
+  g_restore.full_screen = 0;
+}
+
+bool TakeContinued() {
+  if (!g_restore.continued) return false;
+  g_restore.continued = 0;
+  return true;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = EndingSignal;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    sigaction(sig, &sa, nullptr);
+  sa.sa_handler = StopSignal;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
+std::string_view StripPadding(std::string_view cap, char* buffer, size_t size) {
+  size_t n = 0;
+  for (size_t i = 0; i < cap.size() && n < size; ++i) {
+    if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') {
+      const size_t close = cap.find('>', i + 2);
+      if (close != std::string_view::npos) {
+        i = close;
+        continue;
+      }
+    }
+    buffer[n++] = cap[i];
+  }
+  return std::string_view(buffer, n);
+}
+
+}  // namespace term
+
+void RestoreTerminal() noexcept {
+  using term::g_restore;
+  if (!g_restore.armed) return;
+  if (g_restore.full_screen) {
+    g_restore.full_screen = 0;
+    term::WriteAll(g_restore.fd, g_restore.leave, g_restore.leave_len);
+    tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.original);
+  }
+}
+
+}  // namespace sk::platform

@@ -1,0 +1,39 @@
+#pragma once
+// Putting the terminal back as it was found, from anywhere: the normal exit, an
+// uncaught failure, and the signals that end or stop the program. This is the
+// only process-wide state of the terminal layer, kept because a signal handler
+// can reach nothing else: the tty's file descriptor, its original and program
+// modes, and the byte strings that leave and re-enter full-screen mode.
+#include <termios.h>
+
+#include <string_view>
+
+namespace sk::platform::term {
+
+// Records what RestoreTerminal needs. `leave` and `enter` are written with plain
+// write(): `leave` undoes mouse reporting, attributes, keypad mode and the
+// alternate screen; `enter` sets them up again after a stop (SIGTSTP, SIGCONT).
+void ArmRestore(int fd, const termios& original, const termios& program, std::string_view leave,
+                std::string_view enter);
+// The console left full-screen mode itself (suspended for a child program, or
+// shut down): a signal then leaves the terminal alone.
+void SetFullScreen(bool on);
+// Forgets everything (after a clean shutdown).
+void DisarmRestore();
+
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals restore the terminal and
+// end the program with the same signal; SIGTSTP restores it, stops, and on
+// SIGCONT re-enters full-screen mode. While the console is suspended (a child
+// program has the terminal) SIGINT and SIGQUIT, which the keyboard sends to the
+// child as well, are passed over, so Ctrl-C in the shell escape ends only the
+// child. Installed before ncurses starts, so ncurses keeps its own hands off them.
+void InstallSignalHandlers();
+
+// True once after the program came back from a stop: the screen must be drawn anew.
+bool TakeContinued();
+
+// Strips terminfo padding ("$<5>", "$<2*/>") from a capability string, so it can
+// be written without tputs.
+std::string_view StripPadding(std::string_view cap, char* buffer, size_t size);
+
+}  // namespace sk::platform::term

@@ -1,0 +1,117 @@
+// Terminal input to PC keys: ncurses key codes, typed characters, Alt letters and
+// the raw byte sequences read while the console is suspended.
+#include <curses.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/term/key_map.h"
+
+namespace sk::platform::term {
+namespace {
+
+Key Ext(uint8_t s) { return Key{0, s}; }
+
+TEST(TermKeyMap, CursesCodesGiveScanCodes) {
+  const struct {
+    int code;
+    Key key;
+  } cases[] = {
+      {KEY_F(1), Ext(59)},  {KEY_F(5), Ext(63)},     {KEY_F(10), Ext(68)},  {KEY_HOME, Ext(71)},
+      {KEY_UP, Ext(72)},    {KEY_PPAGE, Ext(73)},    {KEY_LEFT, Ext(75)},   {KEY_RIGHT, Ext(77)},
+      {KEY_END, Ext(79)},   {KEY_DOWN, Ext(80)},     {KEY_NPAGE, Ext(81)},  {KEY_IC, Ext(82)},
+      {KEY_DC, Ext(83)},    {KEY_FIND, Ext(71)},     {KEY_A1, Ext(71)},     {KEY_SELECT, Ext(79)},
+      {KEY_LL, Ext(79)},    {KEY_C1, Ext(79)},       {KEY_F(11), Ext(133)}, {KEY_F(12), Ext(134)},
+      {KEY_F(13), Ext(84)}, {KEY_BTAB, Ext(15)},     {KEY_BACKSPACE, Key{8, 0}},
+      {KEY_ENTER, Key{13, 0}},
+  };
+  for (const auto& c : cases) {
+    const auto k = KeyFromCursesCode(c.code);
+    ASSERT_TRUE(k.has_value()) << "code " << c.code;
+    EXPECT_EQ(*k, c.key) << "code " << c.code;
+  }
+}
+
+TEST(TermKeyMap, CursesCodesWithoutPcMeaningGiveNothing) {
+  for (int code : {KEY_RESIZE, KEY_MOUSE, KEY_F(23), KEY_B2})
+    EXPECT_FALSE(KeyFromCursesCode(code).has_value()) << code;
+}
+
+TEST(TermKeyMap, TypedCharacters) {
+  const struct {
+    char32_t ch;
+    int want;  // -1: no key
+  } cases[] = {
+      {U'a', 'a'},  {U'Z', 'Z'},   {U'\r', 13},   {U'\t', 9},     {0x7F, 8},     {8, 8},
+      {27, 27},     {3, 3},        {U'\n', 10},   {U'ö', 0x94},   {U'¿', 0xA8},  {U'«', 0xAE},
+      {U'é', 0x82}, {U'≈', 0xF7},  {U'€', -1},    {U'日', -1},    {0, -1},
+  };
+  for (const auto& c : cases) {
+    const auto k = KeyFromChar(c.ch);
+    if (c.want < 0) {
+      EXPECT_FALSE(k.has_value()) << static_cast<unsigned>(c.ch);
+    } else {
+      ASSERT_TRUE(k.has_value()) << static_cast<unsigned>(c.ch);
+      EXPECT_EQ(*k, (Key{static_cast<uint8_t>(c.want), 0})) << static_cast<unsigned>(c.ch);
+    }
+  }
+}
+
+TEST(TermKeyMap, AltLettersFollowTheKeyboardRows) {
+  const struct {
+    char32_t ch;
+    uint8_t scan;
+  } cases[] = {{U'q', 16}, {U'p', 25}, {U'a', 30}, {U'l', 38}, {U'z', 44},
+               {U'm', 50}, {U'X', 45}, {U'e', 18}, {U'1', 0},  {U'-', 0}};
+  for (const auto& c : cases) EXPECT_EQ(AltLetterScan(c.ch), c.scan) << static_cast<char>(c.ch);
+}
+
+TEST(TermKeyMap, RawSequences) {
+  const struct {
+    std::string bytes;
+    int ch, scan;  // ch -1: no key
+    size_t used;
+  } cases[] = {
+      {"\x1b[A", 0, 72, 3},      {"\x1bOB", 0, 80, 3},      {"\x1b[D", 0, 75, 3},
+      {"\x1b[C", 0, 77, 3},      {"\x1b[H", 0, 71, 3},      {"\x1bOF", 0, 79, 3},
+      {"\x1b[1~", 0, 71, 4},     {"\x1b[4~", 0, 79, 4},     {"\x1b[7~", 0, 71, 4},
+      {"\x1b[8~", 0, 79, 4},     {"\x1b[2~", 0, 82, 4},     {"\x1b[3~", 0, 83, 4},
+      {"\x1b[5~", 0, 73, 4},     {"\x1b[6~", 0, 81, 4},     {"\x1bOP", 0, 59, 3},
+      {"\x1bOS", 0, 62, 3},      {"\x1b[15~", 0, 63, 5},    {"\x1b[21~", 0, 68, 5},
+      {"\x1b[24~", 0, 134, 5},   {"\x1b[[A", 0, 59, 4},     {"\x1b[1;5A", 0, 72, 6},
+      {"\x1b[Z", 0, 15, 3},      {"\x1bx", 0, 45, 2},       {"\x1b", 27, 0, 1},
+      {"\x1b[", 27, 0, 2},       {"\x1b[99~", -1, 0, 5},    {"\x1b" "1", 27, 0, 1},
+      {"\r", 13, 0, 1},          {"\x7f", 8, 0, 1},         {"q", 'q', 0, 1},
+      {"\xc3\xb6", 0x94, 0, 2},  {"\xe2\x95\x94", 0xC9, 0, 3}, {"\xc3", -1, 0, 1},
+      {"ab", 'a', 0, 1},
+  };
+  for (const auto& c : cases) {
+    size_t used = 99;
+    const auto k = DecodeKeyBytes(c.bytes, used);
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(used, c.used);
+    if (c.ch < 0) {
+      EXPECT_FALSE(k.has_value());
+    } else {
+      ASSERT_TRUE(k.has_value());
+      EXPECT_EQ(*k, (Key{static_cast<uint8_t>(c.ch), static_cast<uint8_t>(c.scan)}));
+    }
+  }
+}
+
+TEST(TermKeyMap, RawBytesDecodeOneKeyAfterAnother) {
+  const std::string bytes = "a\x1b[Bz\x1b";
+  std::vector<Key> keys;
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    size_t used = 0;
+    if (auto k = DecodeKeyBytes(rest, used)) keys.push_back(*k);
+    ASSERT_GT(used, 0u);
+    rest.remove_prefix(used);
+  }
+  EXPECT_EQ(keys, (std::vector<Key>{{'a', 0}, {0, 80}, {'z', 0}, {27, 0}}));
+}
+
+}  // namespace
+}  // namespace sk::platform::term
