@@ -1,0 +1,80 @@
+# Playing a tile set and printing the list in the real binary, in tmux: the game
+# stand-in gets exactly the designed command line and finds the extracted files,
+# which are gone afterwards; F2 hands a byte-exact listing to a printer command.
+#   bash play_test.sh <selkoran-binary> <zdrive-folder>
+source "$(dirname "$0")/lib.sh"
+selkoran=$1
+zdrive=$2
+dir=$(e2e_dir)
+
+# The archive, built by the bundled archiver.
+mkdir -p "$dir/stage"
+printf 'dragon tiles' >"$dir/stage/DRAGONS.TIL"
+printf -- '-E\r\n' >"$dir/stage/DRAGONS.ARG"
+printf 'knights' >"$dir/stage/KNIGHTS.TIL"
+(cd "$dir" && SELKORAN_DRIVES="Z=$zdrive" "$zdrive/PKZIP.EXE" -A TESSTILE 'stage\*.*' >/dev/null) ||
+  e2e_fail "could not build the archive"
+rm -rf "$dir/stage"
+printf -- '-M\r\n' >"$dir/TESSARIN.PRM"
+
+E2E_ENV=(SELKORAN_DRIVES="Z=$zdrive" TESSARIN_LOG="$dir/game.log"
+  SELKORAN_PRINTER="dd of=$dir/print.out status=none")
+e2e_start "$selkoran"
+e2e_wait_row 9 "DRAGONS"
+
+# --- play DRAGONS: -E from DRAGONS.ARG instead of the -M of TESSARIN.PRM ---
+e2e_keys Down Enter
+e2e_wait_for "Press any key to return."
+e2e_expect_row 3 "Command tail: -E -UDRAGONS"
+e2e_wait_for "DRAGONS.TIL is in the current directory (12 bytes)"
+[[ -f "$dir/DRAGONS.TIL" && -f "$dir/DRAGONS.ARG" ]] || e2e_fail "the extracted files are missing while the game runs"
+[[ -f "$dir/KNIGHTS.TIL" ]] && e2e_fail "KNIGHTS.TIL was extracted for a play of DRAGONS"
+e2e_keys Space
+e2e_wait_for "Removing {DRAGONS} files from hard drive!"
+e2e_wait_gone "Removing {DRAGONS} files"
+e2e_wait_row 9 "DRAGONS"
+[[ -e "$dir/DRAGONS.TIL" || -e "$dir/DRAGONS.ARG" ]] && e2e_fail "the extracted files were left behind"
+[[ "$(tr -d '\r' <"$dir/game.log")" == "-E -UDRAGONS" ]] || e2e_fail "game log: $(cat "$dir/game.log")"
+
+# --- play KNIGHTS: no argument file, so the game gets the -M of TESSARIN.PRM ---
+e2e_keys Down Down Enter
+e2e_wait_for "Press any key to return."
+e2e_expect_row 3 "Command tail: -M -UKNIGHTS"
+e2e_keys Space
+e2e_wait_gone "Removing {KNIGHTS} files"
+e2e_wait_row 9 "DRAGONS"
+
+# --- F2: the listing, one page for three entries ---
+e2e_keys F2
+limit=$((SECONDS + E2E_TIMEOUT))
+while [[ ! -s "$dir/print.out" ]] && ((SECONDS < limit)); do sleep 0.05; done
+sleep 0.2
+expected=$(mktemp)
+{
+  printf '   * = Argument File%39sSorted by: Name\r\n' ''
+  printf ' \r\n'
+  names=("" " Tessarin" "*DRAGONS" " KNIGHTS")
+  for ((r = 1; r <= 50; r++)); do
+    line=""
+    for ((c = 0; c < 4; c++)); do
+      n=$((50 * c + r))
+      flag=" " name=""
+      if ((n <= 3)); then flag=${names[n]:0:1} name=${names[n]:1}; fi
+      line+=$(printf '%3d. %s %-8.8s    ' "$n" "$flag" "$name")
+    done
+    printf '%s \r\n' "$line"
+  done
+  printf '\f'
+} >"$expected"
+first=$(head -c 77 "$dir/print.out")
+[[ "$first" =~ ^[0-9]{2}-[0-9]{2}-[0-9]{4}\ {4}[0-9]{2}:[0-9]{2}:[0-9]{2}\ {7}Tessarin\ Tile\ File\ {22}Page\ \ 1\ $ ]] ||
+  e2e_fail "line 1 of the listing: '$first'"
+[[ "$(head -c 79 "$dir/print.out" | tail -c 2 | od -An -tx1 | tr -d ' ')" == 0d0a ]] ||
+  e2e_fail "line 1 of the listing does not end in CR LF"
+cmp <(tail -c +80 "$dir/print.out") "$expected" || e2e_fail "the listing differs after line 1"
+rm -f "$expected"
+
+e2e_keys E
+e2e_wait_exit
+[[ "$(e2e_pane pane_dead_status)" == 0 ]] || e2e_fail "exit status $(e2e_pane pane_dead_status)"
+e2e_pass "play and print"
