@@ -364,6 +364,19 @@ TEST_F(Tree, CopyReplacesAtomicallyAndIntoFolders) {
   EXPECT_FALSE(fs::exists(C("X.TIL")));
 }
 
+TEST_F(Tree, RenameKeepsOneFileOfAName) {
+  dos_->Rename("TESSTILE.ZIP", "GAMES\\Backup.Zip");
+  EXPECT_EQ(Get("c/Games/Backup.Zip"), "zip");
+  EXPECT_FALSE(fs::exists(C("tesstile.zip")));
+  dos_->Rename("games\\backup.zip", "GAMES\\BACKUP.ZIP");  // a change of case alone
+  EXPECT_EQ(Get("c/Games/BACKUP.ZIP"), "zip");
+  EXPECT_FALSE(fs::exists(C("Games/Backup.Zip")));
+  EXPECT_EQ(ErrorOf([&] { dos_->Rename("GAMES\\BACKUP.ZIP", "games\\README"); }), err::kFileAlreadyExists);
+  EXPECT_EQ(Get("c/Games/readme"), "r");
+  EXPECT_EQ(ErrorOf([&] { dos_->Rename("MISSING", "X"); }), err::kFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { dos_->Rename("GAMES\\BACKUP.ZIP", "NOPE\\X"); }), err::kPathNotFound);
+}
+
 TEST_F(Tree, ListsFilesMatchingWildcards) {
   Put("c/Games/Tiles/castle.TIL", "c");
   Put("c/Games/Tiles/.hidden.til", "h");

@@ -178,6 +178,28 @@ void DosFs::Copy(std::string_view from, std::string_view to) {
       static_cast<mode_t>(sst.st_mode & 0777 & ~mask));
 }
 
+void DosFs::Rename(std::string_view from, std::string_view to) {
+  Resolved src = Resolve(from);
+  if (src.device != Device::kNone || !src.exists) throw DosError(err::kFileNotFound, std::string(from));
+  if (src.is_dir) throw DosError(err::kPathFileAccess, std::string(from));
+  Resolved dst = Resolve(to);
+  if (dst.device != Device::kNone) throw DosError(err::kFileAlreadyExists, std::string(to));
+  if (dst.exists) {
+    struct stat a {}, b {};
+    bool same = ::stat(src.host.c_str(), &a) == 0 && ::stat(dst.host.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+                a.st_ino == b.st_ino;
+    if (!same) throw DosError(err::kFileAlreadyExists, std::string(to));
+    // The same file under another case: take the name as written.
+    std::string dir = host::DirName(dst.host);
+    size_t sep = to.find_last_of("\\/:");
+    dst.host = host::Join(dir, to.substr(sep == std::string_view::npos ? 0 : sep + 1));
+  }
+  if (::rename(src.host.c_str(), dst.host.c_str()) != 0) {
+    int e = errno;
+    throw DosError(e == EXDEV ? err::kRenameAcrossDisks : ErrorFromErrno(e), std::string(to));
+  }
+}
+
 std::vector<std::string> DosFs::List(std::string_view dos_pattern) const {
   std::string folder, last;
   SplitFolder(dos_pattern, folder, last);

@@ -62,6 +62,9 @@ class DosFs {
   void Append(std::string_view dos_name, std::string_view bytes);  // creates when missing
   void Delete(std::string_view dos_name);                         // 53 when missing
   void Copy(std::string_view from, std::string_view to);          // replaces `to` atomically
+  // Renames (or moves on the same drive) a file: 53 when `from` is missing, 58 when
+  // another file already has the new name; a change of case alone is allowed.
+  void Rename(std::string_view from, std::string_view to);
   // Host names of the files (not folders) matching a DOS pattern such as "C:\TILES\*.TIL".
   std::vector<std::string> List(std::string_view dos_pattern) const;
 
