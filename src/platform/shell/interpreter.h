@@ -32,8 +32,11 @@ struct CommandLine {
   bool append = false;    // ">>"
 };
 
-// Splits a command line. The program word ends at a blank, or at "\" after its
-// first character (so "cd\GAMES" is "cd" with "\GAMES").
+// Splits a command line. The program word ends at a blank; a built-in name (CD,
+// CHDIR, COPY, DEL, ERASE) also ends at a "\" right after it, and CD/CHDIR at a
+// "." (so "cd\GAMES" is "cd" with "\GAMES", "cd.." is "cd" with ".."), while a
+// program path such as "C:\UTIL\PKZIP" stays one word. Redirections may stand
+// anywhere; the last of each kind counts.
 CommandLine ParseCommandLine(std::string_view line);
 
 class Interpreter {
