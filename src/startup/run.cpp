@@ -10,10 +10,7 @@
 #include "console/screen.h"
 #include "core/program.h"
 #include "platform/dos/dos_fs.h"
-#if __has_include("platform/locate.h")
 #include "platform/locate.h"
-#define SK_HAVE_LOCATE 1
-#endif
 #include "platform/printer.h"
 #include "platform/shell/interpreter.h"
 #include "platform/term/terminal_console.h"
@@ -65,11 +62,7 @@ int RunSelkoran(int argc, char** argv) {
   int status = 0;
   int trap_failure = 0;
   try {
-#ifdef SK_HAVE_LOCATE
     const std::string zdrive = platform::FindZDrive(argc > 0 ? argv[0] : "selkoran");
-#else
-    const std::string zdrive;  // until the platform can locate the bundled programs
-#endif
     dos::DosFs fs(dos::MakeDriveMap(zdrive, std::getenv("SELKORAN_DRIVES")), Env("PATH"));
     std::unique_ptr<platform::Console> con = platform::OpenTerminalConsole();
     shell::Interpreter interpreter(fs, *con);

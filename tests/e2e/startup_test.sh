@@ -1,0 +1,113 @@
+# The real program in a real terminal: a first start in an empty folder, the
+# setup screen saved and read back on the next start, a corrupt setup file, and a
+# forced failure that shows the fatal error box and ends with a failure status.
+#   bash startup_test.sh <selkoran-binary> <zdrive-folder>
+source "$(dirname "$0")/lib.sh"
+bin=$(realpath "$1")
+zdrive=$(realpath "$2")
+[[ -x "$bin" ]] || { echo "missing $bin" >&2; exit 1; }
+
+# The program runs under a small bash wrapper that stays after it, so the state of
+# the terminal it left behind can be read: the wrapper prints the exit status and
+# waits.
+start() { e2e_start bash -c '"$@"; echo "exit status $?"; read -r' selkoran "$bin" "$@"; }
+
+expect_clean_exit() {  # wanted status: 0 or "nonzero"
+  e2e_wait_for "exit status "
+  local status
+  status=$(e2e_screen | sed -n 's/.*exit status \([0-9]*\).*/\1/p' | tail -1)
+  if [[ $1 == nonzero ]]; then
+    [[ $status != 0 ]] || e2e_fail "exit status 0 after a failure"
+  else
+    [[ $status == "$1" ]] || e2e_fail "exit status $status, expected $1"
+  fi
+  [[ "$(e2e_pane alternate_on)" == 0 ]] || e2e_fail "the alternate screen is still on"
+  [[ "$(e2e_pane cursor_flag)" == 1 ]] || e2e_fail "the cursor is still hidden"
+  [[ "$(e2e_pane mouse_any_flag)" == 0 && "$(e2e_pane mouse_button_flag)" == 0 ]] ||
+    e2e_fail "mouse reporting is still on"
+  e2e_keys Enter  # the wrapper ends too
+  e2e_wait_exit
+}
+
+# --- --help and --version never touch the screen ---
+out=$("$bin" --help </dev/null) || e2e_fail "--help failed"
+grep -q "/Z" <<<"$out" || e2e_fail "--help does not name /Z"
+[[ "$out" != *$'\e'* ]] || e2e_fail "--help wrote escape sequences"
+out=$("$bin" --version </dev/null) || e2e_fail "--version failed"
+[[ "$out" == selkoran* ]] || e2e_fail "--version printed: $out"
+e2e_pass "--help and --version"
+
+# --- a first start in an empty folder: "Unable to find: " and the setup screen ---
+dir=$(e2e_dir)
+mkdir -p "$dir/first" "$dir/games"
+E2E_CWD="$dir/first"
+E2E_ENV=(SELKORAN_DRIVES="D=$dir/games")
+start
+e2e_wait_row 22 "Unable to find: TESSTILE.ZIP"
+e2e_wait_for "Setup Drive and Paths for the following files:"
+e2e_expect_row 10 "1.  TESSARIN.EXE      ► Z:\\"
+# The archive appears now; the game is copied to D:\ and its path typed in field 1.
+(cd "$dir/first" && printf 'tiles\r\n' >DRAGONS.TIL && "$zdrive/PKZIP.EXE" -a TESSTILE DRAGONS.TIL >/dev/null && rm DRAGONS.TIL)
+cp "$zdrive/TESSARIN.EXE" "$dir/games/"
+e2e_type "d:"
+e2e_keys Enter
+e2e_wait_row 10 "D:\\"
+e2e_keys F9
+e2e_wait_for "Writing setup file {SELKORAN.PRM} to hard drive"
+e2e_wait_for "DRAGONS"
+[[ "$(tr -d '\r' <"$dir/first/SELKORAN.PRM" | head -1)" == 'D:\' ]] || e2e_fail "setup file: $(cat -A "$dir/first/SELKORAN.PRM")"
+e2e_type "e"
+expect_clean_exit 0
+e2e_pass "first start, setup saved"
+
+# --- the next start reads the saved setup: straight to the browser ---
+start
+e2e_wait_for "DRAGONS"
+e2e_keys F5
+e2e_wait_for "Setup Drive and Paths for the following files:"
+e2e_expect_row 10 "1.  TESSARIN.EXE      ► D:\\"
+e2e_pass "setup read back"
+
+# --- F8: the user's shell below the line, then the setup screen again ---
+cp "$dir/first/TESSTILE.ZIP" "$dir/games/"
+e2e_keys Down
+e2e_type "d:"
+e2e_keys Enter F8
+e2e_wait_row 1 "Enter EXIT to return to program:"
+e2e_type "cd / && echo shell-here"
+e2e_keys Enter
+e2e_wait_for "shell-here"
+e2e_expect_row 1 "Enter EXIT to return to program:"
+e2e_type "exit"
+e2e_keys Enter
+e2e_wait_for "Setup Drive and Paths for the following files:"
+e2e_expect_row 11 "2.  TESSTILE.ZIP        D:\\"
+# The directory is the one of before: saving writes the setup file there.
+e2e_keys F9
+e2e_wait_for "DRAGONS"
+e2e_type "e"
+expect_clean_exit 0
+[[ "$(tr -d '\r' <"$dir/first/SELKORAN.PRM" | sed -n 2p)" == 'D:\' ]] || e2e_fail "the setup file was not written in the folder of before"
+e2e_pass "shell escape"
+
+# --- a setup file of three lines: the flashing message, then the end ---
+mkdir -p "$dir/corrupt"
+printf 'a\r\nb\r\nc\r\n' >"$dir/corrupt/SELKORAN.PRM"
+E2E_CWD="$dir/corrupt"
+start
+e2e_wait_row 22 "Setup file corrupted!  Delete SELKORAN.PRM and re-run."
+expect_clean_exit nonzero
+e2e_pass "corrupt setup file"
+
+# --- a failure during start-up: the log cannot be created where a folder is ---
+mkdir -p "$dir/fatal/ZIP.LOG"
+E2E_CWD="$dir/fatal"
+start /z
+e2e_wait_row 19 "Error: "
+e2e_expect_row 19 ", @ Line  0 "
+e2e_expect_row 20 "Depress any key to exit: "
+sleep 0.3
+[[ "$(e2e_pane pane_dead)" == 0 ]] || e2e_fail "the box did not wait for a key"
+e2e_keys x
+expect_clean_exit nonzero
+e2e_pass "fatal error box"

@@ -1,0 +1,71 @@
+// The whole program through the real entry points: start-up on a folder with a
+// tile archive and the bundled programs, the main screen, the browser and back.
+#include <gtest/gtest.h>
+
+#include "flows/startup_probe.h"
+#include "startup/main_loop.h"
+
+namespace sk::test {
+namespace {
+
+namespace scan = platform::scan;
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+struct WholeRun : ::testing::Test {
+  ProbeWorld pw;
+  void SetUp() override {
+    pw.w.MakeArchive({{"DRAGONS.TIL", "tiles"}, {"ROSES.TIL", "tiles"}});
+  }
+  void Run(const char* command_line) {
+    pw.prog.command_line = command_line;
+    startup::RunFrom(pw.prog, Entry::kStartUp, startup::DefaultHandlers());
+  }
+};
+
+TEST_F(WholeRun, FirstStartShowsTheArchivesTileSetsAndEndsOnE) {
+  std::string list;
+  pw.con.Then([&] { list = pw.con.Dump(); }).Type("e");
+  Run("");
+  EXPECT_NE(list.find("DRAGONS"), std::string::npos) << list;
+  EXPECT_NE(list.find("ROSES"), std::string::npos) << list;
+  EXPECT_EQ(pw.prog.exit_status, 0);
+  EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
+  EXPECT_FALSE(pw.w.Exists("ZIP.LOG"));
+  EXPECT_EQ(pw.con.RowUtf8(1), std::string(80, ' '));
+}
+
+TEST_F(WholeRun, F6OnTheSetupScreenShowsTheBrowserWithoutAReload) {
+  // With the log on, every index load appends one archive listing to ZIP.LOG.
+  std::string second_list;
+  pw.con.Scan(scan::kF5)                         // "$setup"
+      .Type("elsewhere").Enter().Scan(scan::kF6)  // edits thrown away
+      .Then([&] { second_list = pw.con.Dump(); })
+      .Scan(scan::kF5).Scan(scan::kF9)            // saving reads everything again
+      .Type("e");
+  Run("/z");
+  EXPECT_NE(second_list.find("DRAGONS"), std::string::npos);
+  EXPECT_EQ(pw.prog.tool_paths[0], "Z:\\");
+  const std::string log = pw.w.Read("ZIP.LOG");
+  EXPECT_EQ(Count(log, "DRAGONS.TIL"), 2) << log;  // the first load and the one after saving
+  EXPECT_EQ(pw.w.Read("SELKORAN.PRM"), "Z:\\\r\n\r\nZ:\\\r\nZ:\\\r\nZ:\\\r\n");
+  EXPECT_EQ(pw.prog.exit_status, 0);
+}
+
+TEST_F(WholeRun, ASavedSetupIsReadBackOnTheNextStart) {
+  pw.w.MakeDir("GAMES");
+  pw.w.Write("GAMES/TESSARIN.EXE", "");
+  pw.w.Write("SELKORAN.PRM", "c:\\games\\\r\n\r\nz:\\\r\nz:\\\r\nz:\\\r\n");
+  pw.con.Type("e");
+  Run("");
+  EXPECT_EQ(pw.prog.tool_paths[0], "C:\\GAMES\\");
+  EXPECT_EQ(pw.prog.tool_paths[2], "Z:\\");
+  EXPECT_EQ(pw.prog.exit_status, 0);
+}
+
+}  // namespace
+}  // namespace sk::test
