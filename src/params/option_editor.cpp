@@ -20,7 +20,9 @@ constexpr size_t kValueRoom = 13;
 
 bool IsArgumentFile(const Program& p) { return p.param_file_kind != ".PRM"; }
 
-std::string FileName(const Program& p) { return p.param_tile_name + p.param_file_kind; }
+// The parameter file of the tile set; named in upper case as DOS would create it,
+// also for the built-in set, which the index lists in mixed case.
+std::string FileName(const Program& p) { return Upper(p.param_tile_name) + p.param_file_kind; }
 
 // What the value column shows for a row that is set.
 std::string ShownValue(const Program& p, size_t r) {
@@ -217,7 +219,7 @@ std::optional<Entry> Clear(Program& p) {
   p.con.WriteLine("Deleting...Wait!");
   ResetOptions(p);
   if (!IsArgumentFile(p)) {
-    const std::string file = p.param_tile_name + ".PRM";
+    const std::string file = Upper(p.param_tile_name) + ".PRM";
     if (p.fs.Exists(file)) p.fs.Delete(file);  // no file: nothing to delete
     p.con.Pause(1);
     p.keep_index = true;

@@ -94,7 +94,7 @@ Entry ParamSelection(Program& p) {
   // every option off and the save verb "Adding".
   p.site = 7000;
   p.save_verb = "Adding";
-  const std::string file = name + p.param_file_kind;
+  const std::string file = Upper(name) + p.param_file_kind;
   std::string line;
   {
     dos::TextReader reader(p.fs, file);

@@ -331,5 +331,17 @@ TEST_F(BuiltIn, SavesAndClearsTheParameterFile) {
   EXPECT_TRUE(p.keep_index);
 }
 
+TEST_F(BuiltIn, ANewParameterFileGetsItsDosName) {
+  world.Run("DEL TESSARIN.PRM");
+  con.Type("2").Then([&] { EXPECT_EQ(p.save_verb, "Adding"); });
+  con.Type("g").Scan(kF9);
+  EXPECT_EQ(Visit("Tessarin"), Entry::kMainScreen);
+  EXPECT_EQ(At(11, 32, 19), "Adding TESSARIN.PRM");
+  const auto files = world.Files();
+  EXPECT_NE(std::find(files.begin(), files.end(), "TESSARIN.PRM"), files.end());
+  EXPECT_EQ(world.Read("TESSARIN.PRM"), "-Y\r\n");
+  EXPECT_EQ(p.active_param_line, "-Y");
+}
+
 }  // namespace
 }  // namespace sk::test
