@@ -175,6 +175,23 @@ TEST_F(Shell, LookupOrder) {
   EXPECT_EQ(Get("c/w.txt"), "here\n");
 }
 
+TEST_F(Shell, HostPathFoldersOnADriveAreSearchedAfterZ) {
+  fs::create_directories(root_ + "/c/my tools");
+  Script("c/my tools/SPACED.EXE", "echo spaced\n");
+  Script("c/bin/ONLYBIN.EXE", "echo only-bin\n");
+  sk::dos::DriveMap drives;
+  drives['C'] = root_ + "/c";
+  drives['Z'] = root_ + "/z";
+  sk::dos::DosFs with_path(drives, root_ + "/c/my tools:" + root_ + "/c/bin");
+  sk::shell::Interpreter sh(with_path, term_);
+  sh.Run("ONLYBIN > o.txt");
+  EXPECT_EQ(Get("c/o.txt"), "only-bin\n");
+  sh.Run("WHICH > o.txt");  // Z:\ comes first
+  EXPECT_EQ(Get("c/o.txt"), "z-com\n");
+  sh.Run("SPACED > o.txt");  // a folder no DOS command line could name is left out
+  EXPECT_EQ(Get("c/o.txt"), "Bad command or file name\r\n");
+}
+
 TEST_F(Shell, MissingProgramReportsWithoutRaising) {
   EXPECT_NO_THROW(shell_->Run("NOSUCH ARG"));
   EXPECT_NO_THROW(shell_->Run("C:\\NOPE\\NOSUCH ARG >> log.txt"));
