@@ -71,7 +71,8 @@ std::string FindZDriveFrom(const std::string& dir) {
   const std::string build_tree = dir + "/zdrive";
   if (IsDir(build_tree)) return build_tree;
   const std::string prefix = Parent(dir);
-  std::vector<std::string> candidates = {prefix + "/lib/selkoran/zdrive", prefix + "/lib64/selkoran/zdrive",
+  std::vector<std::string> candidates = {prefix + "/lib/selkoran/zdrive",
+                                         prefix + "/lib64/selkoran/zdrive",
                                          prefix + "/libexec/selkoran/zdrive"};
   // Multiarch library folders, as GNUInstallDirs makes them on Debian.
   if (DIR* d = ::opendir((prefix + "/lib").c_str())) {

@@ -62,7 +62,8 @@ void PrintToFile(const std::string& path, std::string_view job) {
   if (!ok) throw DosError(err::kDeviceFault, path);
 }
 
-void PrintToCommand(const std::vector<std::string>& argv, const std::string& host_path, std::string_view job) {
+void PrintToCommand(const std::vector<std::string>& argv, const std::string& host_path,
+                    std::string_view job) {
   std::optional<std::string> program = shell::FindOnHostPath(argv[0], host_path);
   if (!program) throw DosError(err::kDeviceTimeout, "no printer: " + argv[0]);
   int fds[2];

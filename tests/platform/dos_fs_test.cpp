@@ -129,11 +129,11 @@ TEST_F(Tree, ResolutionErrors) {
     const char* name;
     int error;
   } cases[] = {
-      {"NOPE\\FILE.TXT", err::kPathNotFound},       // a folder on the way is missing
-      {"TESSTILE.ZIP\\X", err::kPathNotFound},      // a file used as a folder
+      {"NOPE\\FILE.TXT", err::kPathNotFound},   // a folder on the way is missing
+      {"TESSTILE.ZIP\\X", err::kPathNotFound},  // a file used as a folder
       {"NOPE\\..\\TESSTILE.ZIP", err::kPathNotFound},
-      {"Q:\\X", err::kDiskNotReady},                 // unmapped drive
-      {"D:\\X", err::kDiskNotReady},                 // mapped to a folder that is missing
+      {"Q:\\X", err::kDiskNotReady},  // unmapped drive
+      {"D:\\X", err::kDiskNotReady},  // mapped to a folder that is missing
       {"A<B", err::kBadFileName},
       {"", err::kBadFileName},
       {"*.TIL", err::kBadFileName},
@@ -156,9 +156,9 @@ TEST_F(Tree, Devices) {
     const char* name;
     Device device;
   } cases[] = {
-      {"NUL", Device::kNul},          {"nul:", Device::kNul},     {"C:\\GAMES\\NUL", Device::kNul},
-      {"PRN", Device::kPrinter},      {"lpt1:", Device::kPrinter}, {"\\NOWHERE\\LPT1", Device::kPrinter},
-      {"NULL", Device::kNone},        {"LPT2", Device::kNone},
+      {"NUL", Device::kNul},     {"nul:", Device::kNul},      {"C:\\GAMES\\NUL", Device::kNul},
+      {"PRN", Device::kPrinter}, {"lpt1:", Device::kPrinter}, {"\\NOWHERE\\LPT1", Device::kPrinter},
+      {"NULL", Device::kNone},   {"LPT2", Device::kNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,7 +220,8 @@ TEST_F(Tree, HostToDosAndPathVariable) {
 
 TEST_F(Tree, ReadsTextWithEitherLineEnd) {
   Put("c/mixed.txt", "one\r\ntwo\nthree\r\n\r\nlast\x1a");
-  EXPECT_EQ(dos_->ReadLines("MIXED.TXT"), (std::vector<std::string>{"one", "two", "three", "", "last"}));
+  EXPECT_EQ(dos_->ReadLines("MIXED.TXT"),
+            (std::vector<std::string>{"one", "two", "three", "", "last"}));
   Put("c/empty.txt", "");
   EXPECT_TRUE(dos_->ReadLines("empty.txt").empty());
 
@@ -289,17 +290,21 @@ TEST_F(Tree, AtomicWriteLeavesNoTemporaryFile) {
 TEST_F(Tree, FailedReplaceKeepsTheOldContent) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   Put("c/Games/SETTINGS.PRM", "old");
-  fs::permissions(C("Games"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+  fs::permissions(C("Games"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  EXPECT_EQ(ErrorOf([&] { dos_->WriteAtomic("GAMES\\SETTINGS.PRM", "new"); }), err::kPermissionDenied);
+  EXPECT_EQ(ErrorOf([&] { dos_->WriteAtomic("GAMES\\SETTINGS.PRM", "new"); }),
+            err::kPermissionDenied);
   fs::permissions(C("Games"), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(Get("c/Games/SETTINGS.PRM"), "old");
   // A read-only file refuses to be replaced even in a writable folder.
   fs::permissions(C("Games/SETTINGS.PRM"), fs::perms::owner_read);
-  EXPECT_EQ(ErrorOf([&] { dos_->WriteAtomic("GAMES\\SETTINGS.PRM", "new"); }), err::kPermissionDenied);
+  EXPECT_EQ(ErrorOf([&] { dos_->WriteAtomic("GAMES\\SETTINGS.PRM", "new"); }),
+            err::kPermissionDenied);
   EXPECT_EQ(Get("c/Games/SETTINGS.PRM"), "old");
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(C("Games"))) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(C("Games")))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"SETTINGS.PRM", "Tiles", "readme"}));
 }
@@ -325,7 +330,8 @@ TEST_F(Tree, DiskFullDuringReplaceKeepsTheOldContent) {
   // A file size limit makes the write fail as a full disk would, even for root.
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ign {}, old {};
+  struct sigaction ign {
+  }, old{};
   ign.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ign, &old);
   rlimit small = saved;
@@ -371,7 +377,8 @@ TEST_F(Tree, RenameKeepsOneFileOfAName) {
   dos_->Rename("games\\backup.zip", "GAMES\\BACKUP.ZIP");  // a change of case alone
   EXPECT_EQ(Get("c/Games/BACKUP.ZIP"), "zip");
   EXPECT_FALSE(fs::exists(C("Games/Backup.Zip")));
-  EXPECT_EQ(ErrorOf([&] { dos_->Rename("GAMES\\BACKUP.ZIP", "games\\README"); }), err::kFileAlreadyExists);
+  EXPECT_EQ(ErrorOf([&] { dos_->Rename("GAMES\\BACKUP.ZIP", "games\\README"); }),
+            err::kFileAlreadyExists);
   EXPECT_EQ(Get("c/Games/readme"), "r");
   EXPECT_EQ(ErrorOf([&] { dos_->Rename("MISSING", "X"); }), err::kFileNotFound);
   EXPECT_EQ(ErrorOf([&] { dos_->Rename("GAMES\\BACKUP.ZIP", "NOPE\\X"); }), err::kPathNotFound);

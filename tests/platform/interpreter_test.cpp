@@ -28,16 +28,33 @@ TEST(ParseCommandLine, SplitsWordTailAndRedirections) {
     std::string input, output;
     bool append;
   } cases[] = {
-      {"Z:\\PKZIP -A TESSTILE *.TIL > nul", "Z:\\PKZIP", "-A TESSTILE *.TIL", {"-A", "TESSTILE", "*.TIL"}, "", "nul", false},
-      {"C:\\UTIL\\PKUNZIP C:\\GAMES\\TESSTILE DRAGONS.* > nul", "C:\\UTIL\\PKUNZIP", "C:\\GAMES\\TESSTILE DRAGONS.*",
-       {"C:\\GAMES\\TESSTILE", "DRAGONS.*"}, "", "nul", false},
+      {"Z:\\PKZIP -A TESSTILE *.TIL > nul",
+       "Z:\\PKZIP",
+       "-A TESSTILE *.TIL",
+       {"-A", "TESSTILE", "*.TIL"},
+       "",
+       "nul",
+       false},
+      {"C:\\UTIL\\PKUNZIP C:\\GAMES\\TESSTILE DRAGONS.* > nul",
+       "C:\\UTIL\\PKUNZIP",
+       "C:\\GAMES\\TESSTILE DRAGONS.*",
+       {"C:\\GAMES\\TESSTILE", "DRAGONS.*"},
+       "",
+       "nul",
+       false},
       {"cd\\GAMES", "cd", "\\GAMES", {"\\GAMES"}, "", "", false},
       {"CD..", "CD", "..", {".."}, "", "", false},
       {"chdir\\A\\B", "chdir", "\\A\\B", {"\\A\\B"}, "", "", false},
       {"C:", "C:", "", {}, "", "", false},
       {"  SORT /+61 < TS.LST > TS.WRK", "SORT", "/+61", {"/+61"}, "TS.LST", "TS.WRK", false},
       {"SORT<TS.LST>TS.WRK", "SORT", "", {}, "TS.LST", "TS.WRK", false},
-      {"Copy ZIP.LOG + zip.out > nul", "Copy", "ZIP.LOG + zip.out", {"ZIP.LOG", "+", "zip.out"}, "", "nul", false},
+      {"Copy ZIP.LOG + zip.out > nul",
+       "Copy",
+       "ZIP.LOG + zip.out",
+       {"ZIP.LOG", "+", "zip.out"},
+       "",
+       "nul",
+       false},
       {"PROG a>>out.txt b", "PROG", "a b", {"a", "b"}, "", "out.txt", true},
       {"TESSARIN  -X  -UDRAGONS", "TESSARIN", " -X  -UDRAGONS", {"-X", "-UDRAGONS"}, "", "", false},
       {"PROG ;rm&$(x)`y`|z", "PROG", ";rm&$(x)`y`|z", {";rm&$(x)`y`|z"}, "", "", false},
@@ -103,7 +120,8 @@ class Shell : public ::testing::Test {
   }
   void Script(const std::string& rel, const std::string& body) {
     Put(rel, "#!/bin/sh\n" + body);
-    fs::permissions(root_ + "/" + rel, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::permissions(root_ + "/" + rel,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   }
   void Put(const std::string& rel, const std::string& bytes) {
     std::ofstream out(root_ + "/" + rel, std::ios::binary);
@@ -118,7 +136,8 @@ class Shell : public ::testing::Test {
   bool Has(const std::string& rel) { return fs::exists(root_ + "/" + rel); }
   std::vector<std::string> Names(const std::string& rel) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(root_ + "/" + rel)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(root_ + "/" + rel))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -133,9 +152,8 @@ class Shell : public ::testing::Test {
 TEST_F(Shell, RunsAProgramWithArgumentsTailAndDirectory) {
   shell_->Run("cd\\GAMES");
   shell_->Run("SHOWARGS  -A  C:\\X;Y *.TIL > C:\\OUT.TXT");
-  EXPECT_EQ(Get("c/OUT.TXT"),
-            "argc=3\n[-A]\n[C:\\X;Y]\n[*.TIL]\ntail=[ -A  C:\\X;Y *.TIL]\ncwd=" + root_ +
-                "/c/Games\non-stderr\n");
+  EXPECT_EQ(Get("c/OUT.TXT"), "argc=3\n[-A]\n[C:\\X;Y]\n[*.TIL]\ntail=[ -A  C:\\X;Y *.TIL]\ncwd=" +
+                                  root_ + "/c/Games\non-stderr\n");
   EXPECT_EQ(term_.suspends, 0);
 }
 
@@ -155,9 +173,9 @@ TEST_F(Shell, LookupOrder) {
     const char* command;
     std::string out;
   } cases[] = {
-      {"WHICH > w.txt", "z-com\n"},              // .COM before .EXE
-      {"Z:\\WHICH.EXE > w.txt", "z-exe\n"},      // an extension named
-      {"C:\\BIN\\WHICH > w.txt", "bin-exe\n"},   // its own folder only
+      {"WHICH > w.txt", "z-com\n"},             // .COM before .EXE
+      {"Z:\\WHICH.EXE > w.txt", "z-exe\n"},     // an extension named
+      {"C:\\BIN\\WHICH > w.txt", "bin-exe\n"},  // its own folder only
       {"bin\\which > w.txt", "bin-exe\n"},
       {"BIN\\SHOWARGS > w.txt", "Bad command or file name\r\n"},  // not looked for on PATH
       {"NOSUCH > w.txt", "Bad command or file name\r\n"},
@@ -219,13 +237,15 @@ TEST_F(Shell, RedirectionBothWaysAndAppend) {
   EXPECT_FALSE(Has("c/never.txt"));
   shell_->Run("SHOWARGS > NUL");
   shell_->Run("SHOWARGS > C:\\NOPE\\OUT.TXT");
-  EXPECT_EQ(Names("c"), (std::vector<std::string>{"Games", "Out.Txt", "bin", "empty.txt", "in.txt"}));
+  EXPECT_EQ(Names("c"),
+            (std::vector<std::string>{"Games", "Out.Txt", "bin", "empty.txt", "in.txt"}));
 }
 
 TEST_F(Shell, ProgramsSeeTheDriveMap) {
   shell_->Run("DRIVES > d.txt");
   EXPECT_EQ(Get("c/d.txt"), "A=" + root_ + "/a;C=" + root_ + "/c;Z=" + root_ + "/z\n");
-  EXPECT_EQ(sk::dos::MakeDriveMap("", Get("c/d.txt").substr(0, Get("c/d.txt").size() - 1).c_str()).at('C'),
+  EXPECT_EQ(sk::dos::MakeDriveMap("", Get("c/d.txt").substr(0, Get("c/d.txt").size() - 1).c_str())
+                .at('C'),
             root_ + "/c");
 }
 
@@ -331,7 +351,8 @@ TEST_F(Shell, PrinterRedirectionWithoutPrinterIsDeviceTimeout) {
 }
 
 TEST_F(Shell, DeleteWithWildcards) {
-  for (const char* n : {"c/DRAGONS.TIL", "c/dragons.arg", "c/castle.til", "c/keep.txt", "c/Games/inner.til"})
+  for (const char* n :
+       {"c/DRAGONS.TIL", "c/dragons.arg", "c/castle.til", "c/keep.txt", "c/Games/inner.til"})
     Put(n, "x");
   shell_->Run("DEL *.til");
   EXPECT_EQ(Names("c"), (std::vector<std::string>{"Games", "bin", "dragons.arg", "keep.txt"}));

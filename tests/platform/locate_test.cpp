@@ -38,7 +38,8 @@ TEST(FindZDrive, BuildTreeAndInstalledLayouts) {
 }
 
 TEST(FindZDrive, OwnExecutableDirIsThisTestsFolder) {
-  EXPECT_EQ(sk::platform::OwnExecutableDir(nullptr), fs::canonical("/proc/self/exe").parent_path().string());
+  EXPECT_EQ(sk::platform::OwnExecutableDir(nullptr),
+            fs::canonical("/proc/self/exe").parent_path().string());
 }
 
 }  // namespace

@@ -82,12 +82,12 @@ TEST_F(PrinterTest, Failures) {
     int error;
   } cases[] = {
       {"-", "/nonexistent", "x", err::kDeviceTimeout},             // no lp anywhere
-      {"nosuchprinter -d office", bin, "x", err::kDeviceTimeout},   // command not found
+      {"nosuchprinter -d office", bin, "x", err::kDeviceTimeout},  // command not found
       {"file:" + root_ + "/missing/dir/out", "", "x", err::kDeviceTimeout},
       {"file:", "", "x", err::kDeviceTimeout},
-      {"broken", bin, "x", err::kDeviceFault},                      // ends with a failure
-      {"deaf", bin, big, err::kDeviceFault},                        // stops reading
-      {"file:/dev/full", "", "x", err::kDeviceFault},               // the write fails
+      {"broken", bin, "x", err::kDeviceFault},         // ends with a failure
+      {"deaf", bin, big, err::kDeviceFault},           // stops reading
+      {"file:/dev/full", "", "x", err::kDeviceFault},  // the write fails
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);

@@ -135,7 +135,8 @@ void DosFs::Delete(std::string_view dos_name) {
 void DosFs::Copy(std::string_view from, std::string_view to) {
   Resolved src = Resolve(from);
   if (src.device == Device::kPrinter) PrinterNotAFile(from);
-  if (src.device == Device::kNone && !src.exists) throw DosError(err::kFileNotFound, std::string(from));
+  if (src.device == Device::kNone && !src.exists)
+    throw DosError(err::kFileNotFound, std::string(from));
   if (src.is_dir) throw DosError(err::kPathFileAccess, std::string(from));
 
   Resolved dst = Resolve(to);
@@ -145,7 +146,8 @@ void DosFs::Copy(std::string_view from, std::string_view to) {
     std::string folder(to);
     if (folder.back() != '\\' && folder.back() != '/' && !(folder.size() == 2 && folder[1] == ':'))
       folder += "\\";
-    dst = Resolve(folder + host::BaseName(src.device == Device::kNul ? std::string("NUL") : src.host));
+    dst = Resolve(folder +
+                  host::BaseName(src.device == Device::kNul ? std::string("NUL") : src.host));
     if (dst.is_dir) throw DosError(err::kPathFileAccess, std::string(to));
   }
   if (src.device == Device::kNul) {
@@ -154,10 +156,12 @@ void DosFs::Copy(std::string_view from, std::string_view to) {
   }
   Fd in(host::OpenForRead(src.host));
   if (dst.device == Device::kNul) return;
-  struct stat sst {}, dstst {};
+  struct stat sst {
+  }, dstst{};
   ::fstat(in.fd, &sst);
   // Copying a file onto itself leaves it as it is.
-  if (::stat(dst.host.c_str(), &dstst) == 0 && dstst.st_dev == sst.st_dev && dstst.st_ino == sst.st_ino)
+  if (::stat(dst.host.c_str(), &dstst) == 0 && dstst.st_dev == sst.st_dev &&
+      dstst.st_ino == sst.st_ino)
     return;
   mode_t mask = ::umask(022);
   ::umask(mask);
@@ -172,7 +176,8 @@ void DosFs::Copy(std::string_view from, std::string_view to) {
             ThrowErrno(errno, src.host);
           }
           if (n == 0) break;
-          if (!host::WriteAll(out, std::string_view(buf, static_cast<size_t>(n)))) ThrowErrno(errno, dst.host);
+          if (!host::WriteAll(out, std::string_view(buf, static_cast<size_t>(n))))
+            ThrowErrno(errno, dst.host);
         }
       },
       static_cast<mode_t>(sst.st_mode & 0777 & ~mask));
@@ -180,14 +185,16 @@ void DosFs::Copy(std::string_view from, std::string_view to) {
 
 void DosFs::Rename(std::string_view from, std::string_view to) {
   Resolved src = Resolve(from);
-  if (src.device != Device::kNone || !src.exists) throw DosError(err::kFileNotFound, std::string(from));
+  if (src.device != Device::kNone || !src.exists)
+    throw DosError(err::kFileNotFound, std::string(from));
   if (src.is_dir) throw DosError(err::kPathFileAccess, std::string(from));
   Resolved dst = Resolve(to);
   if (dst.device != Device::kNone) throw DosError(err::kFileAlreadyExists, std::string(to));
   if (dst.exists) {
-    struct stat a {}, b {};
-    bool same = ::stat(src.host.c_str(), &a) == 0 && ::stat(dst.host.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-                a.st_ino == b.st_ino;
+    struct stat a {
+    }, b{};
+    bool same = ::stat(src.host.c_str(), &a) == 0 && ::stat(dst.host.c_str(), &b) == 0 &&
+                a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     if (!same) throw DosError(err::kFileAlreadyExists, std::string(to));
     // The same file under another case: take the name as written.
     std::string dir = host::DirName(dst.host);
@@ -205,7 +212,8 @@ std::vector<std::string> DosFs::List(std::string_view dos_pattern) const {
   SplitFolder(dos_pattern, folder, last);
   if (last.empty()) last = "*.*";
   Resolved dir = Resolve(folder.empty() ? std::string(".") : folder);
-  if (dir.device != Device::kNone || !dir.is_dir) throw DosError(err::kPathNotFound, std::string(dos_pattern));
+  if (dir.device != Device::kNone || !dir.is_dir)
+    throw DosError(err::kPathNotFound, std::string(dos_pattern));
   DIR* d = ::opendir(dir.host.c_str());
   if (!d) throw DosError(err::kPathNotFound, dir.host);
   std::vector<std::string> names;
@@ -215,7 +223,8 @@ std::vector<std::string> DosFs::List(std::string_view dos_pattern) const {
     if (name.empty() || name[0] == '.') continue;
     if (!WildMatch(last, name)) continue;
     struct stat st {};
-    if (::stat(host::Join(dir.host, name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+    if (::stat(host::Join(dir.host, name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      names.push_back(name);
   }
   ::closedir(d);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {

@@ -94,7 +94,8 @@ std::optional<std::string> MatchEntry(const std::string& dir, const std::string&
   while (dirent* e = ::readdir(d)) {
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
-    if (n.size() == want.size() && ToUpper(n) == want && (!best || n < *best)) best = std::string(n);
+    if (n.size() == want.size() && ToUpper(n) == want && (!best || n < *best))
+      best = std::string(n);
   }
   ::closedir(d);
   return best;
@@ -215,7 +216,8 @@ Resolved DosFs::Resolve(std::string_view dos_name) const {
     if (dev == "PRN" || dev == "LPT1") return Resolved{"", true, false, Device::kPrinter};
   }
   for (const auto& c : p.comps)
-    if (c != "." && c != ".." && BadComponent(c)) throw DosError(err::kBadFileName, std::string(dos_name));
+    if (c != "." && c != ".." && BadComponent(c))
+      throw DosError(err::kBadFileName, std::string(dos_name));
 
   const std::string root = DriveRoot(drive);
   std::vector<std::string> stack;
@@ -228,7 +230,8 @@ Resolved DosFs::Resolve(std::string_view dos_name) const {
 
   // Every component but the last must be an existing folder; with a trailing
   // separator the last one too.
-  const size_t folders = p.trailing_sep ? p.comps.size() : (p.comps.empty() ? 0 : p.comps.size() - 1);
+  const size_t folders =
+      p.trailing_sep ? p.comps.size() : (p.comps.empty() ? 0 : p.comps.size() - 1);
   for (size_t i = 0; i < folders; ++i) {
     const std::string& c = p.comps[i];
     if (c == ".") continue;
@@ -238,7 +241,8 @@ Resolved DosFs::Resolve(std::string_view dos_name) const {
     }
     std::string dir = host_of(stack);
     std::optional<std::string> m = MatchEntry(dir, c);
-    if (!m || !IsDir(host::Join(dir, *m))) throw DosError(err::kPathNotFound, std::string(dos_name));
+    if (!m || !IsDir(host::Join(dir, *m)))
+      throw DosError(err::kPathNotFound, std::string(dos_name));
     stack.push_back(*m);
   }
 

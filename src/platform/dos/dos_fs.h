@@ -20,7 +20,7 @@ enum class Device { kNone, kNul, kPrinter };
 
 // What a DOS name turns into on the host.
 struct Resolved {
-  std::string host;   // host path; for a name that matches nothing, the path it would be created as
+  std::string host;  // host path; for a name that matches nothing, the path it would be created as
   bool exists = false;
   bool is_dir = false;
   Device device = Device::kNone;
@@ -32,8 +32,8 @@ class DosFs {
   DosFs(DriveMap drives, std::string host_path);
 
   // --- drives and directories ---
-  char CurrentDrive() const;                    // 'C'
-  void SetCurrentDrive(char letter);            // 71 when not mapped or missing
+  char CurrentDrive() const;          // 'C'
+  void SetCurrentDrive(char letter);  // 71 when not mapped or missing
   // "\" for the root, else "\GAMES\TILES" (no trailing "\"); 71 for a bad drive.
   std::string CurrentDirectory(char drive) const;
   // CD semantics: "\GAMES", "GAMES", "..", "A:\X" (sets A:'s directory, not the current drive).
@@ -47,21 +47,21 @@ class DosFs {
   // an exact match winning). Throws 71 for a bad drive, 76 when a folder on the way
   // is missing or not a folder, 64 for a bad name. The last component need not exist.
   Resolved Resolve(std::string_view dos_name) const;
-  Device DeviceOf(std::string_view dos_name) const;   // NUL, PRN, LPT1 with or without ":"
+  Device DeviceOf(std::string_view dos_name) const;  // NUL, PRN, LPT1 with or without ":"
   // "/usr/bin" -> "C:\usr\bin" using the longest drive root that holds it.
   std::string HostToDos(std::string_view host_path) const;
 
   // --- files ---
-  void ProbeRead(std::string_view dos_name) const;         // open for reading, close: throws as open would
-  bool Exists(std::string_view dos_name) const noexcept;   // a file (not a folder) of that name
-  std::string ReadAll(std::string_view dos_name) const;    // bytes
+  void ProbeRead(std::string_view dos_name) const;  // open for reading, close: throws as open would
+  bool Exists(std::string_view dos_name) const noexcept;  // a file (not a folder) of that name
+  std::string ReadAll(std::string_view dos_name) const;   // bytes
   // Lines without their ends (CR LF or LF; a final Ctrl-Z dropped).
   std::vector<std::string> ReadLines(std::string_view dos_name) const;
   // Replaces the file atomically: a temporary file beside it, then rename.
   void WriteAtomic(std::string_view dos_name, std::string_view bytes);
   void Append(std::string_view dos_name, std::string_view bytes);  // creates when missing
-  void Delete(std::string_view dos_name);                         // 53 when missing
-  void Copy(std::string_view from, std::string_view to);          // replaces `to` atomically
+  void Delete(std::string_view dos_name);                          // 53 when missing
+  void Copy(std::string_view from, std::string_view to);           // replaces `to` atomically
   // Renames (or moves on the same drive) a file: 53 when `from` is missing, 58 when
   // another file already has the new name; a change of case alone is allowed.
   void Rename(std::string_view from, std::string_view to);
@@ -78,7 +78,7 @@ class DosFs {
   std::string DriveSetting() const;
 
  private:
-  std::string DriveRoot(char letter) const;                 // 71 when unmapped or missing
+  std::string DriveRoot(char letter) const;                   // 71 when unmapped or missing
   std::vector<std::string> CwdComponents(char letter) const;  // host names under the root
 
   DriveMap drives_;

@@ -4,7 +4,8 @@
 
 namespace sk::dos {
 
-TextReader::TextReader(const DosFs& fs, std::string_view dos_name) : lines_(fs.ReadLines(dos_name)) {}
+TextReader::TextReader(const DosFs& fs, std::string_view dos_name)
+    : lines_(fs.ReadLines(dos_name)) {}
 
 std::string TextReader::ReadLine() {
   if (next_ >= lines_.size()) throw DosError(err::kPastEnd, "input past end of file");

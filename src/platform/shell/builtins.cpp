@@ -60,7 +60,8 @@ std::string HostBase(const std::string& host) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -197,7 +198,8 @@ void Copy(DosFs& fs, const CommandLine& cl, const SayFn& say, const PrintFn& pri
       std::string base = src.device == dos::Device::kNone ? HostBase(src.host) : std::string("NUL");
       std::string target = has_dest && !NamesFolder(fs, dest) ? dest : InFolder(dest, base);
       Resolved dst = fs.Resolve(target);
-      if (src.device == dos::Device::kNone && dst.device == dos::Device::kNone && SameFile(src.host, dst.host)) {
+      if (src.device == dos::Device::kNone && dst.device == dos::Device::kNone &&
+          SameFile(src.host, dst.host)) {
         say("File cannot be copied onto itself");
         continue;
       }
@@ -267,7 +269,9 @@ void ChangeDir(DosFs& fs, const CommandLine& cl, const SayFn& say) {
   while (!arg.empty() && (arg.back() == '\t')) arg.pop_back();
   try {
     if (arg.empty() || IsDriveOnly(arg)) {
-      char drive = arg.empty() ? fs.CurrentDrive() : static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])));
+      char drive = arg.empty()
+                       ? fs.CurrentDrive()
+                       : static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])));
       say(std::string(1, drive) + ":" + fs.CurrentDirectory(drive));
       return;
     }
@@ -281,16 +285,24 @@ void ChangeDir(DosFs& fs, const CommandLine& cl, const SayFn& say) {
 
 std::string BuiltinMessage(int dos_error) {
   switch (dos_error) {
-    case dos::err::kFileNotFound: return "File not found";
-    case dos::err::kPathNotFound: return "Path not found";
-    case dos::err::kDiskNotReady: return "Invalid drive specification";
+    case dos::err::kFileNotFound:
+      return "File not found";
+    case dos::err::kPathNotFound:
+      return "Path not found";
+    case dos::err::kDiskNotReady:
+      return "Invalid drive specification";
     case dos::err::kPermissionDenied:
-    case dos::err::kPathFileAccess: return "Access denied";
-    case dos::err::kDiskFull: return "Insufficient disk space";
-    case dos::err::kBadFileName: return "Invalid filename";
+    case dos::err::kPathFileAccess:
+      return "Access denied";
+    case dos::err::kDiskFull:
+      return "Insufficient disk space";
+    case dos::err::kBadFileName:
+      return "Invalid filename";
     case dos::err::kDeviceTimeout:
-    case dos::err::kDeviceFault: return "Write fault error writing device PRN";
-    default: return "File creation error";
+    case dos::err::kDeviceFault:
+      return "Write fault error writing device PRN";
+    default:
+      return "File creation error";
   }
 }
 

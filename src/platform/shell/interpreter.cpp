@@ -58,7 +58,8 @@ bool HasExtension(std::string_view name) {
 
 }  // namespace
 
-Interpreter::Interpreter(dos::DosFs& fs, TerminalHandover& terminal) : fs_(fs), terminal_(terminal) {}
+Interpreter::Interpreter(dos::DosFs& fs, TerminalHandover& terminal)
+    : fs_(fs), terminal_(terminal) {}
 
 void Interpreter::Say(int out_fd, std::string_view line) {
   std::string text = std::string(line) + "\r\n";

@@ -24,12 +24,12 @@ class TerminalHandover {
 };
 
 struct CommandLine {
-  std::string program;    // the program word as written ("PKZIP", "C:\UTIL\PKZIP", "cd")
-  std::string tail;       // as written: one blank after the program word removed, redirections taken out
+  std::string program;  // the program word as written ("PKZIP", "C:\UTIL\PKZIP", "cd")
+  std::string tail;  // as written: one blank after the program word removed, redirections taken out
   std::vector<std::string> args;  // tail split on blanks
-  std::string input;      // "< file", empty when none
-  std::string output;     // "> file" or ">> file", empty when none
-  bool append = false;    // ">>"
+  std::string input;              // "< file", empty when none
+  std::string output;             // "> file" or ">> file", empty when none
+  bool append = false;            // ">>"
 };
 
 // Splits a command line. The program word ends at a blank; a built-in name (CD,

@@ -13,10 +13,10 @@
 namespace sk::shell {
 
 struct SpawnRequest {
-  std::string program;             // host path executed as it is (no PATH search)
-  std::vector<std::string> argv;   // argv[0] first
-  std::vector<std::string> env;    // "NAME=value"
-  std::string cwd;                 // empty: the caller's
+  std::string program;                       // host path executed as it is (no PATH search)
+  std::vector<std::string> argv;             // argv[0] first
+  std::vector<std::string> env;              // "NAME=value"
+  std::string cwd;                           // empty: the caller's
   int in_fd = -1, out_fd = -1, err_fd = -1;  // -1: inherited
 };
 
@@ -28,7 +28,8 @@ pid_t Spawn(const SpawnRequest& request);
 int WaitFor(pid_t pid);
 
 // The current environment with the given variables set (replacing any of the same name).
-std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& vars);
+std::vector<std::string> EnvironmentWith(
+    const std::vector<std::pair<std::string, std::string>>& vars);
 
 // Looks a program up on a host PATH (":"-separated) the way execvp would; a name
 // holding "/" is taken as it is. Only executable regular files count.
@@ -44,7 +45,8 @@ class InteractiveSignalsIgnored {
   InteractiveSignalsIgnored& operator=(const InteractiveSignalsIgnored&) = delete;
 
  private:
-  struct sigaction saved_int_ {}, saved_quit_ {};
+  struct sigaction saved_int_ {
+  }, saved_quit_{};
 };
 
 }  // namespace sk::shell
