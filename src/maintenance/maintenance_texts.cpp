@@ -1,5 +1,7 @@
 #include "maintenance/maintenance_texts.h"
 
+#include <cctype>
+
 #include "maintenance/maintenance.h"
 #include "platform/dos/dos_names.h"
 
@@ -28,7 +30,17 @@ OperationTexts TextsFor(std::string_view word, std::string_view name, bool built
 
 bool PathRefused(std::string_view typed) {
   if (typed.find_first_of("<>|") != std::string_view::npos) return true;
-  return dos::Trim(typed).find(' ') != std::string::npos;
+  const std::string path = dos::Trim(typed);
+  if (path.find(' ') != std::string::npos) return true;
+  // Wildcards, quotes and control characters name no directory, and neither does a
+  // ":" anywhere but after a leading drive letter.
+  if (path.find_first_of("*?\"") != std::string::npos) return true;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    if (c < 32 || c == 127) return true;
+    if (c == ':' && (i != 1 || !std::isalpha(static_cast<unsigned char>(path[0])))) return true;
+  }
+  return false;
 }
 
 std::string NormaliseSourceDirectory(std::string_view typed) {

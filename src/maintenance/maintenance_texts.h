@@ -24,6 +24,9 @@ OperationTexts TextsFor(std::string_view word, std::string_view name, bool built
 // A typed path that cannot go into a command line: "<", ">" or "|" anywhere, or a
 // blank between its characters (a DOS path holds none, and a blank would split the
 // command line into two operands). Blanks at either end are trimmed and allowed.
+// Also refused: what no DOS path holds and the directory probe could only take for
+// a bad name ("*", "?", a quote, a control character, a ":" that does not follow a
+// leading drive letter), so that a typing mistake is asked again, not fatal.
 bool PathRefused(std::string_view typed);
 
 // PKZIP entry + "PKZIP -D " + archive entry + "TESSTILE " + spec + suffix

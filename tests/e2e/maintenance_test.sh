@@ -51,6 +51,7 @@ e2e_type "E:\\A B"
 e2e_keys Enter
 e2e_type "e"
 e2e_keys Enter
+e2e_wait_for "Removing KNIGHTS from TESSTILE.ZIP"
 e2e_wait_gone "KNIGHTS"
 expect_members "DRAGONS.ARG DRAGONS.TIL EXTRA.TIL "
 [[ "$(cat "$dir/out/KNIGHTS.TIL")" == knights ]] || e2e_fail "KNIGHTS.TIL was not copied out"
@@ -77,6 +78,7 @@ e2e_keys Y
 e2e_wait_for "Enter Drive & Path to *.TIL/ARG"
 e2e_type "f"
 e2e_keys Enter
+e2e_wait_for "Removing all files from TESSTILE.ZIP"
 e2e_wait_gone "DRAGONS"
 e2e_expect_row 8 "Tessarin"
 expect_members ""

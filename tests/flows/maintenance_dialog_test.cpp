@@ -135,6 +135,8 @@ TEST_F(DialogFlow, PathEntriesThatAreRefused) {
       {"less than", [](auto& c) { c.Type("<").Enter(); }},
       {"pipe", [](auto& c) { c.Type("C:\\A|B").Enter(); }},
       {"blank inside", [](auto& c) { c.Type("C:\\MY TILES").Enter(); }},
+      {"a wildcard, no directory name", [](auto& c) { c.Type("C:\\TILES*").Enter(); }},
+      {"a colon inside", [](auto& c) { c.Type("C:\\A:B").Enter(); }},
       {"Tab", [](auto& c) { c.Key(9); }},
       {"Tab after typing", [](auto& c) { c.Type("C:").Key(9); }},
       {"Backspace on the empty field", [](auto& c) { c.Key(8); }},

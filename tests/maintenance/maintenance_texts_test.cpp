@@ -45,6 +45,15 @@ TEST(PathRefused, Table) {
       {"C:\\MY TILES", true},  // a blank inside would split the command line
       {" C:\\A B ", true},
       {"", false},
+      {"C:\\TILES*", true},  // what no directory name holds: asked again
+      {"C:\\T?", true},
+      {"\"C:\\X\"", true},
+      {"C:\\A\tB", true},
+      {"1:\\X", true},
+      {"C:\\A:B", true},
+      {":", true},
+      {"c:", false},
+      {"C:\\A+B;C", false},  // odd but harmless: the probe says the folder is not there
   };
   for (const Case& c : cases) EXPECT_EQ(PathRefused(c.typed), c.refused) << '"' << c.typed << '"';
 }
