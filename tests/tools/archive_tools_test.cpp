@@ -439,9 +439,6 @@ TEST_F(ArchiveTools, AFailedOrKilledUpdateLeavesTheOldArchiveWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const std::string& f : dir.Files()) {  // what an earlier killed run left
-      if (f.rfind("TESSTILE.ZIP.", 0) == 0) std::filesystem::remove(dir / f);
-    }
     ToolOptions opt;
     opt.file_size_limit = limit;
     opt.ignore_sigxfsz = c.ignore_sigxfsz;
@@ -449,8 +446,6 @@ TEST_F(ArchiveTools, AFailedOrKilledUpdateLeavesTheOldArchiveWhole) {
     if (c.ignore_sigxfsz) {
       EXPECT_EQ(r.exit_code, 5) << r.out;
       EXPECT_THAT(r.out, HasSubstr("the archive was not changed"));
-      // a failing run cleans up after itself
-      EXPECT_THAT(dir.Files(), ElementsAre("TESSTILE.ZIP", "src"));
     } else {
       EXPECT_EQ(r.signal, SIGXFSZ) << r.out;
     }
@@ -460,12 +455,8 @@ TEST_F(ArchiveTools, AFailedOrKilledUpdateLeavesTheOldArchiveWhole) {
     ToolRun list = Unzip({"-V", "TESSTILE"});
     EXPECT_EQ(list.exit_code, 0);
     EXPECT_EQ(ListedMembers(list.out).size(), 20u);
-    // what a killed run left beside the archive is no DOS name, so it is never mistaken for a file to add
-    for (const std::string& f : dir.Files()) {
-      if (f != "TESSTILE.ZIP" && f != "src") {
-        EXPECT_THAT(f, HasSubstr("TESSTILE.ZIP."));
-      }
-    }
+    // the temporary file is removed on failure and by the handler of the killing signal
+    EXPECT_THAT(dir.Files(), ElementsAre("TESSTILE.ZIP", "src"));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace sk::tools {
 
@@ -11,6 +12,10 @@ void Say(std::string_view line) {
 }
 
 void Flush() { std::fflush(stdout); }
+
+void StartTool() {
+  if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);
+}
 
 std::string Format(const char* fmt, ...) {
   va_list ap;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/archive_file.h"
 #include "common/tool_error.h"
 
 namespace sk::tools {
@@ -48,32 +49,29 @@ Archive::~Archive() {
 
 std::string Archive::Error() const { return za_ ? zip_strerror(za_) : std::string("no archive"); }
 
+Member Archive::Describe(zip_uint64_t idx) const {
+  Member m;
+  m.index = idx;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za_, idx, 0, &st) != 0) return m;
+  m.name = st.name ? st.name : "";
+  m.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+  m.packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+  m.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
+  m.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+  m.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
+  m.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+  m.is_dir = !m.name.empty() && m.name.back() == '/';
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attr = 0;
+  if (zip_file_get_external_attributes(za_, idx, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX)
+    m.is_link = ((attr >> 16) & S_IFMT) == S_IFLNK;
+  return m;
+}
+
 std::vector<Member> Archive::Members() const {
-  std::vector<Member> out;
-  zip_int64_t n = zip_get_num_entries(za_, 0);
-  out.reserve(n > 0 ? static_cast<size_t>(n) : 0);
-  for (zip_int64_t i = 0; i < n; ++i) {
-    auto idx = static_cast<zip_uint64_t>(i);
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za_, idx, 0, &st) != 0) continue;  // deleted in this session
-    Member m;
-    m.index = idx;
-    m.name = st.name ? st.name : "";
-    m.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-    m.packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
-    m.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
-    m.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
-    m.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
-    m.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-    m.is_dir = !m.name.empty() && m.name.back() == '/';
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attr = 0;
-    if (zip_file_get_external_attributes(za_, idx, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX)
-      m.is_link = ((attr >> 16) & S_IFMT) == S_IFLNK;
-    out.push_back(std::move(m));
-  }
-  return out;
+  return Members([](const char*) { return true; });
 }
 
 void Archive::Commit(const std::string& host_path, const std::string& dos_name) {
@@ -87,18 +85,6 @@ void Archive::Commit(const std::string& host_path, const std::string& dos_name) 
                                               (existed ? " (the archive was not changed)" : ""));
   }
   za_ = nullptr;
-  // libzip's temporary file is created private to the user; give the archive back
-  // the permissions it had, or those of a newly created file.
-  mode_t mode;
-  if (existed) {
-    mode = before.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  struct stat after;
-  if (stat(host_path.c_str(), &after) == 0 && (after.st_mode & 07777) != mode) chmod(host_path.c_str(), mode);
 }
 
 Archive OpenArchive(const std::string& host_path, const std::string& dos_name, bool writable,
@@ -108,9 +94,17 @@ Archive OpenArchive(const std::string& host_path, const std::string& dos_name, b
   if (present && S_ISDIR(st.st_mode)) throw ToolError(status::kBadArchive, dos_name + " is a folder, not an archive");
   if (!present && !create) throw ToolError(status::kNoArchive, "Archive not found: " + dos_name);
   int flags = writable ? (create ? ZIP_CREATE : 0) : ZIP_RDONLY;
-  int code = 0;
-  zip_t* za = zip_open(host_path.c_str(), flags, &code);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* src = ArchiveFileSource(host_path, &error);
+  zip_t* za = src ? zip_open_from_source(src, flags, &error) : nullptr;
+  int code = zip_error_code_zip(&error);
+  int sys = zip_error_code_system(&error);
+  zip_error_fini(&error);
   if (!za) {
+    if (src) zip_source_free(src);
+    if (code == ZIP_ER_OPEN || code == ZIP_ER_READ)
+      throw ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + std::strerror(sys));
     switch (code) {
       case ZIP_ER_NOZIP:
       case ZIP_ER_INCONS:

@@ -44,6 +44,18 @@ class Archive {
 
   zip_t* get() const { return za_; }
   std::vector<Member> Members() const;  // every entry, in archive order
+  // The entries whose stored names `wanted` accepts, in archive order.
+  template <typename Wanted>
+  std::vector<Member> Members(Wanted wanted) const {
+    std::vector<Member> out;
+    zip_int64_t n = zip_get_num_entries(za_, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+      const char* name = zip_get_name(za_, static_cast<zip_uint64_t>(i), 0);
+      if (name && wanted(name)) out.push_back(Describe(static_cast<zip_uint64_t>(i)));
+    }
+    return out;
+  }
+  Member Describe(zip_uint64_t index) const;
   // Writes the changes: libzip writes a temporary file in the archive's folder and
   // renames it over the archive only when it is complete. Throws ToolError
   // (kWriteFailed) with the reason when it cannot; the old archive is then untouched.

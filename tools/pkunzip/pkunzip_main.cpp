@@ -220,9 +220,8 @@ int Run(int argc, char** argv) {
   Archive archive = OpenArchive(host.path, dos_archive, false, false);
   std::vector<std::string> specs = cmd.specs;
   if (specs.empty()) specs.push_back("*.*");
-  std::vector<Member> selected;
-  for (Member& m : archive.Members())
-    if (MatchesAny(specs, m.name)) selected.push_back(std::move(m));
+  std::vector<Member> selected =
+      archive.Members([&](const char* name) { return MatchesAny(specs, name); });
 
   if (list) {
     for (const Member& m : selected) Say(MemberLine(m));
@@ -240,6 +239,7 @@ int Run(int argc, char** argv) {
 }  // namespace sk::tools
 
 int main(int argc, char** argv) {
+  sk::tools::StartTool();
   int rc;
   try {
     rc = sk::tools::Run(argc, argv);

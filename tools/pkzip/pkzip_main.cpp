@@ -105,6 +105,8 @@ int Add(const Drives& drives, const ArchiveCommand& cmd, const std::string& host
       idx = static_cast<zip_uint64_t>(added);
       done.push_back("    Adding: " + member);
     }
+    // deflate at zlib's usual level: libzip's own default is the slowest, best level
+    zip_set_file_compression(za, idx, ZIP_CM_DEFLATE, 6);
     zip_file_set_mtime(za, idx, src.st.st_mtime, 0);
   }
   archive.Commit(host_archive, dos_archive);
@@ -175,6 +177,7 @@ int Run(int argc, char** argv) {
 }  // namespace sk::tools
 
 int main(int argc, char** argv) {
+  sk::tools::StartTool();
   int rc;
   try {
     rc = sk::tools::Run(argc, argv);

@@ -151,6 +151,7 @@ int Run(int argc, char** argv) {
 }  // namespace sk::tools
 
 int main(int argc, char** argv) {
+  sk::tools::StartTool();
   int rc;
   try {
     rc = sk::tools::Run(argc, argv);

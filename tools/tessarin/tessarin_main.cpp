@@ -82,6 +82,7 @@ int Run(int argc, char** argv) {
 }  // namespace sk::tools
 
 int main(int argc, char** argv) {
+  sk::tools::StartTool();
   int rc = sk::tools::Run(argc, argv);
   sk::tools::Flush();
   return rc;

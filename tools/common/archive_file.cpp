@@ -1,0 +1,307 @@
+#include "common/archive_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+namespace sk::tools {
+
+namespace {
+
+constexpr size_t kReadAhead = 256 * 1024;
+constexpr size_t kWriteBlock = 1024 * 1024;
+
+// The temporary file being written, removed by the signal handler.
+char g_temp_path[4096];
+
+extern "C" void RemoveTempAndDie(int sig) {
+  if (g_temp_path[0]) unlink(g_temp_path);
+  std::signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void GuardTemp(const std::string& path) {
+  if (path.size() >= sizeof g_temp_path) return;
+  std::memcpy(g_temp_path, path.c_str(), path.size() + 1);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // keep an inherited ignore
+    std::signal(sig, RemoveTempAndDie);
+  }
+}
+
+void UnguardTemp() { g_temp_path[0] = '\0'; }
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+struct ArchiveFile {
+  std::string path;
+  zip_error_t error;
+
+  // reading
+  int fd = -1;
+  zip_uint64_t size = 0;
+  time_t mtime = 0;
+  bool exists = false;
+  zip_uint64_t offset = 0;  // read position
+  std::string ahead;        // bytes [ahead_at, ahead_at + ahead.size()) of the file
+  zip_uint64_t ahead_at = 0;
+
+  // writing
+  int wfd = -1;
+  std::string temp;
+  zip_uint64_t woffset = 0;  // write position
+  zip_uint64_t wend = 0;     // length written so far
+  std::string pending;       // bytes [pending_at, pending_at + pending.size()) not yet written
+  zip_uint64_t pending_at = 0;
+
+  ArchiveFile() { zip_error_init(&error); }
+  ~ArchiveFile() {
+    if (fd >= 0) close(fd);
+    DropTemp();
+    zip_error_fini(&error);
+  }
+
+  zip_int64_t Fail(int zip_code, int sys) {
+    zip_error_set(&error, zip_code, sys);
+    return -1;
+  }
+
+  void DropTemp() {
+    if (wfd >= 0) close(wfd);
+    wfd = -1;
+    if (!temp.empty()) unlink(temp.c_str());
+    temp.clear();
+    pending.clear();
+    UnguardTemp();
+  }
+
+  bool Probe() {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+      exists = false;
+      return errno == ENOENT;
+    }
+    exists = true;
+    size = static_cast<zip_uint64_t>(st.st_size);
+    mtime = st.st_mtime;
+    return true;
+  }
+
+  zip_int64_t Open() {
+    if (fd < 0) {
+      fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return Fail(errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN, errno);
+    }
+    offset = 0;
+    ahead.clear();
+    return 0;
+  }
+
+  zip_int64_t Read(void* data, zip_uint64_t len) {
+    if (offset >= size || len == 0) return 0;
+    len = std::min(len, size - offset);
+    auto* out = static_cast<char*>(data);
+    zip_uint64_t done = 0;
+    while (done < len) {
+      zip_uint64_t at = offset + done;
+      if (at >= ahead_at && at < ahead_at + ahead.size()) {
+        zip_uint64_t n = std::min<zip_uint64_t>(len - done, ahead_at + ahead.size() - at);
+        std::memcpy(out + done, ahead.data() + (at - ahead_at), n);
+        done += n;
+        continue;
+      }
+      if (len - done >= kReadAhead) {  // large reads go straight through
+        ssize_t n = pread(fd, out + done, len - done, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(ZIP_ER_READ, errno);
+        if (n == 0) break;
+        done += static_cast<zip_uint64_t>(n);
+        continue;
+      }
+      ahead.resize(kReadAhead);
+      ssize_t n = pread(fd, ahead.data(), kReadAhead, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) {
+        ahead.clear();
+        continue;
+      }
+      if (n < 0) {
+        ahead.clear();
+        return Fail(ZIP_ER_READ, errno);
+      }
+      ahead.resize(static_cast<size_t>(n));
+      ahead_at = at;
+      if (n == 0) break;
+    }
+    offset += done;
+    return static_cast<zip_int64_t>(done);
+  }
+
+  zip_int64_t Stat(void* data, zip_uint64_t len) {
+    auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &error);
+    if (!st) return -1;
+    if (!Probe()) return Fail(ZIP_ER_READ, errno);
+    if (!exists) return Fail(ZIP_ER_READ, ENOENT);  // libzip then makes a new archive when asked to
+    zip_stat_init(st);
+    st->size = size;
+    st->mtime = mtime;
+    st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+    return sizeof(zip_stat_t);
+  }
+
+  bool WriteAt(const char* p, size_t len, zip_uint64_t at) {
+    while (len > 0) {
+      ssize_t n = pwrite(wfd, p, len, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) {
+        errno = ENOSPC;
+        return false;
+      }
+      p += n;
+      at += static_cast<zip_uint64_t>(n);
+      len -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  bool FlushPending() {
+    if (pending.empty()) return true;
+    bool ok = WriteAt(pending.data(), pending.size(), pending_at);
+    pending.clear();
+    return ok;
+  }
+
+  zip_int64_t BeginWrite() {
+    temp = path + ".XXXXXX";
+    wfd = mkstemp(temp.data());
+    if (wfd < 0) {
+      int e = errno;
+      temp.clear();
+      return Fail(ZIP_ER_TMPOPEN, e);
+    }
+    GuardTemp(temp);
+    woffset = wend = 0;
+    pending.clear();
+    pending.reserve(kWriteBlock);
+    return 0;
+  }
+
+  zip_int64_t Write(const void* data, zip_uint64_t len) {
+    const char* p = static_cast<const char*>(data);
+    zip_uint64_t pend = pending_at + pending.size();
+    if (!pending.empty() && woffset >= pending_at && woffset + len <= pend) {
+      std::memcpy(pending.data() + (woffset - pending_at), p, len);  // rewrite inside the block
+    } else {
+      if (pending.empty() || woffset != pend) {
+        if (!FlushPending()) return Fail(ZIP_ER_WRITE, errno);
+        pending_at = woffset;
+      }
+      pending.append(p, len);
+      if (pending.size() >= kWriteBlock && !FlushPending()) return Fail(ZIP_ER_WRITE, errno);
+    }
+    woffset += len;
+    wend = std::max(wend, woffset);
+    return static_cast<zip_int64_t>(len);
+  }
+
+  zip_int64_t CommitWrite() {
+    if (!FlushPending()) return Fail(ZIP_ER_WRITE, errno);
+    mode_t mode;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+      mode = st.st_mode & 07777;
+    } else {
+      mode_t mask = umask(0);
+      umask(mask);
+      mode = 0666 & ~mask;
+    }
+    if (fchmod(wfd, mode) != 0 || fsync(wfd) != 0) return Fail(ZIP_ER_WRITE, errno);
+    int e = close(wfd) == 0 ? 0 : errno;
+    wfd = -1;
+    if (e) return Fail(ZIP_ER_WRITE, e);
+    if (rename(temp.c_str(), path.c_str()) != 0) return Fail(ZIP_ER_RENAME, errno);
+    temp.clear();
+    UnguardTemp();
+    int dfd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      fsync(dfd);
+      close(dfd);
+    }
+    if (fd >= 0) close(fd);
+    fd = -1;
+    Probe();
+    return 0;
+  }
+
+  zip_int64_t Command(void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    switch (cmd) {
+      case ZIP_SOURCE_OPEN: return Open();
+      case ZIP_SOURCE_READ: return Read(data, len);
+      case ZIP_SOURCE_CLOSE: return 0;
+      case ZIP_SOURCE_STAT: return Stat(data, len);
+      case ZIP_SOURCE_ERROR: return zip_error_to_data(&error, data, len);
+      case ZIP_SOURCE_FREE: delete this; return 0;
+      case ZIP_SOURCE_SEEK: {
+        zip_int64_t at = zip_source_seek_compute_offset(offset, size, data, len, &error);
+        if (at < 0) return -1;
+        offset = static_cast<zip_uint64_t>(at);
+        return 0;
+      }
+      case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(offset);
+      case ZIP_SOURCE_BEGIN_WRITE: return BeginWrite();
+      case ZIP_SOURCE_WRITE: return Write(data, len);
+      case ZIP_SOURCE_SEEK_WRITE: {
+        zip_int64_t at = zip_source_seek_compute_offset(woffset, wend, data, len, &error);
+        if (at < 0) return -1;
+        woffset = static_cast<zip_uint64_t>(at);
+        return 0;
+      }
+      case ZIP_SOURCE_TELL_WRITE: return static_cast<zip_int64_t>(woffset);
+      case ZIP_SOURCE_COMMIT_WRITE: return CommitWrite();
+      case ZIP_SOURCE_ROLLBACK_WRITE: DropTemp(); return 0;
+      case ZIP_SOURCE_REMOVE:
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) return Fail(ZIP_ER_REMOVE, errno);
+        exists = false;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+            ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE,
+            ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+            ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_REMOVE, -1);
+      default: return Fail(ZIP_ER_OPNOTSUPP, 0);
+    }
+  }
+};
+
+extern "C" zip_int64_t ArchiveFileCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  return static_cast<ArchiveFile*>(state)->Command(data, len, cmd);
+}
+
+}  // namespace
+
+zip_source_t* ArchiveFileSource(const std::string& host_path, zip_error_t* error) {
+  auto* f = new ArchiveFile;
+  f->path = host_path;
+  if (!f->Probe()) {
+    zip_error_set(error, ZIP_ER_OPEN, errno);
+    delete f;
+    return nullptr;
+  }
+  zip_source_t* src = zip_source_function_create(ArchiveFileCallback, f, error);
+  if (!src) delete f;
+  return src;
+}
+
+}  // namespace sk::tools

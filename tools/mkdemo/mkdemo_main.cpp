@@ -1,0 +1,213 @@
+// Makes the demo workspace: a folder with a tile archive TESSTILE.ZIP of a few
+// dozen tile sets of our own (some with argument files) and the game's parameter
+// file TESSARIN.PRM.
+//
+//   selkoran-mkdemo [--count N] [--force] FOLDER
+//
+// The folder is made when missing. Files that are already there are kept unless
+// --force is given; a file is found whatever the case of its name, and replaced
+// under that name. Every file is written to a temporary name first and then
+// renamed, so an interrupted run never leaves half a file.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "demo_catalogue.h"
+
+namespace {
+
+using sk::mkdemo::DemoSet;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The existing name in `dir` that matches `name` regardless of case, or `name`.
+std::string ExistingVariant(const std::string& dir, const std::string& name, bool& exists) {
+  exists = false;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return name;
+  std::string found = name;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, name.c_str()) == 0) {
+      found = name;
+      exists = true;
+      break;  // an exact match wins
+    }
+    if (!exists && Upper(e->d_name) == Upper(name)) {
+      found = e->d_name;
+      exists = true;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+bool MakeFolder(const std::string& dir) {
+  std::string path;
+  size_t start = 0;
+  while (start <= dir.size()) {
+    size_t slash = dir.find('/', start);
+    if (slash == std::string::npos) slash = dir.size();
+    path = dir.substr(0, slash);
+    if (!path.empty() && mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    start = slash + 1;
+  }
+  struct stat st {};
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+time_t LocalTime(const DemoSet& s) {
+  std::tm tm{};
+  tm.tm_year = s.year - 1900;
+  tm.tm_mon = s.month - 1;
+  tm.tm_mday = s.day;
+  tm.tm_hour = s.hour;
+  tm.tm_min = s.minute;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+bool WriteArchive(const std::string& path, const std::vector<DemoSet>& sets, std::string& error) {
+  // The contents must live until the archive is closed.
+  std::vector<std::string> contents;
+  contents.reserve(sets.size() * 2 + 1);
+  int err = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!za) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, err);
+    error = zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    return false;
+  }
+  auto add = [&](const std::string& member, std::string bytes, time_t when) {
+    contents.push_back(std::move(bytes));
+    const std::string& data = contents.back();
+    zip_source_t* src = zip_source_buffer(za, data.data(), data.size(), 0);
+    if (!src) return false;
+    const zip_int64_t idx = zip_file_add(za, member.c_str(), src, ZIP_FL_ENC_CP437);
+    if (idx < 0) {
+      zip_source_free(src);
+      return false;
+    }
+    return zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), when, 0) == 0;
+  };
+  bool ok = true;
+  for (const DemoSet& s : sets) {
+    ok = ok && add(s.name + ".TIL", sk::mkdemo::TileSetFile(s), LocalTime(s));
+    if (s.arg) ok = ok && add(s.name + ".ARG", sk::mkdemo::ArgumentFile(s), LocalTime(s));
+  }
+  DemoSet builtin;
+  builtin.name = "TESSARIN";
+  builtin.arg = sk::mkdemo::kBuiltInArgLine;
+  builtin.year = 1992;
+  builtin.month = 6;
+  builtin.day = 1;
+  ok = ok && add("TESSARIN.ARG", sk::mkdemo::ArgumentFile(builtin), LocalTime(builtin));
+  if (!ok) {
+    error = zip_strerror(za);
+    zip_discard(za);
+    return false;
+  }
+  // libzip writes a temporary file beside the archive and renames it when complete.
+  if (zip_close(za) != 0) {
+    error = zip_strerror(za);
+    zip_discard(za);
+    return false;
+  }
+  return true;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& bytes, std::string& error) {
+  const std::string tmp = path + ".tmp" + std::to_string(getpid());
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  const int saved = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !flushed || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = std::strerror(written && flushed && closed ? errno : saved);
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+int Usage() {
+  std::fputs("usage: selkoran-mkdemo [--count N] [--force] FOLDER\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int count = sk::mkdemo::CatalogueSize();
+  bool force = false;
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--force") {
+      force = true;
+    } else if (a == "--count" && i + 1 < argc) {
+      char* end = nullptr;
+      const long n = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || n < 1 || n > 9999) return Usage();
+      count = static_cast<int>(n);
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage();
+    } else if (folder.empty()) {
+      folder = a;
+    } else {
+      return Usage();
+    }
+  }
+  if (folder.empty()) return Usage();
+  if (!MakeFolder(folder)) {
+    std::fprintf(stderr, "selkoran-mkdemo: cannot make the folder %s: %s\n", folder.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+
+  int status = 0;
+  std::string error;
+  bool exists = false;
+  const std::string zip_name = ExistingVariant(folder, "TESSTILE.ZIP", exists);
+  if (exists && !force) {
+    std::printf("kept %s/%s\n", folder.c_str(), zip_name.c_str());
+  } else if (WriteArchive(folder + "/" + zip_name, sk::mkdemo::Catalogue(count), error)) {
+    std::printf("wrote %s/%s with %d tile sets\n", folder.c_str(), zip_name.c_str(), count);
+  } else {
+    std::fprintf(stderr, "selkoran-mkdemo: cannot write %s/%s: %s\n", folder.c_str(),
+                 zip_name.c_str(), error.c_str());
+    status = 1;
+  }
+
+  const std::string prm_name = ExistingVariant(folder, "TESSARIN.PRM", exists);
+  if (exists && !force) {
+    std::printf("kept %s/%s\n", folder.c_str(), prm_name.c_str());
+  } else if (WriteTextFile(folder + "/" + prm_name,
+                           std::string(sk::mkdemo::kPrmLine) + "\r\n", error)) {
+    std::printf("wrote %s/%s\n", folder.c_str(), prm_name.c_str());
+  } else {
+    std::fprintf(stderr, "selkoran-mkdemo: cannot write %s/%s: %s\n", folder.c_str(),
+                 prm_name.c_str(), error.c_str());
+    status = 1;
+  }
+  return status;
+}
