@@ -2,6 +2,9 @@
 // real archive with the bundled PKZIP and PKUNZIP.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "archive/commands.h"
 #include "params_flow.h"
 
@@ -59,6 +62,17 @@ TEST_F(Editor, ShowsTheFileReadFromTheArchive) {
   EXPECT_TRUE(con.Tones().empty());
 }
 
+TEST_F(Editor, LongValuesFromAFileStayInsideTheBox) {
+  Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-fabcdefghijklmnopq -cbluebluebluebluex\r\n"}});
+  con.Then([&] {
+    EXPECT_EQ(At(18, 47, 14), "ABCDEFGHIJKLM║");
+    EXPECT_EQ(At(17, 47, 14), "-CBLUEBLUEBLU║");
+  });
+  con.Esc();
+  EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
+  EXPECT_EQ(params::WriteParameterLine(p), "-CBLUEBLUEBLUEBLUEX -FABCDEFGHIJKLMNOPQ");
+}
+
 TEST_F(Editor, DisplayGroupAndSwitches) {
   con.Type("a").Type("c").Then([&] {
     EXPECT_EQ(At(8, 47, 5), "     ");
@@ -112,6 +126,8 @@ TEST_F(Editor, ValueEntriesAcceptOnlyTheirRange) {
       {'k', "abcdefgh", "abcdefgh", "abcdefgh", false},
       {'k', "   \r", "        ", "0", false},  // blanks only: not set
       {'k', "a-b\r", "        ", "0", true},   // would start a switch in the line
+      {'k', "a>b\r", "        ", "0", true},   // would redirect the game's command line
+      {'k', "my file\r", "        ", "0", true},  // would reach the game as two words
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.letter) + " " + c.keys);
@@ -329,6 +345,29 @@ TEST_F(BuiltIn, SavesAndClearsTheParameterFile) {
   con.Scan(kF7).Type("y");
   EXPECT_EQ(Visit("Tessarin"), Entry::kMainScreen);
   EXPECT_TRUE(p.keep_index);
+}
+
+TEST_F(BuiltIn, AFailedSaveLeavesTheOldFileWhole) {
+  // A file size limit makes the write fail as a full disk would, even for root.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore {};
+  struct sigaction old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  con.Type("2").Type("e").Then([&] {
+    rlimit small = saved;
+    small.rlim_cur = 4;
+    setrlimit(RLIMIT_FSIZE, &small);
+  });
+  con.Scan(kF9).Then([&] { setrlimit(RLIMIT_FSIZE, &saved); });
+  con.Type("x");  // the key that ends the fatal error box
+  EXPECT_EQ(Visit("Tessarin"), Entry::kProgramExit);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_EQ(At(19, 7, 26), "Error:  61 , @ Line  7300 ");
+  EXPECT_EQ(world.Read("TESSARIN.PRM"), "-m\r\nsecond line\r\n");
+  EXPECT_EQ(world.Files(), (std::vector<std::string>{"TESSARIN.PRM", "TESSTILE.ZIP"}));
 }
 
 TEST_F(BuiltIn, ANewParameterFileGetsItsDosName) {
