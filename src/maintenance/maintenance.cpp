@@ -39,7 +39,7 @@ Entry Maintenance(Program& p) {
 
     if (texts.refused) {
       p.con.Pause(3);
-      p.maint_answer = "N";
+      p.maint_answer.assign(1, 'N');  // not = "N": GCC 12 warns wrongly (-Wrestrict)
       return Entry::kMaintenancePathStep;
     }
 

@@ -43,7 +43,7 @@ Entry MaintenancePathStep(Program& p) {
     const console::Input in = console::ReadInput(p.ui, 21, 38, 35, 3, 0);
     const bool plain_key = !p.ui.extended_key_flag;  // not a scan code of the same number
     if (plain_key && in.key == 27) {
-      p.maint_answer = "N";
+      p.maint_answer.assign(1, 'N');  // not = "N": GCC 12 warns wrongly (-Wrestrict)
       BlankDialogArea(p);
       return Entry::kTileBrowser;
     }
