@@ -162,6 +162,12 @@ Entry SetupScreen(Program& p) {
         next_field = true;
         break;
       case 1: {
+        // A path is written into command lines: redirection characters in it
+        // would send a command's output into a file of their choosing.
+        if (in.text.find_first_of("<>|") != std::string::npos) {
+          con.Tone(1000, 6);
+          break;
+        }
         p.site = 6300;
         std::string normalised = NormaliseSetupPath(in.text);
         p.site = 6400;

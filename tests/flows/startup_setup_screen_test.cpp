@@ -174,6 +174,34 @@ TEST_F(SetupScreenTest, EscAfterTypingBeepsAndDropsTheText) {
   EXPECT_EQ(con().Tones().size(), 1u);
 }
 
+TEST_F(SetupScreenTest, APathWithRedirectionCharactersIsRefused) {
+  p().tool_paths = {"C:\\KEEP\\", "", "", "", ""};
+  for (const char* typed : {"a>b", "x<y", "p|q"}) {
+    con().Type(typed).Enter();
+    NoteMark();
+  }
+  con().Esc();
+  RunSetup();
+  EXPECT_EQ(p().tool_paths[0], "C:\\KEEP\\");
+  EXPECT_EQ(marks, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(con().Tones().size(), 3u);
+}
+
+TEST_F(SetupScreenTest, ClicksOnTheFieldsAndTheKeyHelpActAsKeys) {
+  p().ui.mouse.Reset();  // as start-up does
+  ASSERT_TRUE(p().ui.mouse.present);
+  NoteMark();
+  con().Click(12, 60);  // the path field of file 3: F3
+  NoteMark();
+  con().Click(19, 24);  // "↓": Down
+  NoteMark();
+  con().Click(20, 23);  // "Esc"
+  RunSetup();
+  EXPECT_EQ(marks, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(p().exit_status, 0);
+  EXPECT_TRUE(Reached().empty());
+}
+
 TEST_F(SetupScreenTest, SaveWritesTheFivePathsAndReadsThemBack) {
   pw.PutTools({"TESSARIN.EXE"}, "GAME");
   p().tool_paths = {"", "", "C:\\", "", ""};
