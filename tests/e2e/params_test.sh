@@ -79,6 +79,7 @@ e2e_pass "read back by the next visit and by a play"
 e2e_keys F4
 e2e_wait_for "Select ARG or PRM:"
 e2e_type "2"
+e2e_wait_row 12 "Looking for: Tessarin.PRM"
 e2e_wait_for "Tile: Tessarin"
 e2e_expect_row 24 "F7·Clear PRM"
 e2e_type "f"
