@@ -87,6 +87,11 @@ Entry Trap(Program& p, int error, int site) {
     p.trap_failure = dos::err::kOutOfMemory;
     p.exit_status = kFailedExitStatus;
     return Entry::kProgramExit;
+  } catch (const std::exception&) {
+    p.in_trap = false;
+    p.trap_failure = dos::err::kBadArgument;
+    p.exit_status = kFailedExitStatus;
+    return Entry::kProgramExit;
   }
   p.in_trap = false;
   if (row.failed_exit) p.exit_status = kFailedExitStatus;
