@@ -4,6 +4,7 @@
 //                      or when there is no terminal to edit on
 // SCORVEX_LOG, when set, names a file that gets the command tail of every run.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +27,12 @@
 namespace sk::tools {
 namespace {
 
-constexpr int kPageLines = 22;
+// Lines that fit above the "-- More --" prompt on the terminal.
+int PageLines() {
+  struct winsize ws;
+  int rows = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 2 ? ws.ws_row : 25;
+  return rows - 1;
+}
 
 void Usage() {
   Say("Usage: SCORVEX name -D    show the statistics file");
@@ -47,10 +53,11 @@ int Show(const std::string& host, const std::string& dos_name) {
   Say("");
   if (lines.empty()) Say("(the file is empty)");
   TerminalTakeover keys(false);
-  int shown = 0;
+  const int page = PageLines();
+  int shown = 3;  // the banner, the file's name and a blank line are on the first page
   for (size_t i = 0; i < lines.size(); ++i) {
     Say(lines[i]);
-    if (keys.active() && ++shown == kPageLines && i + 1 < lines.size()) {
+    if (keys.active() && ++shown >= page && i + 1 < lines.size()) {
       std::fputs("-- More -- (any key; Esc stops)", stdout);
       Flush();
       int key = WaitForKey();
