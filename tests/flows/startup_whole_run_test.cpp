@@ -27,6 +27,14 @@ struct WholeRun : ::testing::Test {
   }
 };
 
+TEST(DefaultHandlers, EveryEntryPointHasItsFunction) {
+  const startup::HandlerTable t = startup::DefaultHandlers();
+  for (size_t i = 0; i < t.size(); ++i) EXPECT_NE(t[i], nullptr) << EntryName(static_cast<Entry>(i));
+  EXPECT_EQ(t[static_cast<size_t>(Entry::kProgramExit)], &startup::ProgramExit);
+  EXPECT_EQ(t[static_cast<size_t>(Entry::kTileBrowser)], &startup::TileBrowser);
+  EXPECT_EQ(t[static_cast<size_t>(Entry::kSetupScreen)], &startup::SetupScreen);
+}
+
 TEST_F(WholeRun, FirstStartShowsTheArchivesTileSetsAndEndsOnE) {
   std::string list;
   pw.con.Then([&] { list = pw.con.Dump(); }).Type("e");
