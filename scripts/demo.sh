@@ -1,7 +1,23 @@
 #!/usr/bin/env bash
 # Prepares the demo workspace when it is missing and starts the manager in it.
+#   scripts/demo.sh <build-folder> <demo-folder> [selkoran switches...]
+# The workspace is a folder with a tile archive TESSTILE.ZIP of our own tile sets
+# and the game's TESSARIN.PRM; once it exists it is the user's and is left alone.
 set -euo pipefail
-build=$1 demo=$2
+if [[ $# -lt 2 ]]; then
+  echo "usage: $0 <build-folder> <demo-folder> [selkoran switches...]" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+demo=$2
+shift 2
+for f in "$build/selkoran" "$build/selkoran-mkdemo"; do
+  [[ -x "$f" ]] || { echo "$f is missing: build first (make build)" >&2; exit 1; }
+done
 mkdir -p "$demo"
+# Any case of the name counts, as it does for the manager.
+if ! find "$demo" -maxdepth 1 -iname TESSTILE.ZIP | grep -q .; then
+  "$build/selkoran-mkdemo" "$demo"
+fi
 cd "$demo"
-exec "$OLDPWD/$build/selkoran"
+exec "$build/selkoran" "$@"
