@@ -390,6 +390,23 @@ TEST_F(ArchiveTools, DriveLettersAndFolderNamesResolveIgnoringCase) {
   EXPECT_THAT(r.out, HasSubstr("Path not found"));
 }
 
+TEST_F(ArchiveTools, RootedNamesStartAtTheRootOfTheDriveTheProgramRunsOn) {
+  // the interpreter passes its whole drive map; C: here is the test folder
+  dir.Write("src/ONE.TIL", "1");
+  dir.Write("floppy/sub/TWO.TIL", "2");
+  ToolOptions opt;
+  opt.env = {{"SELKORAN_DRIVES", "C=" + dir.path + ";A=" + (dir / "floppy")}};
+  opt.cwd = dir / "src";
+  ToolRun r = Zip({"-A", "\\TESSTILE", "\\SRC\\ONE.TIL"}, opt);
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_THAT(ZipNames(dir / "TESSTILE.ZIP"), ElementsAre("ONE.TIL"));
+  // run in a folder of A:, "\\" is A:'s root and C: names still reach C:
+  opt.cwd = dir / "floppy/sub";
+  r = Zip({"-A", "\\TESSTILE", "TWO.TIL", "C:\\SRC\\ONE.TIL"}, opt);
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_THAT(ZipNames(dir / "floppy/TESSTILE.ZIP"), ElementsAre("ONE.TIL", "TWO.TIL"));
+}
+
 TEST_F(ArchiveTools, TheArchiveIsNeverAddedToItself) {
   dir.Write("FOO.TIL", "x");
   ASSERT_EQ(Zip({"-A", "TESSTILE", "*.*"}).exit_code, 0);

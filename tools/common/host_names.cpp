@@ -56,6 +56,22 @@ std::string StripTrailingSlashes(std::string p) {
   return p;
 }
 
+// The drive the program was started on: the one whose folder holds the current
+// directory most closely (C: when none does).
+char CurrentDriveOf(const Drives& drives, const std::string& cwd) {
+  char best = 'C';
+  size_t best_len = 0;
+  for (const auto& [letter, root] : drives) {
+    bool holds = root == "/" || cwd == root || (cwd.size() > root.size() && cwd.compare(0, root.size(), root) == 0 &&
+                                                cwd[root.size()] == '/');
+    if (holds && root.size() > best_len) {
+      best = letter;
+      best_len = root.size();
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 Drives MakeDrives(const std::string& zdrive, const char* selkoran_drives) {
@@ -115,14 +131,16 @@ HostPath ResolveDosName(const Drives& drives, std::string_view dos_name) {
   if (drive == 0 && !absolute) {
     path = CurrentDirectory();
   } else {
-    char letter = drive == 0 ? 'C' : drive;
+    char letter = drive == 0 ? CurrentDriveOf(drives, CurrentDirectory()) : drive;
     auto it = drives.find(letter);
     struct stat st;
     if (it == drives.end() || stat(it->second.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
       throw ToolError(status::kUsage, std::string("Drive ") + letter + ": is not ready");
     floor = it->second;
-    // C:'s current directory is the process's; another drive's relative names start at its root
-    path = (letter == 'C' && !absolute) ? CurrentDirectory() : it->second;
+    // the current drive's current directory is the process's; another drive's
+    // relative names start at its root
+    bool current = letter == CurrentDriveOf(drives, CurrentDirectory());
+    path = (current && !absolute) ? CurrentDirectory() : it->second;
   }
 
   // split into components

@@ -26,9 +26,11 @@ struct HostPath {
   bool is_dir = false;
 };
 
-// Resolves a DOS name. A name without a drive, or on the C: drive, that does not
-// start with "\" or "/" is taken from the current directory; another drive's
-// relative names start at its root. Throws ToolError for an unmapped drive or a
+// Resolves a DOS name. The current drive is the one whose folder holds the
+// current directory (the interpreter runs a program in the current drive's
+// current directory). A relative name on it is taken from the current directory,
+// an absolute one ("\TILES") from its root; another drive's relative names start
+// at its root. Throws ToolError for an unmapped drive or a
 // folder on the way that does not exist.
 HostPath ResolveDosName(const Drives& drives, std::string_view dos_name);
 
