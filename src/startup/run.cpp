@@ -67,6 +67,8 @@ int RunSelkoran(int argc, char** argv) {
     std::unique_ptr<platform::Console> con = platform::OpenTerminalConsole();
     shell::Interpreter interpreter(fs, *con);
     platform::Printer printer(std::getenv("SELKORAN_PRINTER"), Env("PATH"));
+    // Output a command sends to PRN goes to the same printer as the listing.
+    interpreter.SetPrinter([&printer](std::string_view job) { printer.Print(job); });
     Program p(*con, fs, interpreter, printer);
     p.command_line = command_line;
     RunFrom(p, Entry::kStartUp, DefaultHandlers());
