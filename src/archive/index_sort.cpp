@@ -10,19 +10,24 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether entries a and b (a before b) are in order for the field.
+// Two-digit years 00-79 are 2000-2079, everything else counts as 19xx.
+bool NextCentury(std::string_view yymmdd) {
+  return yymmdd.size() >= 2 && IsDigit(yymmdd[0]) && IsDigit(yymmdd[1]) && yymmdd[0] < '8';
+}
+
+// Whether entries a and b (a before b) are in order for the field: the same
+// comparison as of their DateSortKey texts, without building them.
 bool InOrder(const TileEntry& a, const TileEntry& b, int field) {
-  if (field == 4) return DateSortKey(a.date) >= DateSortKey(b.date);
-  return a.name <= b.name;
+  if (field != 4) return a.name <= b.name;
+  const bool ca = NextCentury(a.date), cb = NextCentury(b.date);
+  if (ca != cb) return ca;
+  return a.date >= b.date;
 }
 
 }  // namespace
 
 std::string DateSortKey(std::string_view yymmdd) {
-  // Two-digit years: 80-99 before 00-79, so that 1999 sorts before 2024.
-  const bool next_century = yymmdd.size() >= 2 && IsDigit(yymmdd[0]) && IsDigit(yymmdd[1]) &&
-                            yymmdd[0] < '8';
-  return (next_century ? "20" : "19") + std::string(yymmdd);
+  return (NextCentury(yymmdd) ? "20" : "19") + std::string(yymmdd);
 }
 
 void SortEntries(TileIndex& index, int field) {
