@@ -111,6 +111,44 @@ check_terminal() {
   e2e_pass "console"
 }
 
+# Under a locale that is not UTF-8: lines and corners from the terminal's
+# line-drawing set (shift-out in tmux's capture), other characters in ASCII.
+check_ascii_locale() {
+  E2E_TERM=screen
+  E2E_ENV=(LANG=C LC_ALL=C)
+  e2e_start "$demo"
+  e2e_wait_for "SELKORAN console demo"
+  e2e_screen_sgr | sed -n 1p | grep -qF $'\x0elqqqq' || e2e_fail "the frame is not drawn with line drawing"
+  e2e_expect_row 6 "lqkxmj lqkxmj haa000 ~<>ou?~ -.+, ov"
+  e2e_type "Q"
+  e2e_wait_exit
+  unset E2E_ENV
+  e2e_pass "ASCII locale"
+}
+
+# NO_COLOR: no colour at all; bright is bold, a white ground reverse, blink blinks,
+# and the video mode is the monochrome one.
+check_no_colour() {
+  E2E_TERM=xterm-256color
+  E2E_ENV=(NO_COLOR=1)
+  e2e_start "$demo"
+  e2e_wait_for "SELKORAN console demo"
+  e2e_expect_row 11 "Video mode 7"
+  e2e_expect_style 1 1 "╔|fg=d bg=d bold"
+  e2e_expect_style 3 13 " |fg=d bg=d"            # black on black cannot be seen
+  e2e_expect_style 3 20 "7|fg=d bg=d"
+  e2e_expect_style 3 21 "8|fg=d bg=d bold"
+  e2e_expect_style 4 20 "7|fg=d bg=d bold reverse"
+  e2e_expect_style 5 20 "D|fg=d bg=d"
+  e2e_expect_style 5 24 "B|fg=d bg=d bold blink"
+  e2e_type "Q"
+  e2e_wait_exit
+  unset E2E_ENV
+  e2e_pass "no colour"
+}
+
 for t in xterm-256color screen tmux-256color; do
   check_terminal "$t"
 done
+check_ascii_locale
+check_no_colour
