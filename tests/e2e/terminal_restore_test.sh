@@ -66,3 +66,36 @@ check_way_out TERM 143
 check_way_out INT 130
 check_way_out HUP 129
 check_way_out SEGV 139
+
+# A stop (SIGTSTP) gives the terminal back to the shell the same way; the job
+# continued with fg takes full-screen mode again and draws the whole grid anew.
+check_stop_and_continue() {
+  rm -f "$dir/pid"
+  e2e_type "clear; $dir/with-pid $dir/pid $demo"
+  e2e_keys Enter
+  e2e_wait_for "SELKORAN console demo"
+  e2e_wait_pane mouse_button_flag 1
+  kill -TSTP "$(cat "$dir/pid")"
+  e2e_wait_for "Stopped"
+  e2e_wait_pane alternate_on 0
+  [[ "$(e2e_pane mouse_any_flag)" == 0 && "$(e2e_pane cursor_flag)" == 1 ]] ||
+    e2e_fail "stopped: mouse reports on or cursor hidden"
+  e2e_type "fg"
+  e2e_keys Enter
+  e2e_wait_pane alternate_on 1
+  e2e_wait_for "SELKORAN console demo"
+  e2e_wait_pane mouse_button_flag 1
+  e2e_keys Up
+  e2e_wait_row 8 "Last key: ch=0 scan=72 "
+  e2e_type Q
+  e2e_wait_pane alternate_on 0
+  e2e_type "echo status=\$?; stty -g > after"
+  e2e_keys Enter
+  e2e_wait_for "status=0"
+  local limit=$((SECONDS + E2E_TIMEOUT))
+  while [[ ! -s "$dir/after" ]] && ((SECONDS < limit)); do sleep 0.05; done
+  cmp -s "$dir/before" "$dir/after" || e2e_fail "stop: tty settings differ after the end"
+  e2e_pass "TSTP and fg"
+}
+rm -f "$dir/after"
+check_stop_and_continue
