@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,65 @@ inline std::vector<std::string> WordNames() {
           "FROST", "GLADE", "GROVE", "HAVEN", "IVORY", "JADE",  "KOALA", "LOTUS", "MAPLE", "MESA",
           "NOVA",  "OASIS", "ONYX",  "PEARL", "PRISM", "RAVEN", "RIVER", "SAGE",  "SLATE", "STONE",
           "TIDE",  "TULIP", "UMBER", "VELVET", "WILLOW", "XENON", "YARROW", "YODEL", "YUCCA"};
+}
+
+// Writes a ZIP archive of stored (uncompressed) members by hand, so that a test
+// can hold member names the stand-in PKZIP would refuse to add.
+struct RawMember {
+  std::string name;
+  std::string data;
+  int year = 1991, month = 3, day = 7;
+};
+
+inline uint32_t Crc32(const std::string& data) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : data) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+inline void WriteStoredZip(const std::string& host_path, const std::vector<RawMember>& members) {
+  std::string out, central;
+  auto put16 = [](std::string& s, uint32_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto put32 = [&](std::string& s, uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+  };
+  for (const RawMember& m : members) {
+    const uint32_t crc = Crc32(m.data);
+    const auto size = static_cast<uint32_t>(m.data.size());
+    const auto date = static_cast<uint32_t>(((m.year - 1980) << 9) | (m.month << 5) | m.day);
+    const uint32_t time = 12u << 11;
+    const auto offset = static_cast<uint32_t>(out.size());
+    const auto name_len = static_cast<uint32_t>(m.name.size());
+    put32(out, 0x04034b50);
+    for (uint32_t v : {20u, 0u, 0u, time, date}) put16(out, v);
+    for (uint32_t v : {crc, size, size}) put32(out, v);
+    put16(out, name_len);
+    put16(out, 0);
+    out += m.name + m.data;
+    put32(central, 0x02014b50);
+    for (uint32_t v : {20u, 20u, 0u, 0u, time, date}) put16(central, v);
+    for (uint32_t v : {crc, size, size}) put32(central, v);
+    for (uint32_t v : {name_len, 0u, 0u, 0u, 0u}) put16(central, v);
+    put32(central, 0);
+    put32(central, offset);
+    central += m.name;
+  }
+  const auto central_offset = static_cast<uint32_t>(out.size());
+  out += central;
+  put32(out, 0x06054b50);
+  const auto count = static_cast<uint32_t>(members.size());
+  for (uint32_t v : {0u, 0u, count, count}) put16(out, v);
+  put32(out, static_cast<uint32_t>(central.size()));
+  put32(out, central_offset);
+  put16(out, 0);
+  std::ofstream(host_path, std::ios::binary) << out;
 }
 
 class BrowserWorld {

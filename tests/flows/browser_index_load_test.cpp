@@ -134,6 +134,25 @@ TEST(IndexLoad, FourHundredFiftySetsFillFourHundredEntries) {
   EXPECT_TRUE(NoWorkFilesLeft(b.w));
 }
 
+TEST(IndexLoad, MemberNamesThatAreNoPlainDosNamesAreLeftOut) {
+  BrowserWorld b;
+  std::vector<RawMember> members;
+  for (const char* name : {"GOOD.TIL", "GOOD.ARG", "*.TIL", "*.ARG", "A.B.TIL", "A.TIL", "DIR/X.TIL",
+                           "..\\UP.TIL", "TWO WORD.TIL", "ABCDEFGHI.TIL", "ABCDEFGHIJKLM.TIL", "A|B.TIL",
+                           "C:X.TIL", "Q?.TIL", "LAST.TIL"})
+    members.push_back({name, std::string("data of ") + name});
+  WriteStoredZip(b.w.Host("TESSTILE.ZIP"), members);
+  b.w.Run("Z:\\PKUNZIP -V TESSTILE > all.lst");
+  const std::string listing = b.w.Read("all.lst");
+  for (const RawMember& m : members) ASSERT_NE(listing.find(m.name), std::string::npos) << m.name;
+  archive::StartLogging(b.p, false);
+  b.MainScreen();
+  EXPECT_EQ(Names(b.p.index), (std::vector<std::string>{"Tessarin", "A", "GOOD", "LAST"}));
+  EXPECT_EQ(b.p.index.At(2).flag, " ");  // "*.ARG" marks nothing
+  EXPECT_EQ(b.p.index.At(3).flag, "*");
+  EXPECT_TRUE(NoWorkFilesLeft(b.w));
+}
+
 TEST(IndexLoad, ProgressLinesThenTheBlankBox) {
   BrowserWorld b;
   b.MakeArchive({{"DRAGONS", "910307", false}});
@@ -197,6 +216,19 @@ TEST(IndexLoad, UnreadableSortedListingIsFatalAtItsSite) {
     FAIL() << "the load went on without its sorted listing";
   } catch (const dos::DosError&) {
     EXPECT_EQ(b.p.site, 9000);
+  }
+}
+
+TEST(IndexLoad, IndexFileThatCannotBeWrittenIsFatalAtTheClosingSite) {
+  BrowserWorld b;
+  b.MakeArchive({{"DRAGONS", "910307", false}});
+  archive::StartLogging(b.p, false);
+  b.w.MakeDir("TILE.TBL");  // a folder in the way of the index file
+  try {
+    b.MainScreen();
+    FAIL() << "the load went on without its index file";
+  } catch (const dos::DosError&) {
+    EXPECT_EQ(b.p.site, 9050);
   }
 }
 
