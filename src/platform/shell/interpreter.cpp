@@ -220,13 +220,60 @@ void Interpreter::RunProgram(const CommandLine& cl, int in_fd, int out_fd) {
   WaitFor(pid);
 }
 
+// A start-up file for the user's shell that makes "EXIT" (as the manager's prompt
+// asks) leave it like "exit", after the user's own start-up file. Removed when the
+// shell ends.
+class ExitAliasFile {
+ public:
+  explicit ExitAliasFile(const char* user_env) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/selkoran-shell-XXXXXX";
+    int fd = ::mkstemp(templ.data());
+    if (fd < 0) return;
+    std::string text =
+        "if [ -n \"$BASH_VERSION\" ] && [ -f \"$HOME/.bashrc\" ]; then . \"$HOME/.bashrc\"; fi\n";
+    if (user_env && *user_env) text += "[ -f '" + std::string(user_env) + "' ] && . '" + user_env + "'\n";
+    text += "alias EXIT=exit Exit=exit\n";
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    if (ok) path_ = templ;
+    else ::unlink(templ.c_str());
+  }
+  ~ExitAliasFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  ExitAliasFile(const ExitAliasFile&) = delete;
+  ExitAliasFile& operator=(const ExitAliasFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+bool IsBash(const std::string& shell) {
+  const size_t slash = shell.rfind('/');
+  return shell.substr(slash == std::string::npos ? 0 : slash + 1) == "bash";
+}
+
 void Interpreter::RunUserShell() {
   const char* env_shell = std::getenv("SHELL");
   std::string shell = env_shell && *env_shell ? env_shell : "/bin/sh";
+  const char* user_env = std::getenv("ENV");
+  // A quote in the user's ENV path would break the start-up file: leave it out then.
+  if (user_env && std::string_view(user_env).find('\'') != std::string_view::npos) user_env = nullptr;
+  ExitAliasFile rc(user_env);
   SpawnRequest rq;
-  rq.program = shell;
-  rq.argv = {shell};
-  rq.env = EnvironmentWith({});
+  auto set_shell = [&](const std::string& program) {
+    rq.program = program;
+    rq.argv = {program};
+    if (!rc.path().empty() && IsBash(program)) {
+      rq.argv.push_back("--rcfile");
+      rq.argv.push_back(rc.path());
+    }
+  };
+  set_shell(shell);
+  // Interactive POSIX shells read the file named by ENV.
+  rq.env = rc.path().empty() ? EnvironmentWith({}) : EnvironmentWith({{"ENV", rc.path()}});
   rq.cwd = fs_.HostCurrentDir();
   const bool handover = terminal_.HasRealTerminal();
   OpenFds null;
@@ -243,8 +290,7 @@ void Interpreter::RunUserShell() {
   }
   pid_t pid = Spawn(rq);
   if (pid < 0 && shell != "/bin/sh") {
-    rq.program = "/bin/sh";
-    rq.argv = {rq.program};
+    set_shell("/bin/sh");
     pid = Spawn(rq);
   }
   if (pid >= 0) WaitFor(pid);
