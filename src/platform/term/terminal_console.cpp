@@ -105,6 +105,7 @@ class TerminalConsole final : public Console {
   template <typename Look>
   bool WaitFor(int64_t deadline, Look look);
   std::optional<Key> ReadRawKey(int timeout_ms);
+  [[noreturn]] static void TerminalGone();
   void WriteRaw(std::string_view s) const;
   void PrintGridOnNormalScreen() const;
   std::string RowText(int row) const;
@@ -411,9 +412,18 @@ bool TerminalConsole::WaitFor(int64_t deadline, Look look) {
       ts.tv_sec = static_cast<time_t>(left / 1000);
       ts.tv_nsec = static_cast<long>(left % 1000) * 1000000L;
     }
-    ppoll(&p, 1, deadline >= 0 ? &ts : nullptr, &old);
+    const int r = ppoll(&p, 1, deadline >= 0 ? &ts : nullptr, &old);
     sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) TerminalGone();
   }
+}
+
+void TerminalConsole::TerminalGone() {
+  // The terminal hung up without a SIGHUP reaching us (or it was ignored): end as
+  // a hang-up would, instead of waiting on a tty that never answers again.
+  signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
+  std::_Exit(129);
 }
 
 std::optional<Key> TerminalConsole::PollKey() {
@@ -514,7 +524,11 @@ std::optional<Key> TerminalConsole::ReadRawKey(int timeout_ms) {
     if (r <= 0) break;
     char buf[64];
     const ssize_t n = read(in_fd_, buf, sizeof buf);
-    if (n <= 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      tcsetattr(in_fd_, TCSANOW, &saved);
+      TerminalGone();
+    }
     bytes.append(buf, static_cast<size_t>(n));
   }
   tcsetattr(in_fd_, TCSANOW, &saved);
