@@ -9,8 +9,8 @@ namespace sk::archive {
 
 namespace {
 
-constexpr size_t kNameColumn = 61;  // the member name starts here
-constexpr size_t kNameWidth = 30;   // and is read up to column 90
+constexpr size_t kNameColumn = 61;      // the member name starts here
+constexpr size_t kNameWidth = 30;       // and is read up to column 90
 constexpr size_t kTableNameWidth = 14;  // flag and name in TILE.TBL
 
 // Columns first..first+1 of the line (1-based), as far as the line reaches.

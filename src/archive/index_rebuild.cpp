@@ -13,7 +13,8 @@ namespace sk::archive {
 void RebuildIndex(Program& p) {
   auto& con = p.ui.con;
   const auto& cmap = p.ui.cmap;
-  const RebuildCommands cmd = MakeRebuildCommands(p.tool_paths, p.source_directory, p.redirection_suffix);
+  const RebuildCommands cmd =
+      MakeRebuildCommands(p.tool_paths, p.source_directory, p.redirection_suffix);
   {
     SiteScope site(p.site, 9000);
     p.ui.mouse.Hide();

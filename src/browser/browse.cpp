@@ -1,10 +1,11 @@
 // The tile list browser: the menu, the list window, and the keys and clicks that
 // move the highlight, page, sort, search by letter or end with a result word.
+#include "browser/browse.h"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "browser/browse.h"
 #include "console/input.h"
 #include "console/prompts.h"
 #include "console/screen.h"
@@ -84,8 +85,10 @@ class Browser {
     p_.ui.mouse.Hide();
     console::DrawBox(p_.ui, 7, 10, 23, 29, 1, cmap[1], cmap[15]);
     for (int l = 1; l <= kWindowLines; ++l) {
-      if (l == line_) DrawListLines(p_, window_, 0, l, 0);
-      else DrawListLines(p_, window_, l, 0, 1);
+      if (l == line_)
+        DrawListLines(p_, window_, 0, l, 0);
+      else
+        DrawListLines(p_, window_, l, 0, 1);
     }
     last_shown_ = kWindowLines * window_ + kWindowLines;
     DrawScrollMarks(p_, last_shown_);
@@ -107,8 +110,12 @@ class Browser {
       return std::nullopt;
     }
     switch (in.key) {
-      case platform::scan::kPgDn: step = PageDown(); break;
-      case platform::scan::kPgUp: step = PageUp(); break;
+      case platform::scan::kPgDn:
+        step = PageDown();
+        break;
+      case platform::scan::kPgUp:
+        step = PageUp();
+        break;
       case platform::scan::kDown:
         if (line_ < kWindowLines && HasName(p_.index.At(Current() + 1))) {
           DrawListLines(p_, window_, line_, line_ + 1, 0);
@@ -131,12 +138,20 @@ class Browser {
       case platform::scan::kEnd:
         if (window_ < p_.index.last_window) step = MoveTo(p_.index.last_window, 1);
         break;
-      case platform::scan::kIns: step = LetterSearch(); break;
-      case platform::scan::kF3: step = Resort(); break;
-      case platform::scan::kF2: return std::string("$print");
-      case platform::scan::kF4: return std::string("$kolor");
-      case platform::scan::kF5: return std::string("$setup");
-      default: break;
+      case platform::scan::kIns:
+        step = LetterSearch();
+        break;
+      case platform::scan::kF3:
+        step = Resort();
+        break;
+      case platform::scan::kF2:
+        return std::string("$print");
+      case platform::scan::kF4:
+        return std::string("$kolor");
+      case platform::scan::kF5:
+        return std::string("$setup");
+      default:
+        break;
     }
     return std::nullopt;
   }
@@ -170,7 +185,8 @@ class Browser {
     const console::Input in = console::ReadInput(p_.ui, 0, 0, 1, kGridScreen, kHeldMode);
     if (p_.ui.extended_key_flag || in.key == kUpCell) return Step::kWait;
     int letter = std::abs(in.key);
-    if (in.key == 1) letter = static_cast<unsigned char>(dos::ToUpper(in.text.substr(0, 1)).c_str()[0]);
+    if (in.key == 1)
+      letter = static_cast<unsigned char>(dos::ToUpper(in.text.substr(0, 1)).c_str()[0]);
     if (letter < 'A' || letter > 'Z') return Step::kWait;
     const Position found = FindLetter(p_.index, letter);
     return MoveTo(found.window, found.line);

@@ -19,12 +19,15 @@ std::string RightAlign(const std::string& text, size_t width) {
 
 }  // namespace
 
-bool HasName(const TileEntry& entry) { return entry.name.find_first_not_of(' ') != std::string::npos; }
+bool HasName(const TileEntry& entry) {
+  return entry.name.find_first_not_of(' ') != std::string::npos;
+}
 
 std::string ListLine(const TileEntry& entry) {
   if (entry.flag.empty() && entry.number.empty() && entry.name.empty()) return std::string(18, ' ');
   const char flag = entry.flag.empty() ? ' ' : entry.flag[0];
-  return std::string(" ") + flag + " " + RightAlign(entry.number, 3) + "  " + Fit(entry.name, 8) + "  ";
+  return std::string(" ") + flag + " " + RightAlign(entry.number, 3) + "  " + Fit(entry.name, 8) +
+         "  ";
 }
 
 Position FindLetter(const TileIndex& index, int letter) {

@@ -14,10 +14,10 @@ namespace {
 std::string Member(const std::string& name, const std::string& mmddyy = "03-07-91") {
   std::string line = "    1234  Stored      1234   0%";  // columns 1-31 before the date
   line.resize(30, ' ');
-  line += mmddyy;                 // columns 31-38
-  line += "  12:34  1a2b3c4d";    // columns 39-55
+  line += mmddyy;               // columns 31-38
+  line += "  12:34  1a2b3c4d";  // columns 39-55
   line.resize(60, ' ');
-  return line + name;             // column 61 on
+  return line + name;  // column 61 on
 }
 
 std::vector<std::string> Banner() {
@@ -67,35 +67,52 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParseTable,
     testing::Values(
         ParseCase{"no tile members", {Member("README.TXT"), Member("A.ARG")}, {}, false},
-        ParseCase{"argument file without its tile file", {Member("LONELY.ARG"), Member("ZEBRA.TIL")},
-                  {" ZEBRA.TIL    910307"}, false},
-        ParseCase{"tile file without argument file", {Member("DRAGONS.TIL")}, {" DRAGONS.TIL  910307"}, false},
+        ParseCase{"argument file without its tile file",
+                  {Member("LONELY.ARG"), Member("ZEBRA.TIL")},
+                  {" ZEBRA.TIL    910307"},
+                  false},
+        ParseCase{"tile file without argument file",
+                  {Member("DRAGONS.TIL")},
+                  {" DRAGONS.TIL  910307"},
+                  false},
         ParseCase{"argument file just before its tile file",
                   {Member("DRAGONS.ARG"), Member("DRAGONS.TIL"), Member("EAGLES.TIL")},
-                  {"*DRAGONS.TIL  910307", " EAGLES.TIL   910307"}, false},
+                  {"*DRAGONS.TIL  910307", " EAGLES.TIL   910307"},
+                  false},
         ParseCase{"a shorter base name is not the same set",
                   {Member("A.ARG"), Member("A.TIL"), Member("AB.TIL")},
-                  {"*A.TIL        910307", " AB.TIL       910307"}, false},
+                  {"*A.TIL        910307", " AB.TIL       910307"},
+                  false},
         ParseCase{"TESSARIN.ARG sets the flag and gives no line",
-                  {Member("DRAGONS.TIL"), Member("TESSARIN.ARG")}, {" DRAGONS.TIL  910307"}, true},
+                  {Member("DRAGONS.TIL"), Member("TESSARIN.ARG")},
+                  {" DRAGONS.TIL  910307"},
+                  true},
         ParseCase{"TESSARIN.TIL is written like any other set",
-                  {Member("TESSARIN.ARG"), Member("TESSARIN.TIL")}, {"*TESSARIN.TIL 910307"}, true},
-        ParseCase{"date YYMMDD from MM-DD-YY", {Member("NEW.TIL", "11-02-24"), Member("OLD.TIL", "01-30-85")},
-                  {" NEW.TIL      241102", " OLD.TIL      850130"}, false},
-        ParseCase{"spaces around the name are removed", {Member("  PADDED.TIL   ")},
-                  {" PADDED.TIL   910307"}, false},
-        ParseCase{"eight-character base name", {Member("ABCDEFGH.ARG"), Member("ABCDEFGH.TIL")},
-                  {"*ABCDEFGH.TIL 910307"}, false},
+                  {Member("TESSARIN.ARG"), Member("TESSARIN.TIL")},
+                  {"*TESSARIN.TIL 910307"},
+                  true},
+        ParseCase{"date YYMMDD from MM-DD-YY",
+                  {Member("NEW.TIL", "11-02-24"), Member("OLD.TIL", "01-30-85")},
+                  {" NEW.TIL      241102", " OLD.TIL      850130"},
+                  false},
+        ParseCase{"spaces around the name are removed",
+                  {Member("  PADDED.TIL   ")},
+                  {" PADDED.TIL   910307"},
+                  false},
+        ParseCase{"eight-character base name",
+                  {Member("ABCDEFGH.ARG"), Member("ABCDEFGH.TIL")},
+                  {"*ABCDEFGH.TIL 910307"},
+                  false},
         ParseCase{"a line too short for a name", {std::string(40, ' ') + "X.TIL"}, {}, false},
-        ParseCase{"names are case-sensitive", {Member("lower.til"), Member("MIXED.Til")}, {}, false}));
+        ParseCase{
+            "names are case-sensitive", {Member("lower.til"), Member("MIXED.Til")}, {}, false}));
 
 // Names the rebuild must leave out: each would break a command line or a file name.
 class RefusedName : public testing::TestWithParam<const char*> {};
 
 TEST_P(RefusedName, NoLineAndNoMark) {
   const std::string name = GetParam();
-  const ParsedListing parsed =
-      ParseSortedListing(Listing({Member(name), Member("GOOD.TIL")}));
+  const ParsedListing parsed = ParseSortedListing(Listing({Member(name), Member("GOOD.TIL")}));
   EXPECT_EQ(parsed.table_lines, (std::vector<std::string>{" GOOD.TIL     910307"})) << name;
   EXPECT_FALSE(UsableMemberName(name)) << name;
 }
@@ -104,17 +121,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedName,
                          testing::Values("TWO WORD.TIL", "A<B.TIL", "A>B.TIL", "A|B.TIL", "*.TIL",
                                          "A?.TIL", "DIR\\X.TIL", "DIR/X.TIL", "C:X.TIL", "A.B.TIL",
                                          "ABCDEFGHI.TIL", "ABCDEFGHIJKLM.TIL", ".TIL", "A\x01.TIL",
-                                         "\x8E" "BC.TIL", "A+B.TIL", "A;B.TIL"));
+                                         "\x8E"
+                                         "BC.TIL",
+                                         "A+B.TIL", "A;B.TIL"));
 
 TEST(ParseSortedListing, RefusedArgumentFileGivesNoMark) {
   // "A B.ARG" is refused, so it neither marks "B.TIL" nor resets the last name.
-  const ParsedListing parsed = ParseSortedListing(
-      Listing({Member("B.ARG"), Member("A B.ARG"), Member("B.TIL"), Member("*.ARG"), Member("C.TIL")}));
-  EXPECT_EQ(parsed.table_lines, (std::vector<std::string>{"*B.TIL        910307", " C.TIL        910307"}));
+  const ParsedListing parsed = ParseSortedListing(Listing(
+      {Member("B.ARG"), Member("A B.ARG"), Member("B.TIL"), Member("*.ARG"), Member("C.TIL")}));
+  EXPECT_EQ(parsed.table_lines,
+            (std::vector<std::string>{"*B.TIL        910307", " C.TIL        910307"}));
 }
 
 TEST(ParseSortedListing, RefusedTessarinArgumentDoesNotSetFlag) {
-  const ParsedListing parsed = ParseSortedListing(Listing({Member("TESSARIN.ARG.ARG"), Member("X.TIL")}));
+  const ParsedListing parsed =
+      ParseSortedListing(Listing({Member("TESSARIN.ARG.ARG"), Member("X.TIL")}));
   EXPECT_FALSE(parsed.builtin_arg);
 }
 
@@ -125,8 +146,8 @@ TEST(ParseSortedListing, EmptyListing) {
 }
 
 TEST(ParseSortedListing, StaleArgumentNameMarksOnlyItsOwnSet) {
-  const ParsedListing parsed =
-      ParseSortedListing(Listing({Member("A.ARG"), Member("A.TIL"), Member("B.TIL"), Member("C.TIL")}));
+  const ParsedListing parsed = ParseSortedListing(
+      Listing({Member("A.ARG"), Member("A.TIL"), Member("B.TIL"), Member("C.TIL")}));
   ASSERT_EQ(parsed.table_lines.size(), 3u);
   EXPECT_EQ(parsed.table_lines[0][0], '*');
   EXPECT_EQ(parsed.table_lines[1][0], ' ');
@@ -138,7 +159,8 @@ TEST(ListingMemberName, ColumnsSixtyOneToNinety) {
   EXPECT_EQ(ListingMemberName(std::string(60, ' ')), "");
   EXPECT_EQ(ListingMemberName(std::string(60, 'x') + "  NAME.TIL  "), "NAME.TIL");
   // Text past column 90 is not part of the name.
-  EXPECT_EQ(ListingMemberName(std::string(60, 'x') + std::string(30, 'N') + "EXTRA"), std::string(30, 'N'));
+  EXPECT_EQ(ListingMemberName(std::string(60, 'x') + std::string(30, 'N') + "EXTRA"),
+            std::string(30, 'N'));
 }
 
 struct CommandCase {
@@ -150,10 +172,14 @@ struct CommandCase {
 
 TEST(MakeRebuildCommands, ExactCommandLines) {
   const std::vector<CommandCase> cases = {
-      {{"", "", "", "", ""}, "", " > nul",
-       {"PKZIP -A TESSTILE *.TIL > nul", "PKZIP -A TESSTILE *.ARG > nul", "PKUNZIP -V TESSTILE  > TS.LST",
-        "SORT /+61 < TS.LST > TS.WRK"}},
-      {{"C:\\GAMES\\", "D:\\TILES\\", "Z:\\", "C:\\UTIL\\", "C:\\DOS\\"}, "A:\\NEW\\", " > zip.out",
+      {{"", "", "", "", ""},
+       "",
+       " > nul",
+       {"PKZIP -A TESSTILE *.TIL > nul", "PKZIP -A TESSTILE *.ARG > nul",
+        "PKUNZIP -V TESSTILE  > TS.LST", "SORT /+61 < TS.LST > TS.WRK"}},
+      {{"C:\\GAMES\\", "D:\\TILES\\", "Z:\\", "C:\\UTIL\\", "C:\\DOS\\"},
+       "A:\\NEW\\",
+       " > zip.out",
        {"C:\\UTIL\\PKZIP -A D:\\TILES\\TESSTILE A:\\NEW\\*.TIL > zip.out",
         "C:\\UTIL\\PKZIP -A D:\\TILES\\TESSTILE A:\\NEW\\*.ARG > zip.out",
         "Z:\\PKUNZIP -V D:\\TILES\\TESSTILE  > TS.LST", "C:\\DOS\\SORT /+61 < TS.LST > TS.WRK"}},

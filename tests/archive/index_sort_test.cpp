@@ -40,16 +40,21 @@ TEST(DateSortKey, TwoDigitYearsInTimeOrder) {
 }
 
 TEST(SortEntries, ByNameAscendingWithTheOwnSetFirst) {
-  TileIndex index = Make({{"ZULU", "910101"}, {"ALPHA", "920101"}, {"MIKE", "930101"}, {"BRAVO", "940101"}});
+  TileIndex index =
+      Make({{"ZULU", "910101"}, {"ALPHA", "920101"}, {"MIKE", "930101"}, {"BRAVO", "940101"}});
   SortEntries(index, 3);
   EXPECT_EQ(Names(index), (std::vector<std::string>{"Tessarin", "ALPHA", "BRAVO", "MIKE", "ZULU"}));
 }
 
 TEST(SortEntries, ByDateNewestFirstAcrossTheCentury) {
-  TileIndex index = Make({{"OLD", "850130"}, {"Y1999", "991231"}, {"Y2024", "240101"}, {"Y2000", "000101"},
+  TileIndex index = Make({{"OLD", "850130"},
+                          {"Y1999", "991231"},
+                          {"Y2024", "240101"},
+                          {"Y2000", "000101"},
                           {"MID", "910307"}});
   SortEntries(index, 4);
-  EXPECT_EQ(Names(index), (std::vector<std::string>{"Tessarin", "Y2024", "Y2000", "Y1999", "MID", "OLD"}));
+  EXPECT_EQ(Names(index),
+            (std::vector<std::string>{"Tessarin", "Y2024", "Y2000", "Y1999", "MID", "OLD"}));
   EXPECT_EQ(index.At(1).date, "999999");  // the own set never takes part
 }
 
@@ -87,7 +92,8 @@ TEST(SortEntries, MatchesAFullSortForManySizes) {
     TileIndex by_date = Make(input);
     SortEntries(by_date, 4);
     for (int n = 3; n <= by_date.count; ++n)
-      EXPECT_GE(DateSortKey(by_date.At(n - 1).date), DateSortKey(by_date.At(n).date)) << sets << " sets, " << n;
+      EXPECT_GE(DateSortKey(by_date.At(n - 1).date), DateSortKey(by_date.At(n).date))
+          << sets << " sets, " << n;
     std::vector<std::string> date_names = Names(by_date);
     std::sort(date_names.begin() + 1, date_names.end());
     EXPECT_EQ(date_names, names) << sets << " sets";

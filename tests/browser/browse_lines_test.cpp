@@ -20,7 +20,7 @@ TEST(ListLine, EighteenCharacterForm) {
       {{" ", "  7", "DRAGONS", "910307"}, "     7  DRAGONS   "},
       {{"*", "123", "A", "910307"}, " * 123  A         "},
       {{" ", "400", "ABCDEFGHIJKL", "910307"}, "   400  ABCDEFGH  "},  // cut after 8
-      {{}, "                  "},                                        // an empty entry
+      {{}, "                  "},                                      // an empty entry
   };
   for (const Case& c : cases) {
     const std::string line = ListLine(c.entry);
@@ -78,9 +78,9 @@ TEST(FindLetter, PositionsInLaterWindows) {
   }
   const TileIndex index = NameIndex(names);  // 51 entries
   // "AONE" is entry 2; the letter k-th in the list (Q left out) starts at 2 + 2k.
-  EXPECT_EQ(FindLetter(index, 'H'), (Position{1, 1}));   // entry 16
-  EXPECT_EQ(FindLetter(index, 'Q'), (Position{2, 3}));   // no Q: "PTWO", entry 33
-  EXPECT_EQ(FindLetter(index, 'Z'), (Position{3, 5}));   // entry 50
+  EXPECT_EQ(FindLetter(index, 'H'), (Position{1, 1}));  // entry 16
+  EXPECT_EQ(FindLetter(index, 'Q'), (Position{2, 3}));  // no Q: "PTWO", entry 33
+  EXPECT_EQ(FindLetter(index, 'Z'), (Position{3, 5}));  // entry 50
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +21,7 @@
 namespace sk::test {
 
 struct TileSet {
-  std::string name;        // base name, upper case
+  std::string name;  // base name, upper case
   std::string yymmdd = "910307";
   bool with_arg = false;
 };
@@ -43,10 +43,11 @@ inline void SetFileDate(const std::string& host_path, const std::string& yymmdd)
 
 // Names in name order with a spread of initials (none starts with C, Q or Z).
 inline std::vector<std::string> WordNames() {
-  return {"ALPHA", "AMBER", "ARROW", "BEACH", "BIRCH", "BLAZE", "DELTA", "DUNES", "EMBER", "FABLE",
-          "FROST", "GLADE", "GROVE", "HAVEN", "IVORY", "JADE",  "KOALA", "LOTUS", "MAPLE", "MESA",
-          "NOVA",  "OASIS", "ONYX",  "PEARL", "PRISM", "RAVEN", "RIVER", "SAGE",  "SLATE", "STONE",
-          "TIDE",  "TULIP", "UMBER", "VELVET", "WILLOW", "XENON", "YARROW", "YODEL", "YUCCA"};
+  return {"ALPHA", "AMBER",  "ARROW",  "BEACH", "BIRCH",  "BLAZE", "DELTA", "DUNES",
+          "EMBER", "FABLE",  "FROST",  "GLADE", "GROVE",  "HAVEN", "IVORY", "JADE",
+          "KOALA", "LOTUS",  "MAPLE",  "MESA",  "NOVA",   "OASIS", "ONYX",  "PEARL",
+          "PRISM", "RAVEN",  "RIVER",  "SAGE",  "SLATE",  "STONE", "TIDE",  "TULIP",
+          "UMBER", "VELVET", "WILLOW", "XENON", "YARROW", "YODEL", "YUCCA"};
 }
 
 // Writes a ZIP archive of stored (uncompressed) members by hand, so that a test

@@ -54,11 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"d", [](VC& c) { c.Type("d"); }, "$D", 1},
         WordCase{"Esc", [](VC& c) { c.Esc(); }, "$E", 1},
         WordCase{"F2", [](VC& c) { c.Scan(scan::kF2); }, "$print", 1},
-        WordCase{"F4 on entry 3", [](VC& c) { c.Scan(scan::kDown).Scan(scan::kDown).Scan(scan::kF4); }, "$kolor", 3},
+        WordCase{"F4 on entry 3",
+                 [](VC& c) { c.Scan(scan::kDown).Scan(scan::kDown).Scan(scan::kF4); }, "$kolor", 3},
         WordCase{"F5", [](VC& c) { c.Scan(scan::kF5); }, "$setup", 1},
         WordCase{"Enter on the own set", [](VC& c) { c.Enter(); }, "TESSARIN", 1},
         WordCase{"Enter on entry 2", [](VC& c) { c.Scan(scan::kDown).Enter(); }, "ALPHA", 2},
-        WordCase{"Enter in window 1", [](VC& c) { c.Scan(scan::kPgDn).Scan(scan::kDown).Enter(); }, "JADE", 17},
+        WordCase{"Enter in window 1", [](VC& c) { c.Scan(scan::kPgDn).Scan(scan::kDown).Enter(); },
+                 "JADE", 17},
         WordCase{"right click", [](VC& c) { c.Scan(scan::kDown).Click(3, 70, 1); }, "ALPHA", 2},
         WordCase{"click {E}", [](VC& c) { c.Click(8, 38); }, "$E", 1},
         WordCase{"click {N}", [](VC& c) { c.Click(9, 37); }, "$N", 1},
@@ -194,7 +196,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, NothingToMoveTo,
 TEST(BrowserKeys, OneEntryEnterGivesTheOwnSet) {
   BrowserWorld b;
   b.MainScreen();
-  b.w.con.Scan(scan::kPgDn).Scan(scan::kDown).Scan(scan::kEnd).Scan(scan::kUp).Scan(scan::kPgUp).Enter();
+  b.w.con.Scan(scan::kPgDn)
+      .Scan(scan::kDown)
+      .Scan(scan::kEnd)
+      .Scan(scan::kUp)
+      .Scan(scan::kPgUp)
+      .Enter();
   EXPECT_EQ(b.Browse(), "TESSARIN");
 }
 
@@ -256,7 +263,8 @@ TEST(BrowserKeys, DraggingWithTheLeftButtonMovesTheHighlight) {
   VC& con = b.w.con;
   // A check runs once the program waits again; the short delay lets it take in
   // the last move first.
-  con.Press(8, 15).MoveTo(10, 15).MoveTo(13, 16).After(10).Then([&] { EXPECT_EQ(b.HighlightedLine(), 6); });
+  con.Press(8, 15).MoveTo(10, 15).MoveTo(13, 16).After(10).Then(
+      [&] { EXPECT_EQ(b.HighlightedLine(), 6); });
   con.MoveTo(11, 28).Release(11, 28).After(20).Then([&] {
     EXPECT_EQ(b.HighlightedLine(), 4);
     EXPECT_EQ(b.p.current_entry, 4);
@@ -285,7 +293,9 @@ TEST(BrowserKeys, UpperMarkIsUp) {
   b.MakeArchiveOfEntries(40);
   b.MainScreen();
   VC& con = b.w.con;
-  con.Scan(scan::kDown).Scan(scan::kDown).Click(8, 10).Then([&] { EXPECT_EQ(b.p.current_entry, 2); });
+  con.Scan(scan::kDown).Scan(scan::kDown).Click(8, 10).Then([&] {
+    EXPECT_EQ(b.p.current_entry, 2);
+  });
   con.Click(22, 10).Click(22, 10).Then([&] { EXPECT_EQ(b.p.current_entry, 4); });
   con.Esc();
   b.Browse();
@@ -408,7 +418,8 @@ TEST(BrowserKeys, F3SwitchesBetweenDateAndNameOrder) {
     EXPECT_EQ(b.ListRow(5), " *   5  NINETY9   ");
     EXPECT_EQ(b.ListRow(6), "     6  RECENT    ");
   });
-  con.Click(24, 40).Then([&] { EXPECT_EQ(b.ListRow(2), "     2  RECENT    "); });  // the label is clickable
+  con.Click(24, 40).Then(
+      [&] { EXPECT_EQ(b.ListRow(2), "     2  RECENT    "); });  // the label is clickable
   con.Enter();
   EXPECT_EQ(b.Browse(), "MILLENIA");
 }

@@ -134,7 +134,8 @@ TEST_P(ScrollMarker, ForTheWindowShown) {
     EXPECT_EQ(b.Marker(), c.marker);
     for (int line = 1; line <= 15; ++line) {
       if (line <= c.lines_used) {
-        EXPECT_EQ(b.ListRow(line).substr(3, 3), archive::DisplayNumber(c.first_entry + line - 1)) << line;
+        EXPECT_EQ(b.ListRow(line).substr(3, 3), archive::DisplayNumber(c.first_entry + line - 1))
+            << line;
       } else {
         EXPECT_EQ(b.ListRow(line), kBlankLine) << line;
         ExpectColours(b, line + 7, 11, 28, 15, 1);
@@ -147,15 +148,14 @@ TEST_P(ScrollMarker, ForTheWindowShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScrollMarker,
-    testing::Values(MarkerCase{1, {}, "↓", 1, 1},                  // only the game's own set
-                    MarkerCase{15, {}, "↓", 1, 15},                // one full window
-                    MarkerCase{16, {}, "↓", 1, 15},                // the first window wins
-                    MarkerCase{16, {kEnd}, "↑", 16, 1},            // the last window
-                    MarkerCase{30, {kPgDn}, "↑", 16, 15},          // a full last window
-                    MarkerCase{31, {kPgDn}, "↕", 16, 15},          // more on both sides
-                    MarkerCase{40, {kPgDn}, "↕", 16, 15},
-                    MarkerCase{40, {kEnd}, "↑", 31, 10},
-                    MarkerCase{400, {kEnd}, "↑", 391, 10}));       // past the table reads empty
+    testing::Values(MarkerCase{1, {}, "↓", 1, 1},          // only the game's own set
+                    MarkerCase{15, {}, "↓", 1, 15},        // one full window
+                    MarkerCase{16, {}, "↓", 1, 15},        // the first window wins
+                    MarkerCase{16, {kEnd}, "↑", 16, 1},    // the last window
+                    MarkerCase{30, {kPgDn}, "↑", 16, 15},  // a full last window
+                    MarkerCase{31, {kPgDn}, "↕", 16, 15},  // more on both sides
+                    MarkerCase{40, {kPgDn}, "↕", 16, 15}, MarkerCase{40, {kEnd}, "↑", 31, 10},
+                    MarkerCase{400, {kEnd}, "↑", 391, 10}));  // past the table reads empty
 
 TEST(BrowserScreen, ArgumentFileBoxFollowsTheHighlight) {
   BrowserWorld b;
