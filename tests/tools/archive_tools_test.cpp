@@ -264,6 +264,39 @@ TEST_F(ArchiveTools, ATruncatedOrForeignArchiveIsAClearErrorAndIsLeftAlone) {
   }
 }
 
+TEST_F(ArchiveTools, DamagedArchivesNeverCrashTheExtractor) {
+  std::vector<std::pair<std::string, std::string>> members;
+  for (int i = 0; i < 6; ++i) members.emplace_back("M" + std::to_string(i) + ".TIL", Content("m" + std::to_string(i), 3000));
+  WriteZip(Archive(), members);
+  const std::string whole = dir.Read("TESSTILE.ZIP");
+  std::vector<std::string> damaged;
+  for (size_t cut = 1; cut < 16; ++cut) damaged.push_back(whole.substr(0, whole.size() * cut / 16));
+  // bytes changed across the central directory and the end record
+  size_t central = whole.rfind(std::string("PK\x01\x02", 4), whole.size() - 22);
+  for (size_t at = central; at < whole.size(); at += 7) {
+    std::string b = whole;
+    b[at] = static_cast<char>(b[at] ^ 0xff);
+    damaged.push_back(b);
+  }
+  std::filesystem::create_directory(dir / "work");
+  ToolOptions in_work;
+  in_work.cwd = dir / "work";
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    SCOPED_TRACE("damaged archive " + std::to_string(i));
+    dir.Write("TESSTILE.ZIP", damaged[i]);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"-V", "..\\TESSTILE"}, {"-O", "..\\TESSTILE"}}) {
+      ToolRun r = Unzip(args, in_work);
+      EXPECT_EQ(r.signal, 0) << r.out;
+      EXPECT_THAT((std::vector<int>{0, 1, 4, 6}), ::testing::Contains(r.exit_code)) << r.out;
+    }
+    for (const std::string& f : dir.Files("work")) {  // only whole members, never a temporary file
+      ASSERT_THAT(f, ::testing::MatchesRegex("M[0-5]\\.TIL"));
+      EXPECT_EQ(dir.Read("work/" + f), Content("m" + f.substr(1, 1), 3000));
+    }
+  }
+}
+
 TEST_F(ArchiveTools, DamagedMemberDataIsNotExtracted) {
   std::string data = Content("payload", 50000);
   WriteZip(Archive(), {{"GOOD.TIL", "fine"}, {"BAD.TIL", data}});

@@ -54,7 +54,7 @@ Member Archive::Describe(zip_uint64_t idx) const {
   m.index = idx;
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(za_, idx, 0, &st) != 0) return m;
+  if (zip_stat_index(za_, idx, ZIP_FL_ENC_RAW, &st) != 0) return m;
   m.name = st.name ? st.name : "";
   m.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
   m.packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;

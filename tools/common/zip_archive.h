@@ -13,7 +13,7 @@ namespace sk::tools {
 
 struct Member {
   zip_uint64_t index = 0;
-  std::string name;           // as stored
+  std::string name;           // as stored (the raw bytes, code page 437 for DOS)
   std::uint64_t size = 0;     // uncompressed
   std::uint64_t packed = 0;   // compressed
   std::uint16_t method = 0;
@@ -50,7 +50,7 @@ class Archive {
     std::vector<Member> out;
     zip_int64_t n = zip_get_num_entries(za_, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
-      const char* name = zip_get_name(za_, static_cast<zip_uint64_t>(i), 0);
+      const char* name = zip_get_name(za_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
       if (name && wanted(name)) out.push_back(Describe(static_cast<zip_uint64_t>(i)));
     }
     return out;

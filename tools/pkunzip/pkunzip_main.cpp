@@ -163,8 +163,8 @@ int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite) {
       continue;
     }
     std::string target(LastComponent(shown));
-    if (target.empty() || target == "." || target == "..") {
-      Say("  Skipping: " + shown + " (not a file name)");
+    if (!dos::IsPlainDosName(target)) {
+      Say("  Skipping: " + shown + " (not a DOS file name)");
       worse(status::kWarning);
       continue;
     }
