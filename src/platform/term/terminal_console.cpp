@@ -590,7 +590,14 @@ std::string TerminalConsole::RowText(int row) const {
 void TerminalConsole::PrintGridOnNormalScreen() const {
   int last = kRows;
   while (last >= 1 && RowText(last).empty()) --last;
-  std::string text;
+  // The normal screen first shows what the grid shows and nothing older (a
+  // previous child's output), so the screen is cleared before the grid's text.
+  const char* clear = tigetstr(const_cast<char*>("clear"));
+  std::string text = clear != nullptr && clear != reinterpret_cast<char*>(-1) ? clear : "\x1b[H\x1b[2J";
+  for (size_t pad = text.find("$<"); pad != std::string::npos; pad = text.find("$<")) {
+    const size_t end = text.find('>', pad);
+    text.erase(pad, end == std::string::npos ? std::string::npos : end - pad + 1);
+  }
   for (int r = 1; r <= last; ++r) {
     text += RowText(r);
     text += "\r\n";
