@@ -5,6 +5,7 @@
 // After the runs, the ratio ours / Info-ZIP is printed for each operation.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,15 @@ std::string TileData(unsigned seed, size_t n) {
   }
   s.resize(n);
   return s;
+}
+
+// CPU time (user + system) of all waited-for children so far, in milliseconds: steadier
+// than wall time on a busy machine, so it is reported beside it.
+double ChildCpuMs() {
+  struct rusage ru;
+  getrusage(RUSAGE_CHILDREN, &ru);
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(ru.ru_utime) + ms(ru.ru_stime);
 }
 
 int Spawn(const std::vector<std::string>& args, const std::string& cwd) {
@@ -125,6 +135,7 @@ bool Ready(benchmark::State& state) {
 void BM_Create(benchmark::State& state) {
   Workspace& w = Space();
   if (!Ready(state)) return;
+  double cpu0 = ChildCpuMs();
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(w.root + "/NEW.ZIP");
@@ -133,27 +144,35 @@ void BM_Create(benchmark::State& state) {
                                      : Spawn(ZipCreateArgs(w, "NEW.ZIP"), w.root);
     if (rc != 0) state.SkipWithError("create failed");
   }
+  state.counters["child_cpu_ms"] =
+      benchmark::Counter((ChildCpuMs() - cpu0) / static_cast<double>(state.iterations()));
 }
 
 void BM_List(benchmark::State& state) {
   Workspace& w = Space();
   if (!Ready(state)) return;
+  double cpu0 = ChildCpuMs();
   for (auto _ : state) {
     int rc = state.range(0) == kOurs ? Spawn({Ours("PKUNZIP.EXE"), "-V", "OURS"}, w.root)
                                      : Spawn({"unzip", "-v", "theirs.zip"}, w.root);
     if (rc != 0) state.SkipWithError("list failed");
   }
+  state.counters["child_cpu_ms"] =
+      benchmark::Counter((ChildCpuMs() - cpu0) / static_cast<double>(state.iterations()));
 }
 
 void BM_ExtractOne(benchmark::State& state) {
   Workspace& w = Space();
   if (!Ready(state)) return;
   std::string work = w.root + "/work";
+  double cpu0 = ChildCpuMs();
   for (auto _ : state) {
     int rc = state.range(0) == kOurs ? Spawn({Ours("PKUNZIP.EXE"), "-O", "..\\OURS", "SET200.*"}, work)
                                      : Spawn({"unzip", "-o", "-q", "../theirs.zip", "SET200.*"}, work);
     if (rc != 0) state.SkipWithError("extract failed");
   }
+  state.counters["child_cpu_ms"] =
+      benchmark::Counter((ChildCpuMs() - cpu0) / static_cast<double>(state.iterations()));
 }
 
 void BM_DeleteOne(benchmark::State& state) {
@@ -161,6 +180,7 @@ void BM_DeleteOne(benchmark::State& state) {
   if (!Ready(state)) return;
   const std::string& pristine = state.range(0) == kOurs ? w.ours : w.theirs;
   std::string copy = w.root + "/DEL.ZIP";
+  double cpu0 = ChildCpuMs();
   for (auto _ : state) {
     state.PauseTiming();
     fs::copy_file(pristine, copy, fs::copy_options::overwrite_existing);
@@ -169,6 +189,8 @@ void BM_DeleteOne(benchmark::State& state) {
                                      : Spawn({"zip", "-q", "-d", "DEL.ZIP", "SET200.*"}, w.root);
     if (rc != 0) state.SkipWithError("delete failed");
   }
+  state.counters["child_cpu_ms"] =
+      benchmark::Counter((ChildCpuMs() - cpu0) / static_cast<double>(state.iterations()));
 }
 
 #define SIDE_BY_SIDE(fn) BENCHMARK(fn)->Arg(kOurs)->Arg(kInfoZip)->UseRealTime()->Unit(benchmark::kMillisecond)
@@ -189,6 +211,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string op = name.substr(0, slash);
       bool ours = name.find("/0") != std::string::npos;
       (ours ? ours_ : theirs_)[op] = r.GetAdjustedRealTime();
+      auto cpu = r.counters.find("child_cpu_ms");
+      if (cpu != r.counters.end()) (ours ? ours_cpu_ : theirs_cpu_)[op] = cpu->second.value;
     }
   }
   void PrintRatios() const {
@@ -196,12 +220,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [op, t] : ours_) {
       auto it = theirs_.find(op);
       if (it == theirs_.end() || it->second <= 0) continue;
-      std::printf("  %-16s %6.2f   (%.2f ms vs %.2f ms)\n", op.c_str(), t / it->second, t, it->second);
+      std::printf("  %-16s wall %5.2f (%8.2f ms vs %8.2f ms)", op.c_str(), t / it->second, t, it->second);
+      auto a = ours_cpu_.find(op), b = theirs_cpu_.find(op);
+      if (a != ours_cpu_.end() && b != theirs_cpu_.end() && b->second > 0)
+        std::printf("   cpu %5.2f (%8.2f ms vs %8.2f ms)", a->second / b->second, a->second, b->second);
+      std::printf("\n");
     }
   }
 
  private:
-  std::map<std::string, double> ours_, theirs_;
+  std::map<std::string, double> ours_, theirs_, ours_cpu_, theirs_cpu_;
 };
 
 }  // namespace
