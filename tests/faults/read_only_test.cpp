@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "archive/commands.h"
-#include "flows/fault_disk.h"
+#include "faults/small_disk.h"
 #include "flows/maintenance_flow.h"
 #include "flows/params_flow.h"
 #include "flows/play_recorder.h"

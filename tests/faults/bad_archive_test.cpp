@@ -1,0 +1,174 @@
+// Archives nobody should have to read, made with libzip here: damaged, not a ZIP
+// at all, far too many members, names far too long or holding every character a
+// DOS name refuses, dates at both ends of the DOS range. The real PKUNZIP lists
+// them, the real SORT sorts the listing and the index load reads it: the browser
+// comes up with the tile sets that can be used (or the built-in one alone).
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "flows/play_recorder.h"
+#include "startup/main_loop.h"
+#include "support/world.h"
+
+namespace sk::test {
+namespace {
+
+struct Member {
+  std::string name;  // stored as these bytes
+  std::string content = "tiles";
+  int year = 1991, month = 3, day = 7;
+};
+
+// Writes TESSTILE.ZIP of `members` through libzip and returns its bytes.
+std::string MakeZip(World& w, const std::vector<Member>& members) {
+  const std::string path = w.Host("TESSTILE.ZIP");
+  int err = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  EXPECT_NE(za, nullptr) << "libzip error " << err;
+  if (!za) return {};
+  for (const Member& m : members) {
+    zip_source_t* src = zip_source_buffer(za, m.content.data(), m.content.size(), 0);
+    zip_int64_t i = zip_file_add(za, m.name.c_str(), src, ZIP_FL_ENC_RAW);
+    EXPECT_GE(i, 0) << m.name << ": " << zip_strerror(za);
+    if (i < 0) {
+      zip_source_free(src);
+      continue;
+    }
+    const auto date = static_cast<zip_uint16_t>(((m.year - 1980) << 9) | (m.month << 5) | m.day);
+    const auto time = static_cast<zip_uint16_t>((12 << 11) | (30 << 5));
+    EXPECT_EQ(zip_file_set_dostime(za, static_cast<zip_uint64_t>(i), time, date, 0), 0);
+  }
+  EXPECT_EQ(zip_close(za), 0) << zip_strerror(za);
+  return w.Read("TESSTILE.ZIP");
+}
+
+class BadArchive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.UseBundledTools();
+    w.prog->ui.mouse.Reset();
+  }
+  // The main screen: the index rebuilt and loaded, up to the browser.
+  void LoadIndex() {
+    startup::HandlerTable t = RecordingHandlers(w);
+    startup::RunFrom(*w.prog, Entry::kMainScreen, t);
+    ASSERT_TRUE(Rec().reached_browser) << RowOf(Rec().at_exit, 19) << "\n" << RowOf(Rec().at_exit, 22);
+    EXPECT_EQ(w.prog->exit_status, 0);
+    // The rebuild's work files are gone again.
+    for (const char* f : {"TS.LST", "TS.WRK", "TILE.TBL"}) EXPECT_FALSE(w.Exists(f)) << f;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (int n = 1; n <= w.prog->index.count; ++n) names.push_back(w.prog->index.At(n).name);
+    return names;
+  }
+  World w;
+};
+
+TEST_F(BadArchive, DamagedOrForeignFilesShowOnlyTheBuiltInSet) {
+  World scratch;
+  const std::string whole = MakeZip(scratch, {{"DRAGONS.TIL"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL"}});
+  ASSERT_GT(whole.size(), 100u);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cut in half", whole.substr(0, whole.size() / 2)},
+      {"end record cut off", whole.substr(0, whole.size() - 10)},
+      {"only the first bytes", whole.substr(0, 4)},
+      {"empty file", ""},
+      {"a text file", "This is not an archive.\r\nDRAGONS.TIL\r\n"},
+      {"zeros", std::string(4096, '\0')},
+      {"a directory record pointing past the end",
+       std::string("PK\x05\x06\0\0\0\0\x01\0\x01\0\x40\0\0\0\xff\xff\xff\x0f\0\0", 22)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.Write("TESSTILE.ZIP", c.bytes);
+    LoadIndex();
+    EXPECT_EQ(Names(), std::vector<std::string>{"Tessarin"});
+    EXPECT_EQ(w.Read("TESSTILE.ZIP"), c.bytes) << "reading changed the archive";
+  }
+}
+
+TEST_F(BadArchive, FiveThousandMembersFillTheIndexToItsLimit) {
+  std::vector<Member> members;
+  for (int i = 0; i < 5000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "T%04d.TIL", i);
+    members.push_back({name, "t"});
+  }
+  MakeZip(w, members);
+  LoadIndex();
+  ASSERT_EQ(w.prog->index.count, kMaxEntries);
+  EXPECT_EQ(w.prog->index.At(2).name, "T0000");
+  EXPECT_EQ(w.prog->index.At(kMaxEntries).name, "T0398");
+  EXPECT_EQ(w.prog->index.last_window, (kMaxEntries - 1) / 15);
+}
+
+TEST_F(BadArchive, NamesNoDosNameCanHoldAreLeftOut) {
+  std::vector<Member> members = {{"GOOD.TIL"}, {"GOOD.ARG", "-E\r\n"}};
+  members.push_back({std::string(196, 'L') + ".TIL"});
+  members.push_back({std::string(196, 'L') + ".ARG"});
+  members.push_back({"ABCDEFGHI.TIL"});       // base of nine
+  members.push_back({"SUB/INNER.TIL"});       // a folder
+  members.push_back({"..\\UP.TIL"});          // a way out
+  members.push_back({"TWO.DOTS.TIL"});
+  members.push_back({".TIL"});                // no base
+  for (char c : std::string("*?\\/:<>|\"+,;=[] "))
+    members.push_back({std::string("A") + c + "B.TIL"});
+  for (int c : {1, 9, 10, 13, 26, 27, 127, 0x80, 0xE9, 0xFF})
+    members.push_back({std::string("C") + static_cast<char>(c) + "D.TIL"});
+  MakeZip(w, members);
+  LoadIndex();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Tessarin", "GOOD"}));
+  EXPECT_EQ(w.prog->index.At(2).flag, "*");
+}
+
+TEST_F(BadArchive, DatesAtBothEndsOfTheDosRange) {
+  MakeZip(w, {{"OLDEST.TIL", "1980", 1980, 1, 1},
+              {"NEWEST.TIL", "2107", 2107, 12, 31},
+              {"MIDDLE.TIL", "1999", 1999, 12, 31}});
+  LoadIndex();
+  ASSERT_EQ(Names(), (std::vector<std::string>{"Tessarin", "MIDDLE", "NEWEST", "OLDEST"}));
+  EXPECT_EQ(w.prog->index.At(2).date, "991231");
+  EXPECT_EQ(w.prog->index.At(3).date, "071231");
+  EXPECT_EQ(w.prog->index.At(4).date, "800101");
+}
+
+TEST_F(BadArchive, PlayFromADamagedArchiveEndsWithUnableToFind) {
+  World scratch;
+  const std::string whole = MakeZip(scratch, {{"DRAGONS.TIL", std::string(5000, 'd')}});
+  w.Write("TESSTILE.ZIP", whole.substr(0, whole.size() - 30));
+  startup::HandlerTable t = RecordingHandlers(w);
+  w.prog->current_tile_set = "DRAGONS";
+  startup::RunFrom(*w.prog, Entry::kPlay, t);
+  EXPECT_FALSE(Rec().reached_browser);
+  EXPECT_EQ(w.prog->exit_status, 1);
+  EXPECT_EQ(RowOf(Rec().at_exit, 22, 4, 45), "Unable to find: DRAGONS.TIL from TESSTILE.ZIP");
+  EXPECT_EQ(w.Files(), std::vector<std::string>{"TESSTILE.ZIP"});
+}
+
+TEST_F(BadArchive, MemberWithABrokenChecksumIsNotExtracted) {
+  const std::string content(3000, 'q');
+  std::string bytes = MakeZip(w, {{"DRAGONS.TIL", content}});
+  // Stored data would be found as is; deflated data is changed in its middle so
+  // that it still inflates but to other bytes, or not at all.
+  const size_t at = bytes.find("DRAGONS.TIL") + 11 + 8;
+  ASSERT_LT(at, bytes.size());
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
+  w.Write("TESSTILE.ZIP", bytes);
+  startup::HandlerTable t = RecordingHandlers(w);
+  w.prog->current_tile_set = "DRAGONS";
+  startup::RunFrom(*w.prog, Entry::kPlay, t);
+  EXPECT_EQ(w.prog->exit_status, 1);
+  EXPECT_EQ(w.Files(), std::vector<std::string>{"TESSTILE.ZIP"}) << "a damaged member was written";
+}
+
+}  // namespace
+}  // namespace sk::test
