@@ -96,6 +96,25 @@ TEST_F(BadArchive, DamagedOrForeignFilesShowOnlyTheBuiltInSet) {
   }
 }
 
+TEST_F(BadArchive, MaintenanceLeavesADamagedArchiveAsItIs) {
+  World scratch;
+  const std::string whole = MakeZip(scratch, {{"DRAGONS.TIL"}, {"KNIGHTS.TIL"}});
+  const std::string damaged = whole.substr(0, whole.size() - 10);
+  w.Write("NEW/NEW.TIL", "new tiles");
+  for (const char* word : {"$A", "$N"}) {
+    SCOPED_TRACE(word);
+    w.Write("TESSTILE.ZIP", damaged);
+    w.con.Type("Y").Type("C:\\NEW").Enter();
+    startup::HandlerTable t = RecordingHandlers(w);
+    w.prog->maint_word = word;
+    w.prog->current_entry = 1;
+    startup::RunFrom(*w.prog, Entry::kMaintenance, t);
+    ASSERT_TRUE(Rec().reached_browser);
+    EXPECT_EQ(w.Read("TESSTILE.ZIP"), damaged) << "the damaged archive was replaced";
+    EXPECT_EQ(Names(), std::vector<std::string>{"Tessarin"});
+  }
+}
+
 TEST_F(BadArchive, FiveThousandMembersFillTheIndexToItsLimit) {
   std::vector<Member> members;
   for (int i = 0; i < 5000; ++i) {
