@@ -149,14 +149,17 @@ void BM_Part(benchmark::State& state) {
   state.SetLabel(labels[part]);
 }
 
-BENCHMARK(BM_StartToBrowser)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(5);
-BENCHMARK(BM_UnzipSort)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(5);
+BENCHMARK(BM_StartToBrowser)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(12)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnzipSort)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(12)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Part)->DenseRange(kStandInList, kHostSort)->UseRealTime()->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // The usual table; keeps the medians for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(bool colour) : ConsoleReporter(colour ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
@@ -189,8 +192,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The repetitions of the two sides take turns, so a change in the machine's load
+  // falls on both alike (unless the command line says otherwise).
+  std::vector<char*> args(argv, argv + argc);
+  bool interleaving_given = false;
+  bool colour = isatty(STDOUT_FILENO) != 0;
+  for (char* a : args) {
+    const std::string arg = a;
+    interleaving_given |= arg.rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (arg == "--benchmark_color=false" || arg == "--benchmark_color=no") colour = false;
+  }
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  if (!interleaving_given) args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
+  argc = count;
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  RatioReporter reporter(colour);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio();
   if (chdir("/") != 0) std::perror("chdir");
