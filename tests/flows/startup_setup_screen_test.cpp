@@ -174,17 +174,20 @@ TEST_F(SetupScreenTest, EscAfterTypingBeepsAndDropsTheText) {
   EXPECT_EQ(con().Tones().size(), 1u);
 }
 
-TEST_F(SetupScreenTest, APathWithRedirectionCharactersIsRefused) {
+TEST_F(SetupScreenTest, APathWithRedirectionCharactersOrAnInnerBlankIsRefused) {
   p().tool_paths = {"C:\\KEEP\\", "", "", "", ""};
-  for (const char* typed : {"a>b", "x<y", "p|q"}) {
+  for (const char* typed : {"a>b", "x<y", "p|q", "c:\\my games", " a b "}) {
     con().Type(typed).Enter();
     NoteMark();
   }
+  // Blanks at the ends are trimmed, not refused.
+  con().Type("  d:\\tiles  ").Enter();
+  NoteMark();
   con().Esc();
   RunSetup();
-  EXPECT_EQ(p().tool_paths[0], "C:\\KEEP\\");
-  EXPECT_EQ(marks, (std::vector<int>{1, 1, 1}));
-  EXPECT_EQ(con().Tones().size(), 3u);
+  EXPECT_EQ(p().tool_paths[0], "D:\\TILES\\");
+  EXPECT_EQ(marks, (std::vector<int>{1, 1, 1, 1, 1, 2}));
+  EXPECT_EQ(con().Tones().size(), 5u);
 }
 
 TEST_F(SetupScreenTest, ClicksOnTheFieldsAndTheKeyHelpActAsKeys) {
