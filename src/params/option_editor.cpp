@@ -120,21 +120,23 @@ void EnterValue(Program& p, size_t r) {
       unset = v == 0;
     }
   }
+  // The value goes into 8 cells; the rest of the value room is blanked too, so that
+  // no tail of a longer value read from the file stays beside the new one.
   p.con.Locate(row, kValueColumn, false);
   if (accepted) {
     p.con.SetColours(c[15], c[4]);
     if (unset) {
       // A value of 0, or a blank name, shows blank: it leaves the option off.
-      p.con.Write(std::string(8, ' '));
+      p.con.Write(std::string(kValueRoom, ' '));
       p.options[r].value = "0";
     } else {
       std::string padded = Pad(in.text, 8);
-      p.con.Write(padded);
+      p.con.Write(Pad(padded, kValueRoom));
       p.options[r].value = padded;
     }
   } else {
     p.con.SetColours(c[7], c[4]);
-    p.con.Write(std::string(8, ' '));
+    p.con.Write(std::string(kValueRoom, ' '));
     p.options[r].value = "0";
     p.con.Tone(350, 4);
   }

@@ -73,6 +73,27 @@ TEST_F(Editor, LongValuesFromAFileStayInsideTheBox) {
   EXPECT_EQ(params::WriteParameterLine(p), "-CBLUEBLUEBLUEBLUEX -FABCDEFGHIJKLMNOPQ");
 }
 
+TEST_F(Editor, ANewValueLeavesNoTailOfALongerOne) {
+  // Accepted, not set, and rejected entries each replace the whole shown value.
+  struct Case {
+    const char* keys;
+    const char* shown;  // columns 47 to 60
+  };
+  const Case cases[] = {
+      {"k" "xy\r", "xy           ║"},
+      {"k" "   \r", "             ║"},
+      {"h" "9x\r", "             ║"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const int row = c.keys[0] == 'k' ? 18 : 15;
+    Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-fabcdefghijklmnopq -b123456789012\r\n"}});
+    con.Type(c.keys).Then([&] { EXPECT_EQ(At(row, 47, 14), c.shown); });
+    con.Esc();
+    EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
+  }
+}
+
 TEST_F(Editor, DisplayGroupAndSwitches) {
   con.Type("a").Type("c").Then([&] {
     EXPECT_EQ(At(8, 47, 5), "     ");
