@@ -9,6 +9,7 @@
 #include "console/input.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "core/failure.h"
 #include "platform/dos/dos_names.h"
 
 namespace sk::browser {
@@ -19,6 +20,16 @@ constexpr int kListScreen = 1;
 constexpr int kGridScreen = 12;
 constexpr int kHeldMode = 1;
 constexpr int kUpCell = -32;  // the arrow cell that closes the letter grid
+
+// Site numbers of the browser's steps.
+constexpr int kSiteOpening = 9050;
+constexpr int kSiteWindow = 8015;
+constexpr int kSiteMarker = 8020;
+constexpr int kSiteWaiting = 8025;
+constexpr int kSiteHandling = 8027;
+constexpr int kSiteName = 8030;
+constexpr int kSiteCommand = 8040;
+constexpr int kSiteLeaving = 8099;  // also the letter grid, the sort and the F3 label
 
 void OpenScreen(Program& p) {
   auto& con = p.ui.con;
@@ -61,15 +72,24 @@ class Browser {
   explicit Browser(Program& p) : p_(p) {}
 
   std::string Run() {
+    p_.site = kSiteOpening;
     OpenScreen(p_);
     Step step = Step::kRedraw;
     for (;;) {
       if (step == Step::kRedraw) DrawWindow();
-      if (step == Step::kMarker) DrawScrollMarks(p_, last_shown_);
+      if (step == Step::kMarker) {
+        p_.site = kSiteMarker;
+        DrawScrollMarks(p_, last_shown_);
+      }
+      p_.site = kSiteWaiting;
       p_.current_entry = Current();
-      DrawLetterGrid(p_.ui, 0);
+      BlankLetterGrid();
       const console::Input in = console::ReadInput(p_.ui, 0, 0, 1, kListScreen, kHeldMode);
-      if (std::optional<std::string> result = Handle(in, step)) return *result;
+      p_.site = kSiteHandling;
+      if (std::optional<std::string> result = Handle(in, step)) {
+        p_.site = kSiteLeaving;
+        return *result;
+      }
     }
   }
 
@@ -80,7 +100,13 @@ class Browser {
   int Current() const { return kWindowLines * window_ + line_; }
   int Count() const { return p_.index.count; }
 
+  void BlankLetterGrid() {
+    SiteScope site(p_.site, kSiteLeaving);
+    DrawLetterGrid(p_.ui, 0);
+  }
+
   void DrawWindow() {
+    p_.site = kSiteWindow;
     const auto& cmap = p_.ui.cmap;
     p_.ui.mouse.Hide();
     console::DrawBox(p_.ui, 7, 10, 23, 29, 1, cmap[1], cmap[15]);
@@ -91,6 +117,7 @@ class Browser {
         DrawListLines(p_, window_, l, 0, 1);
     }
     last_shown_ = kWindowLines * window_ + kWindowLines;
+    p_.site = kSiteMarker;
     DrawScrollMarks(p_, last_shown_);
   }
 
@@ -101,8 +128,12 @@ class Browser {
         ClickLine(-in.key);
       } else if (in.key == 1) {
         const std::string letter = dos::ToUpper(in.text.substr(0, 1));
-        if (letter == "E" || letter == "N" || letter == "A" || letter == "D") return "$" + letter;
+        if (letter == "E" || letter == "N" || letter == "A" || letter == "D") {
+          p_.site = kSiteCommand;
+          return "$" + letter;
+        }
       } else if (in.key == 13) {
+        p_.site = kSiteName;
         return dos::ToUpper(p_.index.At(Current()).name);
       } else if (in.key == 27) {
         return std::string("$E");
@@ -181,7 +212,10 @@ class Browser {
       p_.ui.con.Tone(100, 5);
       return Step::kWait;
     }
-    DrawLetterGrid(p_.ui, 1);
+    {
+      SiteScope site(p_.site, kSiteLeaving);
+      DrawLetterGrid(p_.ui, 1);
+    }
     const console::Input in = console::ReadInput(p_.ui, 0, 0, 1, kGridScreen, kHeldMode);
     if (p_.ui.extended_key_flag || in.key == kUpCell) return Step::kWait;
     int letter = std::abs(in.key);
@@ -200,7 +234,10 @@ class Browser {
     con.Locate(13, 17);
     con.Write("Sorting");
     SortIndex(p_, p_.sort_order == 2 ? 4 : 3);
-    console::DrawKeyLabel(p_.ui, 31, SortLabel(p_));
+    {
+      SiteScope site(p_.site, kSiteLeaving);
+      console::DrawKeyLabel(p_.ui, 31, SortLabel(p_));
+    }
     return Step::kRedraw;
   }
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "flows/browser_fixture.h"
+#include "platform/dos/dos_error.h"
 #include "platform/text_grid.h"
+#include "startup/trap.h"
 
 namespace sk::test {
 namespace {
@@ -439,6 +441,52 @@ TEST(BrowserKeys, DateOrderOutlivesTheCallAndTheReload) {
   });
   b.w.con.Esc();
   b.Browse();
+}
+
+// ---------------------------------------------------------------------------
+// Site numbers: a failure while the browser waits names the step in the fatal box
+
+struct SiteCase {
+  const char* what;
+  std::function<void(platform::VirtualConsole&)> reach;  // the keys up to the failing wait
+  const char* line;                                      // row 19 of the fatal error box
+};
+
+class BrowserSite : public testing::TestWithParam<SiteCase> {};
+
+TEST_P(BrowserSite, ShownInTheFatalErrorBox) {
+  const SiteCase& c = GetParam();
+  BrowserWorld b;
+  b.MakeArchiveOfEntries(20);
+  b.MainScreen();
+  c.reach(b.w.con);
+  b.w.con.Then([] { throw dos::DosError(dos::err::kIoError, "keyboard"); });
+  b.w.con.Type("x");  // the key the fatal box waits for
+  try {
+    b.Browse();
+    FAIL() << c.what << ": the browser went on after the failure";
+  } catch (const dos::DosError& e) {
+    startup::Trap(b.p, e.error(), b.p.site);
+  }
+  EXPECT_EQ(b.Text(19, 7, 26), c.line) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrowserSite,
+    testing::Values(
+        SiteCase{"waiting on the list", [](VC&) {}, "Error:  57 , @ Line  8025 "},
+        SiteCase{"waiting after a move", [](VC& c) { c.Scan(scan::kDown).Scan(scan::kPgDn); },
+                 "Error:  57 , @ Line  8025 "},
+        SiteCase{"waiting on the letter grid", [](VC& c) { c.Scan(scan::kIns); },
+                 "Error:  57 , @ Line  8027 "}));
+
+TEST(BrowserKeys, LeavesAtItsLastSite) {
+  BrowserWorld b;
+  b.MainScreen();
+  b.p.site = 70;
+  b.w.con.Scan(scan::kF3).Enter();
+  EXPECT_EQ(b.Browse(), "TESSARIN");
+  EXPECT_EQ(b.p.site, 8099);
 }
 
 }  // namespace
