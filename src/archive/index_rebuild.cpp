@@ -47,7 +47,7 @@ void RebuildIndex(Program& p) {
     for (const std::string& line : parsed.table_lines) table.WriteLine(line);
 
     SiteScope closing(p.site, 9050);
-    table.Commit();
+    table.CommitWorkFile();  // read back and deleted by the index load straight away
     p.fs.Delete("TS.WRK");
     p.fs.Delete("TS.LST");
     p.ui.mouse.Show();

@@ -97,14 +97,28 @@ std::vector<std::string> DosFs::ReadLines(std::string_view dos_name) const {
   return lines;
 }
 
-void DosFs::WriteAtomic(std::string_view dos_name, std::string_view bytes) {
-  Resolved r = Resolve(dos_name);
+namespace {
+
+void Replace(const DosFs& fs, std::string_view dos_name, std::string_view bytes, bool durable) {
+  Resolved r = fs.Resolve(dos_name);
   if (r.device == Device::kNul) return;
   if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
   if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
-  host::ReplaceAtomically(r.host, [&](int fd) {
-    if (!host::WriteAll(fd, bytes)) ThrowErrno(errno, r.host);
-  });
+  host::ReplaceAtomically(
+      r.host, [&](int fd) {
+        if (!host::WriteAll(fd, bytes)) ThrowErrno(errno, r.host);
+      },
+      0, durable);
+}
+
+}  // namespace
+
+void DosFs::WriteAtomic(std::string_view dos_name, std::string_view bytes) {
+  Replace(*this, dos_name, bytes, true);
+}
+
+void DosFs::WriteWorkFile(std::string_view dos_name, std::string_view bytes) {
+  Replace(*this, dos_name, bytes, false);
 }
 
 void DosFs::Append(std::string_view dos_name, std::string_view bytes) {

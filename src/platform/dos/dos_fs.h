@@ -59,6 +59,9 @@ class DosFs {
   std::vector<std::string> ReadLines(std::string_view dos_name) const;
   // Replaces the file atomically: a temporary file beside it, then rename.
   void WriteAtomic(std::string_view dos_name, std::string_view bytes);
+  // The same for a work file that is read back and deleted at once: still never
+  // half-written, but not flushed to disk.
+  void WriteWorkFile(std::string_view dos_name, std::string_view bytes);
   void Append(std::string_view dos_name, std::string_view bytes);  // creates when missing
   void Delete(std::string_view dos_name);                          // 53 when missing
   void Copy(std::string_view from, std::string_view to);           // replaces `to` atomically
@@ -109,6 +112,7 @@ class TextWriter {
   void Write(std::string_view text);
   void WriteLine(std::string_view line);
   void Commit();
+  void CommitWorkFile();  // as Commit, through DosFs::WriteWorkFile
 
  private:
   DosFs& fs_;

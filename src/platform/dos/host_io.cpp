@@ -89,7 +89,7 @@ std::string RealTarget(const std::string& target) {
 }  // namespace
 
 void ReplaceAtomically(const std::string& target_in, const std::function<void(int fd)>& fill,
-                       mode_t new_mode) {
+                       mode_t new_mode, bool durable) {
   const std::string target = RealTarget(target_in);
   mode_t mode = new_mode ? new_mode : DefaultMode();
   struct stat st {};
@@ -111,7 +111,7 @@ void ReplaceAtomically(const std::string& target_in, const std::function<void(in
   try {
     fill(fd);
     if (::fchmod(fd, mode) != 0) ThrowErrno(errno, target);
-    if (::fsync(fd) != 0 && errno != EINVAL) ThrowErrno(errno, target);
+    if (durable && ::fsync(fd) != 0 && errno != EINVAL) ThrowErrno(errno, target);
     int c = ::close(fd);
     fd = -1;
     if (c != 0) ThrowErrno(errno, target);
@@ -121,6 +121,7 @@ void ReplaceAtomically(const std::string& target_in, const std::function<void(in
     ::unlink(tmp.c_str());
     throw;
   }
+  if (!durable) return;
   // Make the rename itself durable; a folder that cannot be synced is no failure.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

@@ -27,8 +27,9 @@ int OpenForRead(const std::string& path);
 // file beside it, which is flushed to disk and renamed over the target. On any
 // failure the temporary file is removed, the target is left as it was, and the
 // DOS error is thrown. `new_mode` is used when the target does not exist yet
-// (0 means 0666 less the umask).
+// (0 means 0666 less the umask). A `durable` replace also flushes the file and
+// the folder to disk; a work file read back and deleted at once needs no flush.
 void ReplaceAtomically(const std::string& target, const std::function<void(int fd)>& fill,
-                       mode_t new_mode = 0);
+                       mode_t new_mode = 0, bool durable = true);
 
 }  // namespace sk::dos::host

@@ -33,4 +33,9 @@ void TextWriter::Commit() {
   committed_ = true;
 }
 
+void TextWriter::CommitWorkFile() {
+  fs_.WriteWorkFile(name_, data_);
+  committed_ = true;
+}
+
 }  // namespace sk::dos
