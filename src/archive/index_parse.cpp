@@ -29,6 +29,11 @@ std::string ListingMemberName(std::string_view line) {
 bool UsableMemberName(std::string_view name) {
   if (name.find_first_of(" <>|") != std::string_view::npos) return false;
   if (name.find('.') == std::string_view::npos) return false;  // a tile set needs its extension
+  // The browser answers with the chosen name in upper case, so a set called like
+  // one of its command words ($E, $A, $N, $D) would never be played: picking it
+  // would leave the program or open the archive maintenance instead.
+  const std::string base = dos::ToUpper(name.substr(0, name.find('.')));
+  if (base == "$E" || base == "$A" || base == "$N" || base == "$D") return false;
   return dos::IsPlainDosName(name);
 }
 

@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {Member("ABCDEFGH.ARG"), Member("ABCDEFGH.TIL")},
                   {"*ABCDEFGH.TIL 910307"},
                   false},
+        ParseCase{"dollar names that are no command word",
+                  {Member("$.TIL"), Member("$EA.TIL"), Member("E$.TIL")},
+                  {" $.TIL        910307", " $EA.TIL      910307", " E$.TIL       910307"},
+                  false},
         ParseCase{"a line too short for a name", {std::string(40, ' ') + "X.TIL"}, {}, false},
         ParseCase{
             "names are case-sensitive", {Member("lower.til"), Member("MIXED.Til")}, {}, false}));
@@ -123,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedName,
                                          "ABCDEFGHI.TIL", "ABCDEFGHIJKLM.TIL", ".TIL", "A\x01.TIL",
                                          "\x8E"
                                          "BC.TIL",
-                                         "A+B.TIL", "A;B.TIL"));
+                                         "A+B.TIL", "A;B.TIL", "$E.TIL", "$a.TIL", "$N.ARG",
+                                         "$D.TIL"));
 
 TEST(ParseSortedListing, RefusedArgumentFileGivesNoMark) {
   // "A B.ARG" is refused, so it neither marks "B.TIL" nor resets the last name.
