@@ -169,7 +169,7 @@ TEST(IndexLoad, ProgressLinesThenTheBlankBox) {
     EXPECT_EQ(b.At(21, col).fg, 7) << col;
     EXPECT_EQ(b.At(21, col).bg, 4) << col;
   }
-  EXPECT_TRUE(b.w.Exists("TILE.TBL"));
+  EXPECT_EQ(b.w.Read("TILE.TBL"), " DRAGONS.TIL  910307\r\n");  // 20 characters a line
   EXPECT_FALSE(b.w.Exists("TS.LST"));
   EXPECT_FALSE(b.w.Exists("TS.WRK"));
 
