@@ -138,9 +138,10 @@ TEST(IndexLoad, FourHundredFiftySetsFillFourHundredEntries) {
 TEST(IndexLoad, MemberNamesThatAreNoPlainDosNamesAreLeftOut) {
   BrowserWorld b;
   std::vector<RawMember> members;
-  for (const char* name : {"GOOD.TIL", "GOOD.ARG", "*.TIL", "*.ARG", "A.B.TIL", "A.TIL",
-                           "DIR/X.TIL", "..\\UP.TIL", "TWO WORD.TIL", "ABCDEFGHI.TIL",
-                           "ABCDEFGHIJKLM.TIL", "A|B.TIL", "C:X.TIL", "Q?.TIL", "$E.TIL", "LAST.TIL"})
+  for (const char* name :
+       {"GOOD.TIL", "GOOD.ARG", "*.TIL", "*.ARG", "A.B.TIL", "A.TIL", "DIR/X.TIL", "..\\UP.TIL",
+        "TWO WORD.TIL", "ABCDEFGHI.TIL", "ABCDEFGHIJKLM.TIL", "A|B.TIL", "C:X.TIL", "Q?.TIL",
+        "$E.TIL", "LAST.TIL"})
     members.push_back({name, std::string("data of ") + name});
   WriteStoredZip(b.w.Host("TESSTILE.ZIP"), members);
   b.w.Run("Z:\\PKUNZIP -V TESSTILE > all.lst");

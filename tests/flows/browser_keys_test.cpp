@@ -473,12 +473,12 @@ TEST_P(BrowserSite, ShownInTheFatalErrorBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowserSite,
-    testing::Values(
-        SiteCase{"waiting on the list", [](VC&) {}, "Error:  57 , @ Line  8025 "},
-        SiteCase{"waiting after a move", [](VC& c) { c.Scan(scan::kDown).Scan(scan::kPgDn); },
-                 "Error:  57 , @ Line  8025 "},
-        SiteCase{"waiting on the letter grid", [](VC& c) { c.Scan(scan::kIns); },
-                 "Error:  57 , @ Line  8027 "}));
+    testing::Values(SiteCase{"waiting on the list", [](VC&) {}, "Error:  57 , @ Line  8025 "},
+                    SiteCase{"waiting after a move",
+                             [](VC& c) { c.Scan(scan::kDown).Scan(scan::kPgDn); },
+                             "Error:  57 , @ Line  8025 "},
+                    SiteCase{"waiting on the letter grid", [](VC& c) { c.Scan(scan::kIns); },
+                             "Error:  57 , @ Line  8027 "}));
 
 TEST(BrowserKeys, LeavesAtItsLastSite) {
   BrowserWorld b;
