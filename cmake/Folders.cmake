@@ -22,6 +22,11 @@ function(sk_test_folder dir)
     set(exe t_${dir}_${base})
     add_executable(${exe} ${t})
     target_link_libraries(${exe} PRIVATE ${ARGN} sk_test_support GTest::gtest_main GTest::gmock)
+    # Test code compiles at half the cost without full optimisation and debug
+    # information; the code under test keeps the build's own flags.
+    if(NOT SELKORAN_SANITIZE)
+      target_compile_options(${exe} PRIVATE -O1 -g0)
+    endif()
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${dir})
   endforeach()
 endfunction()
