@@ -53,7 +53,9 @@ TEST(MakeDemo, ArchiveHoldsAFewDozenTileSetsSomeWithArgumentFiles) {
   EXPECT_GE(args.size(), 6u);
   EXPECT_EQ(tiles.count("TESSARIN"), 0u);  // the game's own set is not in the archive
   for (const std::string& a : args) {
-    if (a != "TESSARIN") EXPECT_EQ(tiles.count(a), 1u) << a << ".ARG without " << a << ".TIL";
+    if (a != "TESSARIN") {
+      EXPECT_EQ(tiles.count(a), 1u) << a << ".ARG without " << a << ".TIL";
+    }
   }
   EXPECT_EQ(args.count("TESSARIN"), 1u);  // its argument file is
   // Argument files of every kind: an empty first line and one naming a set with -U.
