@@ -111,10 +111,10 @@ game_pid() {
 
 # How the game is ended: "SIG" sends the signal to the game alone, "group" to the
 # whole foreground job (the manager too, as a terminal's interrupt key would), and
-# "key" types Ctrl-C at the game.
+# "key" types Ctrl-C at the game. One manager plays DRAGONS once for each way (the
+# browser comes back on its first entry), so each play proves it answers keys again.
 check_game_killed() {
   local sig=$1 how=${2:-SIG}
-  start_manager
   e2e_keys Down Enter
   e2e_wait_for "Press any key to return."
   [[ -f "$dir/DRAGONS.TIL" ]] || e2e_fail "$how $sig: the tile file was not extracted for the game"
@@ -130,25 +130,24 @@ check_game_killed() {
   e2e_wait_gone "Removing {DRAGONS} files"
   e2e_wait_row 9 "DRAGONS"
   [[ -e "$dir/DRAGONS.TIL" || -e "$dir/DRAGONS.ARG" ]] && e2e_fail "$how $sig: the extracted files were left behind"
-  # The browser answers keys again, and the manager ends normally.
-  e2e_keys Down
-  e2e_wait_row 10 "KNIGHTS"
-  e2e_type E
-  e2e_wait_pane alternate_on 0
-  e2e_type "echo status=\$?"
-  e2e_keys Enter
-  e2e_wait_for "status=0"
-  expect_terminal_back "game $how $sig"
-  expect_no_work_files "game $how $sig"
   e2e_pass "game ended by $how $sig mid-play"
 }
 
+start_manager
 check_game_killed TERM
 check_game_killed KILL
 check_game_killed SEGV
 check_game_killed INT
 check_game_killed INT group
 check_game_killed INT key
+# The manager still ends normally.
+e2e_type E
+e2e_wait_pane alternate_on 0
+e2e_type "echo status=\$?"
+e2e_keys Enter
+e2e_wait_for "status=0"
+expect_terminal_back "after the games"
+expect_no_work_files "after the games"
 
 # --- SIGTERM to the whole job while the game runs: both end, the terminal is back ---
 start_manager
