@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool_main.h"
 #include "common/dos_args.h"
 #include "common/host_names.h"
 #include "common/listing.h"
@@ -239,17 +240,5 @@ int Run(int argc, char** argv) {
 }  // namespace sk::tools
 
 int main(int argc, char** argv) {
-  sk::tools::StartTool();
-  int rc;
-  try {
-    rc = sk::tools::Run(argc, argv);
-  } catch (const sk::tools::ToolError& e) {
-    sk::tools::Say(e.what());
-    rc = e.status();
-  } catch (const std::exception& e) {
-    sk::tools::Say(std::string("PKUNZIP: ") + e.what());
-    rc = sk::tools::status::kDataError;
-  }
-  sk::tools::Flush();
-  return rc;
+  return sk::tools::ToolMain("PKUNZIP", argc, argv, sk::tools::Run, sk::tools::status::kDataError);
 }

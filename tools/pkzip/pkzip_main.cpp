@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool_main.h"
 #include "common/dos_args.h"
 #include "common/host_names.h"
 #include "common/text_out.h"
@@ -177,17 +178,5 @@ int Run(int argc, char** argv) {
 }  // namespace sk::tools
 
 int main(int argc, char** argv) {
-  sk::tools::StartTool();
-  int rc;
-  try {
-    rc = sk::tools::Run(argc, argv);
-  } catch (const sk::tools::ToolError& e) {
-    sk::tools::Say(e.what());
-    rc = e.status();
-  } catch (const std::exception& e) {
-    sk::tools::Say(std::string("PKZIP: ") + e.what());
-    rc = sk::tools::status::kWriteFailed;
-  }
-  sk::tools::Flush();
-  return rc;
+  return sk::tools::ToolMain("PKZIP", argc, argv, sk::tools::Run, sk::tools::status::kWriteFailed);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool_main.h"
 #include "common/collate.h"
 #include "common/host_names.h"
 #include "common/terminal.h"
@@ -158,14 +159,5 @@ int Run(int argc, char** argv) {
 }  // namespace sk::tools
 
 int main(int argc, char** argv) {
-  sk::tools::StartTool();
-  int rc;
-  try {
-    rc = sk::tools::Run(argc, argv);
-  } catch (const sk::tools::ToolError& e) {
-    sk::tools::Say(e.what());
-    rc = e.status();
-  }
-  sk::tools::Flush();
-  return rc;
+  return sk::tools::ToolMain("SCORVEX", argc, argv, sk::tools::Run, sk::tools::status::kUsage);
 }

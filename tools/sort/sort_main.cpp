@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool_main.h"
 #include "common/collate.h"
 #include "common/text_out.h"
 #include "common/tool_error.h"
@@ -62,14 +63,5 @@ int Run(int argc, char** argv) {
 }  // namespace sk::tools
 
 int main(int argc, char** argv) {
-  sk::tools::StartTool();
-  int rc;
-  try {
-    rc = sk::tools::Run(argc, argv);
-  } catch (const sk::tools::ToolError& e) {
-    sk::tools::Say(e.what());
-    rc = e.status();
-  }
-  if (std::fflush(stdout) != 0 && rc == 0) rc = sk::tools::status::kWriteFailed;
-  return rc;
+  return sk::tools::ToolMain("SORT", argc, argv, sk::tools::Run, sk::tools::status::kWriteFailed);
 }

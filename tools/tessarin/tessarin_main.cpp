@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool_main.h"
 #include "common/game_options.h"
 #include "common/host_names.h"
 #include "common/terminal.h"
@@ -82,8 +83,5 @@ int Run(int argc, char** argv) {
 }  // namespace sk::tools
 
 int main(int argc, char** argv) {
-  sk::tools::StartTool();
-  int rc = sk::tools::Run(argc, argv);
-  sk::tools::Flush();
-  return rc;
+  return sk::tools::ToolMain("TESSARIN", argc, argv, sk::tools::Run, sk::tools::status::kUsage);
 }

@@ -1,0 +1,12 @@
+#pragma once
+// The frame of every stand-in's main(): start-up, a failure turned into its message
+// and exit status, and the output flushed (a failed flush is a failed write).
+namespace sk::tools {
+
+using ToolBody = int (*)(int argc, char** argv);
+
+// `name` prefixes the message of an unexpected failure, which ends the program
+// with `other_failure_status`.
+int ToolMain(const char* name, int argc, char** argv, ToolBody body, int other_failure_status);
+
+}  // namespace sk::tools
