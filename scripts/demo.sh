@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Prepares the demo workspace when it is missing and starts the manager in it.
 #   scripts/demo.sh <build-folder> <demo-folder> [selkoran switches...]
+# The first folder may also be the bin folder of an installed copy, which holds
+# selkoran and selkoran-mkdemo as the build folder does.
 # The workspace is a folder with a tile archive TESSTILE.ZIP of our own tile sets
 # and the game's TESSARIN.PRM; once it exists it is the user's and is left alone.
 set -euo pipefail

@@ -23,13 +23,10 @@ touch -d "1999-12-31 12:00" "$dir/stage/ALPHA.TIL"
   e2e_fail "could not build the archive"
 rm -rf "$dir/stage"
 
-highlight="fg=11 bg=1"  # yellow on red
-plain="fg=15 bg=4"      # bright white on blue
+highlight=$(e2e_pc_style 14 4)  # yellow on red
+plain=$(e2e_pc_style 15 1)      # bright white on blue
 
-E2E_ENV=(SELKORAN_DRIVES="Z=$zdrive")
-# The wrapper prints the exit status once the program has left the terminal
-# (tmux does not always learn the status of a pane's program).
-e2e_start bash -c '"$@"; echo "exit status $?"; read -r' selkoran "$selkoran"
+e2e_run "$selkoran"
 e2e_wait_row 8 "◘     1  Tessarin  │"
 
 # --- the first window ---
@@ -69,7 +66,7 @@ e2e_expect_row 21 "│S│T│U│V│W│X│Y│Z│↑│"
 e2e_type "t"
 e2e_wait_row 8 "◘    31  STONE     │"
 e2e_expect_style 9 19 "T|$highlight"
-[[ "$(e2e_row 16)" == *"┌─┬"* ]] && e2e_fail "the letter grid stayed"
+e2e_wait_row_gone 16 "┌─┬"
 
 # --- F3: newest first, 2024 above 1999; again: back to name order ---
 e2e_keys F3
@@ -86,14 +83,11 @@ e2e_mouse_press 8 15
 e2e_mouse_drag 10 15
 e2e_mouse_drag 12 16
 e2e_mouse_release 12 16
-limit=$((SECONDS + E2E_TIMEOUT))
-while [[ "$(e2e_style 12 19)" != "B|$highlight" ]] && ((SECONDS < limit)); do sleep 0.05; done
 e2e_expect_style 12 19 "B|$highlight"
 e2e_expect_style 8 19 "T|$plain"
 e2e_expect_style 10 19 "A|$plain"
 
 # --- E leaves the program ---
 e2e_type "e"
-e2e_wait_for "exit status "
-e2e_expect_row 1 "exit status 0"
+e2e_expect_exit 0
 e2e_pass "browser"

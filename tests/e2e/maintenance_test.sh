@@ -27,8 +27,8 @@ rm -rf "$dir/stage"
 printf 'extra tiles' >"$dir/add/EXTRA.TIL"
 printf 'not a tile file' >"$dir/add/README.TXT"
 
-E2E_ENV=(SELKORAN_DRIVES="Z=$zdrive;D=$dir/add;E=$dir/out;F=$dir/empty")
-e2e_start "$selkoran" /z
+E2E_ENV=(SELKORAN_DRIVES="D=$dir/add;E=$dir/out;F=$dir/empty")
+e2e_run "$selkoran" /z
 e2e_wait_row 9 "DRAGONS"
 
 # --- append from drive D: ---
@@ -84,8 +84,7 @@ e2e_expect_row 8 "Tessarin"
 expect_members ""
 
 e2e_keys E
-e2e_wait_exit
-[[ "$(e2e_pane pane_dead_status)" == 0 ]] || e2e_fail "exit status $(e2e_pane pane_dead_status)"
+e2e_expect_exit 0
 
 # The operation log holds the output of each archive command in turn.
 log=$(tr -d '\r' <"$dir/ZIP.LOG")

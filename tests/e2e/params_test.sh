@@ -21,7 +21,7 @@ member() {
 
 E2E_CWD="$dir/play"
 E2E_ENV=(TESSARIN_LOG="$dir/game.log" SCORVEX_LOG="$dir/scorvex.log" EDITOR= VISUAL=)
-e2e_start "$bin"
+e2e_run "$bin"
 e2e_wait_for "F4·Color"
 e2e_wait_for "2  FOO"
 
@@ -41,12 +41,12 @@ e2e_keys F5
 e2e_wait_for "Enter Background No:"
 e2e_type "14"
 e2e_wait_gone "Enter Background No:"
-e2e_expect_style 4 56 "█|fg=11 bg=0"
+e2e_expect_pc 4 56 "█" 14 0
 e2e_keys F6
 e2e_wait_for "Enter Mouse No:"
 e2e_type "12"
 e2e_wait_gone "Enter Mouse No:"
-e2e_expect_style 7 61 "█|fg=9 bg=7"
+e2e_expect_pc 7 61 "█" 12 7
 e2e_expect_row 7 "ö ö"
 e2e_keys F9
 e2e_wait_row 17 "Color            -C14 -D12"
@@ -116,5 +116,5 @@ e2e_wait_for "Tile: FOO"
 e2e_keys Escape
 e2e_wait_for "F4·Color"
 e2e_type "e"
-e2e_wait_exit
+e2e_expect_exit 0
 e2e_pass "statistics program run"

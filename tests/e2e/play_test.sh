@@ -17,9 +17,8 @@ printf 'knights' >"$dir/stage/KNIGHTS.TIL"
 rm -rf "$dir/stage"
 printf -- '-M\r\n' >"$dir/TESSARIN.PRM"
 
-E2E_ENV=(SELKORAN_DRIVES="Z=$zdrive" TESSARIN_LOG="$dir/game.log"
-  SELKORAN_PRINTER="dd of=$dir/print.out status=none")
-e2e_start "$selkoran"
+E2E_ENV=(TESSARIN_LOG="$dir/game.log" SELKORAN_PRINTER="dd of=$dir/print.out status=none")
+e2e_run "$selkoran"
 e2e_wait_row 9 "DRAGONS"
 
 # --- play DRAGONS: -E from DRAGONS.ARG instead of the -M of TESSARIN.PRM ---
@@ -46,9 +45,7 @@ e2e_wait_row 9 "DRAGONS"
 
 # --- F2: the listing, one page for three entries ---
 e2e_keys F2
-limit=$((SECONDS + E2E_TIMEOUT))
-while [[ ! -s "$dir/print.out" ]] && ((SECONDS < limit)); do sleep 0.05; done
-sleep 0.2
+e2e_wait_file_ends "$dir/print.out" 0c  # the listing ends in a form feed
 expected=$(mktemp)
 {
   printf '   * = Argument File%39sSorted by: Name\r\n' ''
@@ -75,6 +72,5 @@ cmp <(tail -c +80 "$dir/print.out") "$expected" || e2e_fail "the listing differs
 rm -f "$expected"
 
 e2e_keys E
-e2e_wait_exit
-[[ "$(e2e_pane pane_dead_status)" == 0 ]] || e2e_fail "exit status $(e2e_pane pane_dead_status)"
+e2e_expect_exit 0
 e2e_pass "play and print"

@@ -7,27 +7,9 @@ bin=$(realpath "$1")
 zdrive=$(realpath "$2")
 [[ -x "$bin" ]] || { echo "missing $bin" >&2; exit 1; }
 
-# The program runs under a small bash wrapper that stays after it, so the state of
-# the terminal it left behind can be read: the wrapper prints the exit status and
-# waits.
-start() { e2e_start bash -c '"$@"; echo "exit status $?"; read -r' selkoran "$bin" "$@"; }
-
-expect_clean_exit() {  # wanted status: 0 or "nonzero"
-  e2e_wait_for "exit status "
-  local status
-  status=$(e2e_screen | sed -n 's/.*exit status \([0-9]*\).*/\1/p' | tail -1)
-  if [[ $1 == nonzero ]]; then
-    [[ $status != 0 ]] || e2e_fail "exit status 0 after a failure"
-  else
-    [[ $status == "$1" ]] || e2e_fail "exit status $status, expected $1"
-  fi
-  [[ "$(e2e_pane alternate_on)" == 0 ]] || e2e_fail "the alternate screen is still on"
-  [[ "$(e2e_pane cursor_flag)" == 1 ]] || e2e_fail "the cursor is still hidden"
-  [[ "$(e2e_pane mouse_any_flag)" == 0 && "$(e2e_pane mouse_button_flag)" == 0 ]] ||
-    e2e_fail "mouse reporting is still on"
-  e2e_keys Enter  # the wrapper ends too
-  e2e_wait_exit
-}
+# The program runs under the wrapper of e2e_run, so its exit status and the state
+# of the terminal it left behind can be read.
+start() { e2e_run "$bin" "$@"; }
 
 # --- --help and --version never touch the screen ---
 out=$("$bin" --help </dev/null) || e2e_fail "--help failed"
@@ -57,7 +39,7 @@ e2e_wait_for "Writing setup file {SELKORAN.PRM} to hard drive"
 e2e_wait_for "DRAGONS"
 [[ "$(tr -d '\r' <"$dir/first/SELKORAN.PRM" | head -1)" == 'D:\' ]] || e2e_fail "setup file: $(cat -A "$dir/first/SELKORAN.PRM")"
 e2e_type "e"
-expect_clean_exit 0
+e2e_expect_exit 0
 e2e_pass "first start, setup saved"
 
 # --- the next start reads the saved setup: straight to the browser ---
@@ -86,7 +68,7 @@ e2e_expect_row 11 "2.  TESSTILE.ZIP        D:\\"
 e2e_keys F9
 e2e_wait_for "DRAGONS"
 e2e_type "e"
-expect_clean_exit 0
+e2e_expect_exit 0
 [[ "$(tr -d '\r' <"$dir/first/SELKORAN.PRM" | sed -n 2p)" == 'D:\' ]] || e2e_fail "the setup file was not written in the folder of before"
 e2e_pass "shell escape"
 
@@ -96,7 +78,7 @@ printf 'a\r\nb\r\nc\r\n' >"$dir/corrupt/SELKORAN.PRM"
 E2E_CWD="$dir/corrupt"
 start
 e2e_wait_row 22 "Setup file corrupted!  Delete SELKORAN.PRM and re-run."
-expect_clean_exit nonzero
+e2e_expect_exit nonzero
 e2e_pass "corrupt setup file"
 
 # --- a failure during start-up: the log cannot be created where a folder is ---
@@ -106,8 +88,7 @@ start /z
 e2e_wait_row 19 "Error: "
 e2e_expect_row 19 ", @ Line  0 "
 e2e_expect_row 20 "Depress any key to exit: "
-sleep 0.3
-[[ "$(e2e_pane pane_dead)" == 0 ]] || e2e_fail "the box did not wait for a key"
+e2e_absent_for 300 "exit status "
 e2e_keys x
-expect_clean_exit nonzero
+e2e_expect_exit nonzero
 e2e_pass "fatal error box"

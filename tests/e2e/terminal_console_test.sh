@@ -4,8 +4,7 @@
 # terminal handed over and taken back.
 #   bash terminal_console_test.sh <selkoran-binary> <zdrive-folder>
 source "$(dirname "$0")/lib.sh"
-demo="$(cd "$(dirname "$1")" && pwd)/selkoran-console-demo"
-[[ -x "$demo" ]] || { echo "missing $demo" >&2; exit 1; }
+e2e_build_program demo selkoran-console-demo
 
 check_terminal() {
   E2E_TERM=$1

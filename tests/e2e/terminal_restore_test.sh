@@ -5,8 +5,7 @@
 # still end the program as that signal.
 #   bash terminal_restore_test.sh <selkoran-binary> <zdrive-folder>
 source "$(dirname "$0")/lib.sh"
-demo="$(cd "$(dirname "$1")" && pwd)/selkoran-console-demo"
-[[ -x "$demo" ]] || { echo "missing $demo" >&2; exit 1; }
+e2e_build_program demo selkoran-console-demo
 dir=$(e2e_dir)
 
 # Runs a program after writing its process id, so the test can signal exactly it.
@@ -20,7 +19,6 @@ chmod +x "$dir/with-pid"
 
 # dash has no line editor that would repair the tty settings between commands.
 E2E_ENV=(PS1='$ ' ENV=)
-E2E_TERM=xterm-256color
 e2e_start /bin/sh -i
 e2e_wait_for '$'
 e2e_type "ulimit -c 0; stty -g > before"
