@@ -244,7 +244,27 @@ TEST_F(LogOntoFullDisk, AppendThatDoesNotFitEndsWithTheBoxAndKeepsTheLog) {
   EXPECT_EQ(w.prog->exit_status, 1);
   EXPECT_EQ(RowOf(Rec().at_exit, 19, 7, 26), "Error:  61 , @ Line  8099 ");
   EXPECT_EQ(w.Read("DISK/ZIP.LOG"), old_log);
-  EXPECT_EQ(w.Read("TESSTILE.ZIP").empty(), false);
+}
+
+TEST_F(LogOntoFullDisk, AppendThatFitsOnlyInPartAddsNothing) {
+  // The log's last page has room for the start of the output, not for all of it:
+  // the log keeps exactly what it held, not a cut-off piece of the output.
+  MOUNT_OR_SKIP(disk);
+  w.Write("DISK/ZIP.LOG", "old log\r\n");
+  w.Write("DISK/zip.out", std::string(6000, 'z'));
+  disk.Fill();
+  w.fs->ChangeDirectory("\\DISK");
+  w.prog->logging = true;
+  int error = 0;
+  try {
+    archive::LogAppend(*w.prog, "zip.out");
+  } catch (const dos::DosError& e) {
+    error = e.error();
+  }
+  w.fs->ChangeDirectory("\\");
+  EXPECT_EQ(error, 61);
+  EXPECT_EQ(w.prog->site, 8099);
+  EXPECT_EQ(w.Read("DISK/ZIP.LOG"), "old log\r\n");
 }
 
 TEST_F(LogOntoFullDisk, IndexLoadOnAFullDiskShowsOnlyTheBuiltInSet) {

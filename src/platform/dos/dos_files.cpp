@@ -128,7 +128,15 @@ void DosFs::Append(std::string_view dos_name, std::string_view bytes) {
   if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
   Fd fd(::open(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   if (fd.fd < 0) ThrowErrno(errno, r.host);
-  if (!host::WriteAll(fd.fd, bytes)) ThrowErrno(errno, r.host);
+  struct stat before {};
+  const bool sized = ::fstat(fd.fd, &before) == 0;
+  if (!host::WriteAll(fd.fd, bytes)) {
+    const int e = errno;
+    // An append that stops half way (a full disk) is taken back: the file ends
+    // where it ended before, not in the middle of what was being added.
+    if (sized) (void)!::ftruncate(fd.fd, before.st_size);
+    ThrowErrno(e, r.host);
+  }
   int c = ::close(fd.fd);
   fd.fd = -1;
   if (c != 0) ThrowErrno(errno, r.host);
