@@ -100,6 +100,45 @@ TEST(TermKeyMap, RawSequences) {
   }
 }
 
+// Reports that are no key (mouse reports in a form the terminal description does
+// not name, private-mode replies) are swallowed whole: none of their bytes may
+// turn up as typed keys, and above all not as Esc or Enter.
+TEST(TermKeyMap, ForeignReportsAreSwallowedWhole) {
+  const struct {
+    std::string bytes;
+    size_t used;
+  } cases[] = {
+      {"\x1b[M !!", 6},          {"\x1b[M\xff\xff\xff", 6}, {"\x1b[<0;5;5M", 9},
+      {"\x1b[<0;5;5m", 9},       {"\x1b[32;5;5M", 9},       {"\x1b[?1;2c", 7},
+      {"\x1b[<65;300;2000M", 15}, {"\x1b[2 q", 5},          {"\x1b[>0;10;1c", 10},
+  };
+  for (const auto& c : cases) {
+    size_t used = 99;
+    const auto k = DecodeKeyBytes(c.bytes, used);
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_FALSE(k.has_value());
+    EXPECT_EQ(used, c.used);
+  }
+}
+
+// Where an escape sequence read one character at a time ends: after its final
+// byte, after the three bytes of an X10 mouse report, after the letter of the
+// Linux console's F1-F5, after the one character of an SS3 sequence.
+TEST(TermKeyMap, EscapeSequenceEnds) {
+  const struct {
+    std::string bytes;
+    bool complete;
+  } cases[] = {
+      {"\x1b[", false},     {"\x1b[1", false},   {"\x1b[1;5", false}, {"\x1b[1;5B", true},
+      {"\x1b[B", true},     {"\x1b[15~", true},  {"\x1b[<0;5", false}, {"\x1b[<0;5;5M", true},
+      {"\x1b[M", false},    {"\x1b[M !", false}, {"\x1b[M !!", true},  {"\x1b[[", false},
+      {"\x1b[[A", true},    {"\x1bO", false},    {"\x1bOB", true},     {"\x1b[2 ", false},
+      {"\x1b[2 q", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EscapeSequenceComplete(c.bytes), c.complete) << testing::PrintToString(c.bytes);
+}
+
 TEST(TermKeyMap, RawBytesDecodeOneKeyAfterAnother) {
   const std::string bytes = "a\x1b[Bz\x1b";
   std::vector<Key> keys;

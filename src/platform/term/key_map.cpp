@@ -2,6 +2,8 @@
 
 #include <curses.h>
 
+#include <algorithm>
+
 #include "platform/text_grid.h"
 
 namespace sk::platform::term {
@@ -110,10 +112,8 @@ std::optional<Key> DecodeKeyBytes(std::string_view b, size_t& used) {
     }
     const char second = b[1];
     if (second == '[' || second == 'O') {
-      // CSI or SS3: parameters (digits and ';') then a final byte.
+      // CSI or SS3: parameter bytes, then a final byte.
       size_t i = 2;
-      int first_param = 0;
-      bool in_first = true;
       if (second == '[' && i < b.size() && b[i] == '[') {
         // The Linux console's F1-F5: ESC [ [ A-E.
         if (i + 1 >= b.size()) { used = b.size(); return Key{27, 0}; }
@@ -122,17 +122,37 @@ std::optional<Key> DecodeKeyBytes(std::string_view b, size_t& used) {
         if (f >= 'A' && f <= 'E') return Ext(static_cast<uint8_t>(scan::kF1 + (f - 'A')));
         return std::nullopt;
       }
-      while (i < b.size() && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) {
-        if (b[i] == ';') in_first = false;
-        else if (in_first) first_param = first_param * 10 + (b[i] - '0');
+      if (second == '[' && i < b.size() && b[i] == 'M') {
+        // An X10 mouse report: three bytes of button and position follow.
+        used = std::min<size_t>(b.size(), 6);
+        return std::nullopt;
+      }
+      int first_param = 0;
+      bool in_first = true;
+      bool plain = true;  // digits and ';' only: a key; a private marker makes it a report
+      while (i < b.size() && byte(i) >= 0x20 && byte(i) <= 0x3F) {
+        const char c = b[i];
+        if (c == ';') {
+          in_first = false;
+        } else if (c >= '0' && c <= '9') {
+          if (in_first) first_param = std::min(first_param * 10 + (c - '0'), 10000);
+        } else {
+          plain = false;
+        }
         ++i;
       }
       if (i >= b.size()) {  // cut short
         used = b.size();
         return Key{27, 0};
       }
+      if (byte(i) < 0x40 || byte(i) > 0x7E) {  // broken off by a byte that ends no sequence
+        used = i;
+        return std::nullopt;
+      }
       used = i + 1;
+      if (!plain) return std::nullopt;
       if (b[i] == '~') return TildeKey(first_param);
+      if (b[i] == 'M' && second == '[') return std::nullopt;  // a mouse report with numbers
       return LetterKey(b[i]);
     }
     if (const uint8_t alt = AltLetterScan(static_cast<unsigned char>(second))) {
@@ -156,6 +176,17 @@ std::optional<Key> DecodeKeyBytes(std::string_view b, size_t& used) {
   for (int k = 1; k < n; ++k) u = (u << 6) | (byte(k) & 0x3F);
   used = static_cast<size_t>(n);
   return KeyFromChar(u);
+}
+
+bool EscapeSequenceComplete(std::string_view s) {
+  if (s.size() < 3) return false;
+  if (s[1] == '[' && s[2] == '[') return s.size() >= 4;
+  if (s[1] == '[' && s[2] == 'M') return s.size() >= 6;
+  for (size_t i = 2; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c > 0x3F) return true;  // the final byte, or one that breaks it off
+  }
+  return false;
 }
 
 }  // namespace sk::platform::term

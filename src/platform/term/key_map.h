@@ -35,6 +35,13 @@ uint8_t AltLetterScan(char32_t ch);
 // characters. Sets `used` to the number of bytes taken (at least 1 when `bytes` is
 // not empty). A sequence cut short is taken as a lone Esc. Returns nothing for
 // bytes that are no key (an unknown sequence is swallowed whole).
+// Mouse reports and other terminal reports (X10 "ESC [ M" and its three bytes,
+// "ESC [ <" SGR reports, private-mode replies) are no key and are swallowed whole.
 std::optional<Key> DecodeKeyBytes(std::string_view bytes, size_t& used);
+
+// Whether `seq`, which starts with ESC and "[" or "O" and is read one character
+// at a time, has reached its end: its final byte, the three bytes of an X10 mouse
+// report, the letter of the Linux console's F1-F5.
+bool EscapeSequenceComplete(std::string_view seq);
 
 }  // namespace sk::platform::term

@@ -97,6 +97,7 @@ class TerminalConsole final : public Console {
   bool FitSize();
   Arrivals ReadPending();
   void HandleInput(int kind, wint_t code, Arrivals& a);
+  bool ReadForeignSequence(char introducer, Arrivals& a, int& r, wint_t& next);
   void HandleMouse(Arrivals& a);
   void AddKey(Key k, Arrivals& a);
   // Waits until the tty is readable, a signal arrives or `timeout_ms` passes
@@ -363,7 +364,13 @@ void TerminalConsole::HandleInput(int kind, wint_t code, Arrivals& a) {
     // Esc followed at once by a letter is Alt with that letter; ncurses has
     // already waited the escape delay, so anything typed later is not part of it.
     wint_t next = 0;
-    const int r = wget_wch(stdscr, &next);
+    int r = wget_wch(stdscr, &next);
+    if (r == OK && (next == '[' || next == 'O')) {
+      if (ReadForeignSequence(static_cast<char>(next), a, r, next)) {
+        if (r != ERR) HandleInput(r, next, a);
+        return;
+      }
+    }
     if (r == OK && term::AltLetterScan(next) != 0) {
       AddKey(Key{0, term::AltLetterScan(next)}, a);
       return;
@@ -374,6 +381,40 @@ void TerminalConsole::HandleInput(int kind, wint_t code, Arrivals& a) {
     return;
   }
   if (auto k = term::KeyFromChar(static_cast<char32_t>(code))) AddKey(*k, a);
+}
+
+// A sequence that ncurses did not take as a key: the terminal sends another form
+// of a key than its description names (an arrow in normal cursor mode), or a
+// report in a form nobody asked for. Our own table decodes it, or it is dropped
+// whole; its bytes never arrive as Esc and letters, which would leave screens.
+// Returns false when nothing follows the introducer (Esc "[" or Alt-O typed);
+// otherwise `r`/`next` hold a character read past the sequence (`r` is ERR when
+// there is none).
+bool TerminalConsole::ReadForeignSequence(char introducer, Arrivals& a, int& r, wint_t& next) {
+  std::string seq = "\x1b";
+  seq += introducer;
+  // The rest of a sequence is normally there already; a slow link gets a moment.
+  wtimeout(stdscr, 50);
+  r = ERR;
+  while (!term::EscapeSequenceComplete(seq)) {
+    r = wget_wch(stdscr, &next);
+    if (r != OK) break;
+    const bool mouse_bytes = seq.size() >= 3 && seq[1] == '[' && seq[2] == 'M';
+    if (!mouse_bytes && (next < 0x20 || next > 0x7E)) break;  // not part of it
+    seq += static_cast<char>(static_cast<unsigned char>(next & 0xFF));
+    r = ERR;
+  }
+  nodelay(stdscr, TRUE);
+  if (seq.size() == 2 && r == ERR) {  // nothing followed: the caller takes it as typed
+    r = OK;
+    next = static_cast<wint_t>(introducer);
+    return false;
+  }
+  if (term::EscapeSequenceComplete(seq)) {
+    size_t used = 0;
+    if (auto k = term::DecodeKeyBytes(seq, used)) AddKey(*k, a);
+  }
+  return true;
 }
 
 TerminalConsole::Arrivals TerminalConsole::ReadPending() {

@@ -1,0 +1,48 @@
+# Hostile input on the real terminal: keys in another form than the terminal
+# description names and reports nobody asked for must neither end the program nor
+# act as other keys.
+#   bash chaos_input_test.sh <selkoran-binary> <zdrive-folder>
+source "$(dirname "$0")/lib.sh"
+selkoran=$1
+zdrive=$2
+dir=$(e2e_dir)
+
+mkdir -p "$dir/stage"
+for n in AMBER BIRCH CEDAR; do printf 'tiles of %s' "$n" >"$dir/stage/$n.TIL"; done
+(cd "$dir" && SELKORAN_DRIVES="Z=$zdrive" "$zdrive/PKZIP.EXE" -A TESSTILE 'stage\*.*' >/dev/null) ||
+  e2e_fail "could not build the archive"
+rm -rf "$dir/stage"
+highlight=$(e2e_pc_style 14 4)
+plain=$(e2e_pc_style 15 1)
+
+# --- an arrow in the cursor form the description does not name is still an arrow ---
+e2e_run "$selkoran"
+e2e_wait_row 9 "│     2  AMBER     │"
+e2e_expect_style 8 19 "T|$highlight"
+if [[ "$(tput -T "$E2E_TERM" kcud1)" == $'\eOB' ]]; then
+  e2e_bytes "1b 5b 42"  # ESC [ B
+else
+  e2e_bytes "1b 4f 42"  # ESC O B
+fi
+e2e_expect_style 9 19 "A|$highlight"
+e2e_expect_style 8 19 "T|$plain"
+e2e_pass "the other form of Down moves the highlight"
+
+# --- a mouse report in the form not asked for, a terminal's reply, a cut report ---
+# (a click at row 10 would move the highlight there; Esc or Enter would leave)
+if [[ "$(tput -T "$E2E_TERM" kmous)" == $'\e[<' ]]; then
+  e2e_bytes "1b 5b 4d 20 34 2a 1b 5b 4d 23 34 2a"  # X10 press and release at row 10
+else
+  e2e_type $'\e[<0;20;10M\e[<0;20;10m'            # SGR press and release at row 10
+fi
+e2e_type $'\e[?1;2c\e[>0;10;1c'
+e2e_wait_settled
+e2e_expect_style 9 19 "A|$highlight"
+e2e_expect_style 10 19 "B|$plain"
+[[ "$(e2e_pane pane_dead)" == 0 ]] || e2e_fail "the program ended on a report"
+e2e_pass "reports nobody asked for change nothing"
+
+# --- Esc is still Esc ---
+e2e_keys Escape
+e2e_expect_exit 0
+e2e_pass "Esc still leaves"
