@@ -73,8 +73,7 @@ e2e_start() {
   E2E_SOCKET="sk-e2e-$$-$_E2E_STARTS-$RANDOM"
   _E2E_SOCKETS+=("$E2E_SOCKET")
   # The status line is off before the window exists, so the program starts with
-  # all 25 rows.
-  # Each bell the program rings adds a line to a file (see e2e_wait_bell).
+  # all 25 rows; each bell rung adds a line to a file (see e2e_wait_bell).
   _e2e_tmux start-server \; set-option -g status off \; set-option -g remain-on-exit on \; \
     set-hook -g alert-bell "run-shell 'echo bell >>$E2E_DIR/.bells'" \; \
     new-session -d -s e2e -x 80 -y 25 -c "$cwd" -- env "${envs[@]}" "$@" ||
@@ -105,7 +104,7 @@ e2e_expect_exit() {
   fi
   local var
   for var in alternate_on:0 cursor_flag:1 mouse_any_flag:0 mouse_button_flag:0 \
-             mouse_standard_flag:0 keypad_cursor_flag:0; do
+             mouse_standard_flag:0 mouse_sgr_flag:0 keypad_cursor_flag:0; do
     [[ "$(e2e_pane "${var%%:*}")" == "${var##*:}" ]] ||
       e2e_fail "#{${var%%:*}} is $(e2e_pane "${var%%:*}") after the program ended"
   done
