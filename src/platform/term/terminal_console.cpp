@@ -147,6 +147,16 @@ TerminalConsole::TerminalConsole() {
                              (t ? t : "") + ")");
   }
   set_term(screen_);
+  if (Capability("cup").empty()) {
+    // A terminal that cannot place the cursor (TERM=dumb, a printing terminal)
+    // would get the grid as a scroll of lines.
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    const char* t = std::getenv("TERM");
+    throw std::runtime_error(std::string("SELKORAN cannot use this terminal (TERM=") +
+                             (t ? t : "") + "): it cannot place the cursor");
+  }
   raw();
   noecho();
   nonl();
