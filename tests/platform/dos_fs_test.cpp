@@ -254,6 +254,25 @@ TEST_F(Tree, FileOperationErrors) {
   }
 }
 
+// Only a plain file is read as a file: a FIFO of that name would block the
+// program until some writer came, and a link to a device like /dev/zero would be
+// read without end.
+TEST_F(Tree, OnlyPlainFilesAreReadAsFiles) {
+  alarm(20);  // a guard: a blocking open would otherwise hang the run, not fail it
+  ASSERT_EQ(mkfifo(C("TESSARIN.PRM").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", C("ZERO.ARG"));
+  fs::create_symlink("/dev/null", C("EMPTY.ARG"));
+  for (const char* name : {"TESSARIN.PRM", "ZERO.ARG", "EMPTY.ARG"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorOf([&] { dos_->ProbeRead(name); }), err::kPathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { dos_->ReadAll(name); }), err::kPathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { sk::dos::TextReader r(*dos_, name); }), err::kPathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { dos_->Copy(name, "COPY.TXT"); }), err::kPathFileAccess);
+  }
+  EXPECT_FALSE(fs::exists(C("COPY.TXT")));
+  alarm(0);
+}
+
 TEST_F(Tree, WritesActOnTheExistingCaseVariant) {
   Put("c/TESSARIN.PRM", "old\r\n");
   dos_->WriteAtomic("Tessarin.PRM", "new\r\n");
