@@ -26,6 +26,7 @@ E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
 # The build tree, for the programs that are not installed (the console demo, the
 # demo workspace maker) and for the demo script: E2E_BUILD, else the folder of the
 # program the script was given.
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_BUILD=${E2E_BUILD:-$(cd "$(dirname "${1:-.}")" && pwd)}
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
@@ -84,7 +85,7 @@ e2e_start() {
 # given the terminal back, it prints "exit status N." and waits for Enter. The
 # status is read from the screen, which does not race with tmux's own notice of
 # the pane's end (pane_dead_status can still be empty when pane_dead is set).
-e2e_run() { e2e_start bash -c '"$@"; echo "exit status $?."; read -r' e2e "$@"; }
+e2e_run() { e2e_start bash "$E2E_LIB_DIR/wrappers/report_exit.sh" "$@"; }
 
 # After e2e_run: waits for the program's end, checks its status (a number, or
 # "nonzero") and that the terminal is back in its normal modes, then ends the
