@@ -273,6 +273,29 @@ TEST_F(Tree, OnlyPlainFilesAreReadAsFiles) {
   alarm(0);
 }
 
+// A work file is the program's own: a link of its name is replaced by the file,
+// so it cannot overwrite a file elsewhere; a settings file keeps its link and the
+// file it points to is what gets replaced.
+TEST_F(Tree, WorkFilesReplaceALinkSettingsFilesFollowIt) {
+  fs::create_directories(root_ + "/outside");
+  Put("outside/a.txt", "precious a");
+  Put("outside/b.txt", "precious b");
+  fs::create_symlink(root_ + "/outside/a.txt", C("TILE.TBL"));
+  fs::create_symlink(root_ + "/outside/gone.txt", C("TS.WRK"));  // dangling
+  fs::create_symlink(root_ + "/outside/b.txt", C("TESSARIN.PRM"));
+  dos_->WriteWorkFile("TILE.TBL", "index");
+  dos_->WriteWorkFile("ts.wrk", "sorted");
+  dos_->WriteAtomic("TESSARIN.PRM", "-M\r\n");
+  EXPECT_EQ(Get("outside/a.txt"), "precious a");
+  EXPECT_FALSE(fs::exists(root_ + "/outside/gone.txt"));
+  EXPECT_FALSE(fs::is_symlink(C("TILE.TBL")));
+  EXPECT_EQ(Get("c/TILE.TBL"), "index");
+  EXPECT_FALSE(fs::is_symlink(C("TS.WRK")));
+  EXPECT_EQ(Get("c/TS.WRK"), "sorted");
+  EXPECT_TRUE(fs::is_symlink(C("TESSARIN.PRM")));
+  EXPECT_EQ(Get("outside/b.txt"), "-M\r\n");
+}
+
 TEST_F(Tree, WritesActOnTheExistingCaseVariant) {
   Put("c/TESSARIN.PRM", "old\r\n");
   dos_->WriteAtomic("Tessarin.PRM", "new\r\n");

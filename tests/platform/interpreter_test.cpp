@@ -241,6 +241,39 @@ TEST_F(Shell, RedirectionBothWaysAndAppend) {
             (std::vector<std::string>{"Games", "Out.Txt", "bin", "empty.txt", "in.txt"}));
 }
 
+// Output goes to the program's own work files: a link of that name is replaced by
+// the file, never written through (append alone follows it); a FIFO is refused
+// either way instead of blocking until someone opens its other end.
+TEST_F(Shell, RedirectionReplacesLinksAndRefusesFifos) {
+  alarm(20);  // a guard: a blocking open would otherwise hang the run, not fail it
+  fs::create_directories(root_ + "/outside");
+  Put("outside/precious.txt", "precious");
+  Put("outside/log.txt", "log\n");
+  Put("c/in.txt", "tile sets\n");
+  fs::create_symlink(root_ + "/outside/precious.txt", root_ + "/c/TS.LST");
+  fs::create_symlink(root_ + "/outside/new.txt", root_ + "/c/zip.out");  // dangling
+  fs::create_symlink(root_ + "/outside/log.txt", root_ + "/c/MORE.LOG");
+  shell_->Run("UPCASE < IN.TXT > ts.lst");
+  shell_->Run("UPCASE < IN.TXT > ZIP.OUT");
+  shell_->Run("UPCASE < IN.TXT >> MORE.LOG");
+  EXPECT_EQ(Get("outside/precious.txt"), "precious");
+  EXPECT_FALSE(Has("outside/new.txt"));
+  EXPECT_FALSE(fs::is_symlink(root_ + "/c/TS.LST"));
+  EXPECT_EQ(Get("c/TS.LST"), "TILE SETS\n");
+  EXPECT_EQ(Get("c/zip.out"), "TILE SETS\n");
+  EXPECT_EQ(Get("outside/log.txt"), "log\nTILE SETS\n");
+
+  ASSERT_EQ(mkfifo((root_ + "/c/fifo.out").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((root_ + "/c/fifo.in").c_str(), 0644), 0);
+  shell_->Run("MARK ran1 > FIFO.OUT");
+  shell_->Run("MARK ran2 >> FIFO.OUT");
+  shell_->Run("MARK ran3 < FIFO.IN");
+  EXPECT_FALSE(Has("c/ran1"));
+  EXPECT_FALSE(Has("c/ran2"));
+  EXPECT_FALSE(Has("c/ran3"));
+  alarm(0);
+}
+
 TEST_F(Shell, ProgramsSeeTheDriveMap) {
   shell_->Run("DRIVES > d.txt");
   EXPECT_EQ(Get("c/d.txt"), "A=" + root_ + "/a;C=" + root_ + "/c;Z=" + root_ + "/z\n");

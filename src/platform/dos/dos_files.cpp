@@ -99,8 +99,7 @@ std::vector<std::string> DosFs::ReadLines(std::string_view dos_name) const {
 
 namespace {
 
-void Replace(const DosFs& fs, std::string_view dos_name, std::string_view bytes, bool durable) {
-  Resolved r = fs.Resolve(dos_name);
+void Replace(const Resolved& r, std::string_view dos_name, std::string_view bytes, bool durable) {
   if (r.device == Device::kNul) return;
   if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
   if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
@@ -114,11 +113,19 @@ void Replace(const DosFs& fs, std::string_view dos_name, std::string_view bytes,
 }  // namespace
 
 void DosFs::WriteAtomic(std::string_view dos_name, std::string_view bytes) {
-  Replace(*this, dos_name, bytes, true);
+  Replace(Resolve(dos_name), dos_name, bytes, true);
 }
 
 void DosFs::WriteWorkFile(std::string_view dos_name, std::string_view bytes) {
-  Replace(*this, dos_name, bytes, false);
+  // A work file is the program's own: a link of its name is replaced by the file,
+  // never written through to whatever it points at.
+  Resolved r = Resolve(dos_name);
+  struct stat st {};
+  if (r.device == Device::kNone && ::lstat(r.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (::unlink(r.host.c_str()) != 0) ThrowErrno(errno, r.host);
+    r.exists = r.is_dir = false;  // the file takes the link's name as it was written
+  }
+  Replace(r, dos_name, bytes, false);
 }
 
 void DosFs::Append(std::string_view dos_name, std::string_view bytes) {

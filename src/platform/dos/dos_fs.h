@@ -60,7 +60,8 @@ class DosFs {
   // Replaces the file atomically: a temporary file beside it, then rename.
   void WriteAtomic(std::string_view dos_name, std::string_view bytes);
   // The same for a work file that is read back and deleted at once: still never
-  // half-written, but not flushed to disk.
+  // half-written, but not flushed to disk; a link of its name is replaced, not
+  // followed.
   void WriteWorkFile(std::string_view dos_name, std::string_view bytes);
   void Append(std::string_view dos_name, std::string_view bytes);  // creates when missing
   void Delete(std::string_view dos_name);                          // 53 when missing

@@ -3,6 +3,7 @@
 #include "platform/shell/interpreter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,28 @@ struct ResumeOnExit {
 };
 
 int OpenNull() { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }
+
+// The file a "> name" or ">> name" redirection writes, or -1. Outputs are the
+// program's own work files (TS.LST, TS.WRK, zip.out): a link of that name is
+// replaced by the file rather than written through ("> name"; ">>" appends where
+// it points). Only a plain file is taken, and a FIFO is refused at once instead
+// of waiting for a reader.
+int OpenOutput(const std::string& host, bool append) {
+  struct stat st {};
+  if (!append && ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      ::unlink(host.c_str()) != 0)
+    return -1;
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK |
+                    (append ? O_APPEND : O_TRUNC | O_NOFOLLOW);
+  const int fd = ::open(host.c_str(), flags, 0666);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
 
 // An unnamed temporary file that collects output bound for the printer.
 int OpenCapture() {
@@ -131,7 +154,7 @@ void Interpreter::Run(std::string_view command_line) {
         Say(-1, "File not found");
         return;
       } else {
-        fds.in = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC);
+        fds.in = dos::host::OpenForRead(r.host);  // a plain file only, never a wait on a FIFO
       }
     } catch (const dos::DosError&) {
       fds.in = -1;
@@ -150,8 +173,7 @@ void Interpreter::Run(std::string_view command_line) {
         fds.out = OpenCapture();
         capture_for_printer = true;
       } else if (!r.is_dir) {
-        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (cl.append ? O_APPEND : O_TRUNC);
-        fds.out = ::open(r.host.c_str(), flags, 0666);
+        fds.out = OpenOutput(r.host, cl.append);
       }
     } catch (const dos::DosError&) {
       fds.out = -1;
