@@ -264,6 +264,37 @@ TEST_F(ArchiveTools, ATruncatedOrForeignArchiveIsAClearErrorAndIsLeftAlone) {
   }
 }
 
+// An archive name that is a FIFO or a link to a device is no archive: refused at
+// once (a FIFO would block until a writer came; /dev/zero read as an empty
+// archive made a listing "succeed"), and nothing is written in its place.
+TEST_F(ArchiveTools, AFifoOrDeviceIsNoArchive) {
+  alarm(30);  // a guard: a blocking open would otherwise hang the run, not fail it
+  dir.Write("src/C.TIL", "c");
+  ASSERT_EQ(mkfifo((dir / "PIPE.ZIP").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "ZERO.ZIP");
+  std::filesystem::create_symlink("/dev/null", dir / "EMPTY.ZIP");
+  for (const char* name : {"PIPE", "ZERO", "EMPTY"}) {
+    SCOPED_TRACE(name);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-V", name}, {name, "*.*"}}) {
+      ToolRun r = Unzip(args);
+      EXPECT_EQ(r.exit_code, 4) << r.out;
+      EXPECT_THAT(r.out, HasSubstr("not an archive"));
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-A", name, "src\\C.TIL"}, {"-D", name, "C.TIL"}}) {
+      ToolRun r = Zip(args);
+      EXPECT_EQ(r.exit_code, 4) << r.out;
+      EXPECT_THAT(r.out, HasSubstr("not an archive"));
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "PIPE.ZIP"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "ZERO.ZIP"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "EMPTY.ZIP"));
+  EXPECT_THAT(dir.Files(), ElementsAre("EMPTY.ZIP", "PIPE.ZIP", "ZERO.ZIP", "src"));
+  alarm(0);
+}
+
 TEST_F(ArchiveTools, DamagedArchivesNeverCrashTheExtractor) {
   std::vector<std::pair<std::string, std::string>> members;
   for (int i = 0; i < 6; ++i) members.emplace_back("M" + std::to_string(i) + ".TIL", Content("m" + std::to_string(i), 3000));

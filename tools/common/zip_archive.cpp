@@ -92,6 +92,10 @@ Archive OpenArchive(const std::string& host_path, const std::string& dos_name, b
   struct stat st;
   bool present = stat(host_path.c_str(), &st) == 0;
   if (present && S_ISDIR(st.st_mode)) throw ToolError(status::kBadArchive, dos_name + " is a folder, not an archive");
+  // A FIFO would block the program until a writer came; a device such as
+  // /dev/zero would read as an empty archive.
+  if (present && !S_ISREG(st.st_mode))
+    throw ToolError(status::kBadArchive, dos_name + " is a device or a pipe, not an archive");
   if (!present && !create) throw ToolError(status::kNoArchive, "Archive not found: " + dos_name);
   int flags = writable ? (create ? ZIP_CREATE : 0) : ZIP_RDONLY;
   zip_error_t error;
