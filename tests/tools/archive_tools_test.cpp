@@ -365,6 +365,27 @@ TEST_F(ArchiveTools, MissingArchiveIsCreatedOnlyByAdd) {
   EXPECT_THAT(dir.Files(), IsEmpty());
 }
 
+// An archive kept elsewhere and reached through a link (a shared tile archive) is
+// rewritten where it lives; the link stays, and no copy appears beside it.
+TEST_F(ArchiveTools, AnArchiveBehindALinkIsRewrittenWhereItLives) {
+  std::filesystem::create_directory(dir / "shared");
+  WriteZip(dir / "shared/TESSTILE.ZIP", {{"OLD.TIL", "old"}});
+  dir.Write("work/NEW.TIL", "new");
+  std::filesystem::create_symlink(dir / "shared/TESSTILE.ZIP", dir / "work/TESSTILE.ZIP");
+  ToolOptions in_work;
+  in_work.cwd = dir / "work";
+  ASSERT_EQ(Zip({"-A", "TESSTILE", "NEW.TIL"}, in_work).exit_code, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "work/TESSTILE.ZIP"));
+  EXPECT_EQ(ZipNames(dir / "shared/TESSTILE.ZIP"), (std::vector<std::string>{"NEW.TIL", "OLD.TIL"}));
+  ASSERT_EQ(Zip({"-D", "TESSTILE", "OLD.TIL"}, in_work).exit_code, 0);
+  EXPECT_EQ(ZipNames(dir / "shared/TESSTILE.ZIP"), (std::vector<std::string>{"NEW.TIL"}));
+  ASSERT_EQ(Zip({"-D", "TESSTILE", "*.*"}, in_work).exit_code, 0);  // the empty archive
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "work/TESSTILE.ZIP"));
+  EXPECT_EQ(ZipNames(dir / "shared/TESSTILE.ZIP"), (std::vector<std::string>{}));
+  EXPECT_THAT(dir.Files("work"), ElementsAre("NEW.TIL", "TESSTILE.ZIP"));
+  EXPECT_THAT(dir.Files("shared"), ElementsAre("TESSTILE.ZIP"));
+}
+
 TEST_F(ArchiveTools, ArchiveNamesGetZipOnlyWithoutAnExtension) {
   dir.Write("FOO.TIL", "x");
   struct Case {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/archive_file.h"
@@ -26,6 +28,17 @@ std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file an archive name stands for: a link is followed, so that an archive kept
+// elsewhere (a shared one) is rewritten where it lives and the link stays.
+std::string FollowLink(const std::string& host_path) {
+  struct stat lst;
+  if (lstat(host_path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    char buf[PATH_MAX];
+    if (realpath(host_path.c_str(), buf)) return buf;
+  }
+  return host_path;
 }
 
 // Writes all of `data`, retrying short writes.
@@ -100,7 +113,7 @@ Archive OpenArchive(const std::string& host_path, const std::string& dos_name, b
   int flags = writable ? (create ? ZIP_CREATE : 0) : ZIP_RDONLY;
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* src = ArchiveFileSource(host_path, &error);
+  zip_source_t* src = ArchiveFileSource(FollowLink(host_path), &error);
   zip_t* za = src ? zip_open_from_source(src, flags, &error) : nullptr;
   int code = zip_error_code_zip(&error);
   int sys = zip_error_code_system(&error);
@@ -124,7 +137,8 @@ Archive OpenArchive(const std::string& host_path, const std::string& dos_name, b
   return Archive(za);
 }
 
-void WriteEmptyArchive(const std::string& host_path, const std::string& dos_name) {
+void WriteEmptyArchive(const std::string& named_path, const std::string& dos_name) {
+  const std::string host_path = FollowLink(named_path);
   // end of central directory: signature, then 18 bytes of zeros (no entries, no comment)
   static const unsigned char kEmpty[22] = {0x50, 0x4b, 0x05, 0x06};
   std::string tmpl = host_path + ".XXXXXX";
