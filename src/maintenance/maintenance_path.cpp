@@ -3,6 +3,7 @@
 #include "console/input.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "core/failure.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/maintenance_texts.h"
 
@@ -58,8 +59,14 @@ Entry MaintenancePathStep(Program& p) {
   p.source_directory = NormaliseSourceDirectory(typed);
 
   // Error 53 (no such file, the directory exists) goes on at the work step through
-  // the trap; 71 and 76 come back here with a message.
-  p.fs.ProbeRead(p.source_directory + "NULL");
+  // the trap; 71 and 76 come back here with a message. A NULL there that is no
+  // plain file (a folder, a device, a FIFO: error 75) shows that the directory
+  // exists all the same, so the work goes on instead of the program ending.
+  try {
+    p.fs.ProbeRead(p.source_directory + "NULL");
+  } catch (const DosError& e) {
+    if (e.error() != dos::err::kPathFileAccess) throw;
+  }
   return Entry::kMaintenanceWork;
 }
 

@@ -1,6 +1,7 @@
 // The archive maintenance dialog's screens, its refusals and the directory probe,
 // through the real main loop, trap, console input and archive tools.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -173,6 +174,10 @@ TEST_F(ProbeFlow, DirectoryProbeAnswers) {
   w.MakeDir("OUT");
   w.MakeDir("WITHNULL");
   w.Write("WITHNULL/NULL", "a file named NULL");
+  // A NULL there that is no plain file: the directory exists all the same.
+  w.MakeDir("NULLDIR/NULL");
+  w.MakeDir("NULLFIFO");
+  ASSERT_EQ(mkfifo(w.Host("NULLFIFO/NULL").c_str(), 0644), 0);
   const Case cases[] = {
       {"C:\\NOPE", " Invalid Subdirectory on Device!"},
       {"G", " Invalid Subdirectory on Device!"},  // G\, a folder that is not there
@@ -181,6 +186,8 @@ TEST_F(ProbeFlow, DirectoryProbeAnswers) {
       {"e", ""},
       {"C:\\OUT", ""},
       {"C:\\WITHNULL", ""},
+      {"C:\\NULLDIR", ""},
+      {"C:\\NULLFIFO", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
