@@ -145,6 +145,21 @@ TEST_F(GamePrograms, StatisticsAreShownOrEditedInTheEditor) {
   EXPECT_THAT(r.out, HasSubstr("No statistics recorded yet: NOSTATS.STA does not exist"));
 }
 
+// A statistics file name that is a FIFO or a link to a device is refused at once:
+// a FIFO blocked the program until a writer came, /dev/zero was read without end.
+TEST_F(GamePrograms, StatisticsFileMustBeAPlainFile) {
+  alarm(30);  // a guard: a blocking read would otherwise hang the run, not fail it
+  ASSERT_EQ(mkfifo((dir / "PIPE.STA").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "ZERO.STA");
+  for (const char* name : {"PIPE", "ZERO"})
+    for (const char* mode : {"-D", "-E"}) {
+      ToolRun r = Stats({name, mode}, {{"VISUAL", "/bin/true"}});
+      EXPECT_EQ(r.exit_code, 2) << name << mode << r.out;
+      EXPECT_THAT(r.out, HasSubstr("is no plain file, not a statistics file"));
+    }
+  alarm(0);
+}
+
 TEST_F(GamePrograms, StatisticsCommandLineMistakes) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"TESSTATS"}, {"-D"}, {"TESSTATS", "-X"}, {"ONE", "TWO", "-D"}}) {

@@ -139,6 +139,13 @@ int Run(int argc, char** argv) {
     Say(dos_name + " is a folder, not a statistics file");
     return status::kUsage;
   }
+  // A FIFO would block the reading until a writer came; a device such as /dev/zero
+  // would be read without end.
+  struct stat st;
+  if (stat(file.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Say(dos_name + " is no plain file, not a statistics file");
+    return status::kUsage;
+  }
   if (mode == 'E') {
     const char* editor = std::getenv("VISUAL");
     if (!editor || !*editor) editor = std::getenv("EDITOR");
