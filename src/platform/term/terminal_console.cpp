@@ -267,7 +267,18 @@ void TerminalConsole::DrawTooSmall() {
                           std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
   wattrset(stdscr, A_NORMAL);
   werase(stdscr);
-  mvwaddnstr(stdscr, 0, 0, msg.c_str(), COLS);
+  // Wrapped at blanks, so that a narrow window still shows the whole notice.
+  size_t at = 0;
+  for (int row = 0; row < LINES && at < msg.size(); ++row) {
+    size_t take = msg.size() - at;
+    if (take > static_cast<size_t>(COLS)) {
+      const size_t blank = msg.rfind(' ', at + static_cast<size_t>(COLS));
+      take = blank != std::string::npos && blank > at ? blank - at : static_cast<size_t>(COLS);
+    }
+    mvwaddnstr(stdscr, row, 0, msg.c_str() + at, static_cast<int>(take));
+    at += take;
+    while (at < msg.size() && msg[at] == ' ') ++at;
+  }
   curs_set(0);
   cursor_state_ = 0;
   clearok(curscr, TRUE);
