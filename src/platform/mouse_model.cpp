@@ -40,9 +40,15 @@ void MouseModel::Call(MouseRegs& r) {
       break;
     case 5:
     case 6: {
-      int b = r.bx & 1;
       bool press = r.ax == 5;
       r.ax = static_cast<uint16_t>(buttons_);
+      if (r.bx > 1) {
+        // A button this two-button mouse does not have (the middle one): never
+        // pressed, and the counters of the other two are left alone.
+        r.bx = r.cx = r.dx = 0;
+        break;
+      }
+      int b = r.bx;
       r.bx = static_cast<uint16_t>(press ? presses_[b] : releases_[b]);
       r.cx = static_cast<uint16_t>(press ? press_x_[b] : release_x_[b]);
       r.dx = static_cast<uint16_t>(press ? press_y_[b] : release_y_[b]);
