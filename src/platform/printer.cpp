@@ -3,11 +3,15 @@
 #include "platform/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "platform/dos/dos_error.h"
@@ -53,17 +57,62 @@ std::vector<std::string> SplitBlanks(std::string_view s) {
   return words;
 }
 
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 void PrintToFile(const std::string& path, std::string_view job) {
   if (path.empty()) throw DosError(err::kDeviceTimeout, "printer file not named");
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Opened without blocking, so a FIFO that no one reads is a printer that is not
+  // there rather than a wait without end; the job itself is written blocking.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) throw DosError(err::kDeviceTimeout, path);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bool ok = dos::host::WriteAll(fd, job);
   if (::close(fd) != 0) ok = false;
   if (!ok) throw DosError(err::kDeviceFault, path);
 }
 
+// Writes the job to the command's input until it is all taken, the command ends,
+// or the deadline passes (`timed_out`). Returns whether all of it was taken.
+bool Feed(int in_fd, int pidfd, std::string_view job, int64_t deadline, bool& timed_out) {
+  ::fcntl(in_fd, F_SETFL, ::fcntl(in_fd, F_GETFL) | O_NONBLOCK);
+  while (!job.empty()) {
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) {
+      timed_out = true;
+      return false;
+    }
+    pollfd pf[2] = {{in_fd, POLLOUT, 0}, {pidfd, POLLIN, 0}};
+    const int r = ::poll(pf, 2, static_cast<int>(left));
+    if (r < 0 && errno != EINTR) return false;
+    if (r <= 0) continue;
+    if ((pf[0].revents & POLLOUT) != 0) {
+      const ssize_t n = ::write(in_fd, job.data(), job.size());
+      if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+      if (n > 0) job.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
+    if ((pf[0].revents & (POLLERR | POLLHUP)) != 0 || pf[1].revents != 0) return false;
+  }
+  return true;
+}
+
+// Waits until the command ends or the deadline passes.
+bool EndsBefore(int pidfd, int64_t deadline) {
+  for (;;) {
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd pf{pidfd, POLLIN, 0};
+    const int r = ::poll(&pf, 1, static_cast<int>(left));
+    if (r > 0 || (r < 0 && errno != EINTR)) return true;
+  }
+}
+
 void PrintToCommand(const std::vector<std::string>& argv, const std::string& host_path,
-                    std::string_view job) {
+                    std::string_view job, int timeout_ms) {
   std::optional<std::string> program = shell::FindOnHostPath(argv[0], host_path);
   if (!program) throw DosError(err::kDeviceTimeout, "no printer: " + argv[0]);
   int fds[2];
@@ -83,21 +132,33 @@ void PrintToCommand(const std::vector<std::string>& argv, const std::string& hos
     ::close(fds[1]);
     throw DosError(err::kDeviceTimeout, "printer command not started: " + *program);
   }
+  // A command that neither takes the job nor ends within the time is ended: the
+  // program must not hang on a printer that never answers.
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const int64_t deadline = NowMs() + timeout_ms;
   bool written;
+  bool timed_out = false;
   {
     PipeSignalIgnored quiet;
-    written = dos::host::WriteAll(fds[1], job);
+    written = pidfd >= 0 ? Feed(fds[1], pidfd, job, deadline, timed_out)
+                         : dos::host::WriteAll(fds[1], job);
     ::close(fds[1]);
   }
+  if (pidfd >= 0) {
+    if (!timed_out && !EndsBefore(pidfd, deadline)) timed_out = true;
+    if (timed_out) ::kill(pid, SIGKILL);
+    ::close(pidfd);
+  }
   int status = shell::WaitFor(pid);
+  if (timed_out) throw DosError(err::kDeviceTimeout, "printer command did not answer: " + *program);
   if (!written || status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw DosError(err::kDeviceFault, "printer command failed: " + *program);
 }
 
 }  // namespace
 
-Printer::Printer(const char* setting, std::string host_path)
-    : setting_(setting ? setting : ""), host_path_(std::move(host_path)) {}
+Printer::Printer(const char* setting, std::string host_path, int timeout_ms)
+    : setting_(setting ? setting : ""), host_path_(std::move(host_path)), timeout_ms_(timeout_ms) {}
 
 void Printer::Print(std::string_view job) {
   std::string setting = dos::Trim(setting_);
@@ -107,7 +168,7 @@ void Printer::Print(std::string_view job) {
   }
   std::vector<std::string> argv = SplitBlanks(setting);
   if (argv.empty()) argv = {"lp"};
-  PrintToCommand(argv, host_path_, job);
+  PrintToCommand(argv, host_path_, job, timeout_ms_);
 }
 
 }  // namespace sk::platform

@@ -4,7 +4,9 @@
 // run with no shell, that reads the job on its standard input; otherwise "lp"
 // when it is on the host PATH. The whole job is handed over and its outcome known
 // before the device is closed: no printer is error 24, a printer command that
-// stops reading or fails is error 25.
+// stops reading or fails is error 25. A printer command that has neither taken the
+// job nor ended after `timeout_ms` is ended and counts as no printer (24), as does
+// a file setting naming a FIFO that no one reads.
 #include <string>
 #include <string_view>
 
@@ -13,12 +15,13 @@ namespace sk::platform {
 class Printer {
  public:
   // `setting` is SELKORAN_PRINTER (may be null); `host_path` the host PATH.
-  Printer(const char* setting, std::string host_path);
+  Printer(const char* setting, std::string host_path, int timeout_ms = 30000);
   void Print(std::string_view job);  // throws dos::DosError 24 or 25
 
  private:
   std::string setting_;
   std::string host_path_;
+  int timeout_ms_;
 };
 
 }  // namespace sk::platform

@@ -2,6 +2,7 @@
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -94,6 +95,31 @@ TEST_F(PrinterTest, Failures) {
     Printer p(c.setting == "-" ? nullptr : c.setting.c_str(), c.host_path);
     EXPECT_EQ(ErrorOf(p, c.job), c.error);
   }
+}
+
+// A printer that never answers (a command that neither reads nor ends, a FIFO no
+// one reads) is "not ready" after the wait, never a program that hangs for good.
+TEST_F(PrinterTest, APrinterThatNeverAnswersIsATimeout) {
+  alarm(60);  // a guard: a hang would otherwise stop the run, not fail it
+  Script("bin/stuck", "exec sleep 1000\n");
+  Script("bin/slowreader", "read line\nexec sleep 1000\n");
+  ASSERT_EQ(mkfifo((root_ + "/fifo").c_str(), 0644), 0);
+  const std::string bin = root_ + "/bin";
+  const std::string big(1 << 20, 'x');  // more than a pipe holds
+  const struct {
+    std::string setting, job;
+  } cases[] = {
+      {"stuck", "x"},
+      {"stuck", big},
+      {"slowreader", "one line\n"},
+      {"file:" + root_ + "/fifo", "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting + " " + std::to_string(c.job.size()));
+    Printer p(c.setting.c_str(), bin, 300);
+    EXPECT_EQ(ErrorOf(p, c.job), err::kDeviceTimeout);
+  }
+  alarm(0);
 }
 
 }  // namespace
