@@ -1,5 +1,6 @@
 #include "platform/virtual_console.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -124,10 +125,20 @@ void VirtualConsole::WaitInput(int timeout_ms) {
 void VirtualConsole::Pause(double seconds) {
   const int64_t start = now_ms_;
   const int64_t end = start + static_cast<int64_t>(std::llround(seconds * 1000.0));
+  // Mouse events that fall due during the pause reach the driver as they would on
+  // the terminal (a press is counted); only a key ends the pause. Events already
+  // due when it starts wait for the next input, as a waiting key does.
+  while (!script_.empty() && script_.front().due > start && script_.front().due <= end &&
+         (script_.front().kind == Event::kPress || script_.front().kind == Event::kRelease ||
+          script_.front().kind == Event::kMove)) {
+    now_ms_ = std::max(now_ms_, script_.front().due);
+    ApplyMouse(script_.front());
+    script_.pop_front();
+  }
   for (const Event& e : script_) {
     if (e.due > end) break;
-    if (e.due > start && (e.kind == Event::kKey || e.kind == Event::kPress)) {
-      now_ms_ = e.due;
+    if (e.due > start && e.kind == Event::kKey) {
+      now_ms_ = std::max(now_ms_, e.due);
       return;
     }
   }

@@ -86,7 +86,6 @@ class TerminalConsole final : public Console {
  private:
   struct Arrivals {
     bool key = false;
-    bool press = false;
     bool any = false;
   };
 
@@ -366,7 +365,6 @@ void TerminalConsole::HandleMouse(Arrivals& a) {
   for (const MEVENT& e : events) {
     const term::MouseEffect fx = term::ApplyMouseEvent(mouse_, e.bstate, e.y, e.x);
     a.any = a.any || fx.changed;
-    a.press = a.press || fx.pressed;
   }
 }
 
@@ -530,12 +528,14 @@ void TerminalConsole::Pause(double seconds) {
   Show();
   ReadPending();  // keys typed before the pause are waiting: they do not end it
   const int64_t deadline = ClockMs(CLOCK_MONOTONIC) + ms;
+  // Only a key ends it: a mouse button pressed meanwhile is counted by the mouse
+  // driver as usual and the pause runs on.
   WaitFor(deadline, [&](const Arrivals& a) {
     if (need_full_ || term::TakeContinued()) {
       need_full_ = true;
       Show();
     }
-    return a.key || a.press;
+    return a.key;
   });
 }
 
