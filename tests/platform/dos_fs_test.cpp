@@ -296,6 +296,20 @@ TEST_F(Tree, WorkFilesReplaceALinkSettingsFilesFollowIt) {
   EXPECT_EQ(Get("outside/b.txt"), "-M\r\n");
 }
 
+// The working folder removed under the program (from the shell escape): names in
+// the current directory are not found, instead of landing at the root of C:.
+TEST_F(Tree, ACurrentDirectoryThatIsGoneIsPathNotFound) {
+  fs::create_directories(C("Gone"));
+  fs::current_path(C("Gone"));
+  fs::remove(C("Gone"));
+  EXPECT_EQ(ErrorOf([&] { dos_->WriteAtomic("SELKORAN.PRM", "x"); }), err::kPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { dos_->ProbeRead("TESSTILE.ZIP"); }), err::kPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { dos_->CurrentDirectory('C'); }), err::kPathNotFound);
+  EXPECT_FALSE(fs::exists(C("SELKORAN.PRM")));
+  // Names from the root of C: still work.
+  EXPECT_NO_THROW(dos_->ProbeRead("\\tesstile.zip"));
+}
+
 TEST_F(Tree, WritesActOnTheExistingCaseVariant) {
   Put("c/TESSARIN.PRM", "old\r\n");
   dos_->WriteAtomic("Tessarin.PRM", "new\r\n");

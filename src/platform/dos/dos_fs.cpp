@@ -160,9 +160,11 @@ std::vector<std::string> DosFs::CwdComponents(char letter) const {
   std::vector<std::string> comps;
   if (letter == 'C') {
     // C:'s current directory is the process's working directory, when it lies
-    // on C: at all; otherwise C: stands at its root.
+    // on C: at all; otherwise C: stands at its root. A working directory that has
+    // been removed (from the shell escape) is no directory at all: names in it are
+    // not found, rather than taken from the root.
     char buf[PATH_MAX];
-    if (!::getcwd(buf, sizeof buf)) return comps;
+    if (!::getcwd(buf, sizeof buf)) ThrowErrno(errno == ERANGE ? ENAMETOOLONG : ENOTDIR, "current directory");
     std::string cwd = buf;
     std::string real_root = root;
     if (char* r = ::realpath(root.c_str(), nullptr)) {
