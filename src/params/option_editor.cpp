@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "archive/commands.h"
+#include "archive/member_check.h"
 #include "console/input.h"
 #include "console/prompts.h"
 #include "console/screen.h"
@@ -185,8 +186,16 @@ Entry Save(Program& p) {
   archive::RunCommand(p, p.tool_paths[3] + "PKZIP.EXE" + " -a " + p.tool_paths[1] +
                              "TESSTILE.ZIP" + " " + file + p.redirection_suffix);
   archive::LogAppend(p, "zip.out");
-  p.fs.Delete(file);
-  if (p.save_verb == "Adding") SetArgumentMark(p, "*");
+  // The local file is deleted only once the archive is seen to hold it as written;
+  // an archive that could not be rewritten (a full or write-protected disk) keeps
+  // its old state, and the edit stays in the current directory.
+  const std::string bytes = p.fs.ReadAll(file);
+  if (archive::LookUpArchiveMember(p, file, bytes).same) {
+    p.fs.Delete(file);
+    if (p.save_verb == "Adding") SetArgumentMark(p, "*");
+  } else {
+    console::ShowMessage(ui, "Unable to save " + file);
+  }
   p.keep_index = true;
   return Entry::kMainScreen;
 }
@@ -232,7 +241,12 @@ std::optional<Entry> Clear(Program& p) {
                              "TESSTILE.ZIP" + " " + p.param_tile_name + ".arg" +
                              p.redirection_suffix);
   archive::LogAppend(p, "zip.out");
-  SetArgumentMark(p, " ");
+  // The mark goes only when the archive is not seen to hold the member any more.
+  const std::string member = Upper(p.param_tile_name) + ".ARG";
+  if (archive::LookUpArchiveMember(p, member, "").found)
+    console::ShowMessage(ui, "Unable to delete " + member);
+  else
+    SetArgumentMark(p, " ");
   p.keep_index = true;
   return Entry::kMainScreen;
 }

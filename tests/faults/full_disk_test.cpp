@@ -95,14 +95,15 @@ TEST_F(SaveOntoFullDisk, ArchiveOnAFullDiskKeepsEveryMember) {
   struct Case {
     const char* set;
     const char* keys;
+    const char* saved;  // the edit, kept in the current directory
   };
-  for (const Case& c : {Case{"FOO", "e"}, Case{"BAR", "e"}}) {
+  for (const Case& c : {Case{"FOO", "e", "-H -N -M -B5\r\n"}, Case{"BAR", "e", "-N\r\n"}}) {
     SCOPED_TRACE(c.set);
     con.Type(c.keys).Scan(kF9);
     EXPECT_EQ(Visit(c.set), Entry::kMainScreen);
     EXPECT_EQ(world.Read("DISK/TESSTILE.ZIP"), archive);
     EXPECT_EQ(disk.Names(), std::vector<std::string>{"TESSTILE.ZIP"});
-    EXPECT_FALSE(world.Exists(std::string(c.set) + ".ARG"));
+    EXPECT_EQ(world.Read(std::string(c.set) + ".ARG"), c.saved);
   }
   const auto members = Extracted(world, "C:\\DISK\\TESSTILE.ZIP");
   EXPECT_EQ(members.size(), 3u);

@@ -96,7 +96,7 @@ TEST_F(ReadOnlyEditor, ArchiveOnAReadOnlyDiskIsNotChangedBySaving) {
   con.Type("e").Scan(kF9);
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
   EXPECT_EQ(Contents(world, "RO"), before);
-  EXPECT_FALSE(world.Exists("FOO.ARG"));
+  EXPECT_EQ(world.Read("FOO.ARG"), "-H -N -M -B5\r\n");  // the edit is kept
 }
 
 struct ReadOnlyArchive : MaintenanceFlow {
