@@ -10,6 +10,7 @@
 #include "browser/play_lines.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "core/failure.h"
 
 namespace sk::browser {
 
@@ -30,6 +31,15 @@ void WarnEmptyArgumentLine(Program& p) {
                             Colour(p, 15));
   p.con.Pause(5);
   console::ClearMessageLine(p.ui);
+}
+
+// Best effort: a file that cannot be deleted is left, and the failure that ends
+// the play is the one the trap sees.
+void RemoveExtractedArgumentFile(Program& p) {
+  try {
+    if (p.fs.Exists(ArgFile(p))) p.fs.Delete(ArgFile(p));
+  } catch (const dos::DosError&) {
+  }
 }
 
 }  // namespace
@@ -66,7 +76,16 @@ Entry PlayExtract(Program& p) {
   archive::LogAppend(p, "zip.out");
 
   p.site = 100;
-  if (!IsBuiltInSet(p.current_tile_set)) p.fs.ProbeRead(TileFile(p));
+  if (!IsBuiltInSet(p.current_tile_set)) {
+    try {
+      p.fs.ProbeRead(TileFile(p));
+    } catch (const dos::DosError&) {
+      // The trap ends the program here; the argument file this extraction brought
+      // (steps before it removed any older one) goes first, as after a game.
+      RemoveExtractedArgumentFile(p);
+      throw;
+    }
+  }
 
   // No NAME.ARG, or one without a first line, fails here and goes on at the game.
   p.site = 115;

@@ -189,11 +189,13 @@ TEST_F(PlayOntoFullDisk, TileFileThatDoesNotFitEndsWithUnableToFind) {
   EXPECT_EQ(w.prog->exit_status, 1);
   EXPECT_EQ(RowOf(Rec().at_exit, 22, 4, 41), "Unable to find: BIG.TIL from TESSTILE.ZIP");
   EXPECT_FALSE(w.Exists("game.log")) << "the game ran without its tile set";
-  // No part of the tile file stays: neither under its name nor as a temporary file.
+  // No part of the tile file stays: neither under its name nor as a temporary file;
+  // nor does the argument file that did fit.
   for (const std::string& n : disk.Names()) {
     EXPECT_NE(n, "BIG.TIL");
     EXPECT_NE(n[0], '.') << n;
   }
+  EXPECT_TRUE(disk.Names().empty()) << testing::PrintToString(disk.Names());
   EXPECT_EQ(w.Read("TESSTILE.ZIP"), archive);
 }
 

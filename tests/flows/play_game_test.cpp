@@ -223,6 +223,23 @@ TEST_F(PlayFlow, NameTheArchiveDoesNotHoldEndsTheProgram) {
   EXPECT_TRUE(tone);
 }
 
+TEST_F(PlayFlow, ArgumentFileWithoutItsTileFileIsNotLeftBehind) {
+  // The archive holds GHOST.ARG but no GHOST.TIL: the play ends the program as
+  // for any missing tile file, and takes the argument file it extracted with it.
+  w.MakeArchive({{"DRAGONS.TIL", "t"}, {"GHOST.ARG", "-E\r\n"}});
+  w.Write("OTHER.ARG", "-N\r\n");
+  Play("GHOST");
+  EXPECT_FALSE(Rec().reached_browser);
+  EXPECT_FALSE(w.Exists("game.log")) << "the game must not run";
+  EXPECT_NE(w.prog->exit_status, 0);
+  const Snapshot& s = Rec().at_exit;
+  EXPECT_EQ(RowOf(s, 22, 4, 43), "Unable to find: GHOST.TIL from TESSTILE.ZIP");
+  EXPECT_FALSE(Has(s.files, "GHOST.ARG"));
+  EXPECT_FALSE(w.Exists("GHOST.ARG"));
+  EXPECT_EQ(w.Read("OTHER.ARG"), "-N\r\n");
+  EXPECT_EQ(w.ArchiveMembers(), (std::vector<std::string>{"DRAGONS.TIL", "GHOST.ARG"}));
+}
+
 TEST_F(PlayFlow, NameOfACommandIsPlayedLikeAnyOther) {
   SetPrm("", false);
   w.MakeArchive({{"A.TIL", "a"}, {"N.TIL", "n"}});
