@@ -80,6 +80,17 @@ TEST_F(GamePrograms, GameShowsItsOptionsAndWhetherTheTileSetIsHere) {
   EXPECT_THAT(r.out, HasSubstr("(none: the game's defaults)"));
 }
 
+// Control characters in the options (an argument file's first line comes from the
+// archive) are shown as "?", never sent to the terminal as they are: escape
+// sequences there could leave the terminal in another mode.
+TEST_F(GamePrograms, GameShowsControlCharactersOfItsOptionsAsQuestionMarks) {
+  const std::string tail = "-M \x1b[?1049h\x0e -X\r\x1b(0 -UDRAGONS";
+  ToolRun r = Game({"-M", "\x1b[?1049h\x0e", "-X\r\x1b(0", "-UDRAGONS"}, tail);
+  EXPECT_THAT(r.out, HasSubstr("Command tail: -M ?[?1049h? -X?" "?(0 -UDRAGONS"));
+  for (char c : {'\x1b', '\x0e'}) EXPECT_EQ(r.out.find(c), std::string::npos) << int(c);
+  EXPECT_THAT(r.out, HasSubstr("Tile set:  DRAGONS"));
+}
+
 TEST_F(GamePrograms, EachRunLogsItsCommandTailAsWritten) {
   Game({"-H", "-UFOO"}, "-H  -UFOO");  // two blanks, as the tail was written
   Game({}, "");

@@ -64,13 +64,23 @@ Screen Compose(const GameRequest& req, const std::string& tail) {
   return s;
 }
 
+// A line as shown: control characters (an argument file's line comes from the
+// archive) become "?", so no escape sequence reaches the terminal.
+std::string Shown(std::string line) {
+  for (char& c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) c = '?';
+  }
+  return line;
+}
+
 int Run(int argc, char** argv) {
   bool logged = LogCommandTail("TESSARIN_LOG", argc, argv);
   std::string tail = CommandTail(argc, argv);
   std::vector<std::string> words(argv + 1, argv + argc);
   Screen screen = Compose(ReadGameOptions(words), tail);
   TerminalTakeover terminal(true);
-  for (const std::string& line : screen.lines) Say(line);
+  for (const std::string& line : screen.lines) Say(Shown(line));
   if (!logged) Say("(the command tail could not be written to TESSARIN_LOG)");
   Say("");
   Say("Press any key to return.");
