@@ -22,7 +22,10 @@ std::string GameCommandLine(std::string_view game_path, std::string_view active_
                             std::string_view name) {
   std::string line(game_path);
   line += "TESSARIN ";
-  line += active_line;
+  // The parameter line comes from a file (an argument file may come with a tile
+  // archive): its "<", ">" and "|" go to the game as blanks, so that they cannot
+  // redirect the game's input or output and overwrite a file of the user's.
+  for (char c : active_line) line += c == '<' || c == '>' || c == '|' ? ' ' : c;
   if (!IsBuiltInSet(name)) {
     line += " -U";
     line += name;

@@ -13,7 +13,9 @@ std::string ExtractCommandLine(std::string_view unzip_path, std::string_view arc
                                std::string_view name, std::string_view redirection_suffix);
 
 // path(1) + "TESSARIN " + active parameter line + " -U" + NAME (no switch for the
-// built-in set); an empty parameter line leaves two blanks before "-U".
+// built-in set); an empty parameter line leaves two blanks before "-U". The
+// characters "<", ">" and "|" of the parameter line become blanks: they would
+// redirect the game.
 std::string GameCommandLine(std::string_view game_path, std::string_view active_line,
                             std::string_view name);
 

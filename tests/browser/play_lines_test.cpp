@@ -25,6 +25,9 @@ TEST(GameCommandLine, Table) {
       {"-E", "TESSARIN", "C:\\GAMES\\TESSARIN -E"},       // the built-in set: no switch
       {"", "TESSARIN", "C:\\GAMES\\TESSARIN "},
       {"-E", "A", "C:\\GAMES\\TESSARIN -E -UA"},          // a name like a command word
+      // redirections from a file's line go to the game as blanks
+      {"-M >..\\X.TXT", "DRAGONS", "C:\\GAMES\\TESSARIN -M  ..\\X.TXT -UDRAGONS"},
+      {"-M>>X <Y|Z", "TESSARIN", "C:\\GAMES\\TESSARIN -M  X  Y Z"},
   };
   for (const Case& c : cases) EXPECT_EQ(GameCommandLine("C:\\GAMES\\", c.active, c.name), c.line);
 }
