@@ -295,6 +295,27 @@ TEST_F(ArchiveTools, AFifoOrDeviceIsNoArchive) {
   alarm(0);
 }
 
+// A member named like the archive itself is never extracted over it, not even
+// with -O: the archive being read would be replaced by that member (removing the
+// tile set TESSTILE from an archive that held a TESSTILE.ZIP lost every set).
+TEST_F(ArchiveTools, TheArchiveIsNeverExtractedOverItself) {
+  WriteZip(Archive(), {{"TESSTILE.TIL", "tiles"}, {"tesstile.zip", "an archive inside"}, {"A.TIL", "a"}});
+  const std::string before = dir.Read("TESSTILE.ZIP");
+  std::filesystem::create_directory(dir / "work");
+  std::filesystem::create_symlink(Archive(), dir / "work/TESSTILE.ZIP");
+  ToolOptions in_work;
+  in_work.cwd = dir / "work";
+  for (const ToolOptions& opt : {ToolOptions{}, in_work}) {
+    SCOPED_TRACE(opt.cwd);
+    ToolRun r = Unzip({"-O", "TESSTILE", "*.*"}, opt);
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("Skipping: TESSTILE.ZIP (the archive being read)"));
+    EXPECT_THAT(r.out, HasSubstr("Extracting: A.TIL"));
+    EXPECT_EQ(dir.Read("TESSTILE.ZIP"), before);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "work/TESSTILE.ZIP"));
+}
+
 TEST_F(ArchiveTools, DamagedArchivesNeverCrashTheExtractor) {
   std::vector<std::pair<std::string, std::string>> members;
   for (int i = 0; i < 6; ++i) members.emplace_back("M" + std::to_string(i) + ".TIL", Content("m" + std::to_string(i), 3000));

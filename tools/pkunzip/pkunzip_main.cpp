@@ -139,7 +139,10 @@ void ExtractMember(zip_t* za, const Member& m, const std::string& target) {
   g_partial[0] = '\0';
 }
 
-int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite) {
+int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite,
+            const std::string& archive_path) {
+  struct stat archive_st;
+  const bool archive_known = stat(archive_path.c_str(), &archive_st) == 0;
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, RemovePartialAndDie);
   int result = status::kOk;
   auto worse = [&](int code) {
@@ -174,6 +177,14 @@ int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite) {
       struct stat st;
       if (stat(existing.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         Say("  Skipping: " + shown + " (a folder of that name exists)");
+        worse(status::kWarning);
+        continue;
+      }
+      // Never over the archive being read, not even with -O: the whole archive
+      // would be replaced by one of its members.
+      if (archive_known && stat(existing.c_str(), &st) == 0 && st.st_dev == archive_st.st_dev &&
+          st.st_ino == archive_st.st_ino) {
+        Say("  Skipping: " + shown + " (the archive being read)");
         worse(status::kWarning);
         continue;
       }
@@ -233,7 +244,7 @@ int Run(int argc, char** argv) {
     Say("No members match");
     return status::kWarning;
   }
-  return Extract(archive.get(), selected, HasOption(cmd, 'O'));
+  return Extract(archive.get(), selected, HasOption(cmd, 'O'), host.path);
 }
 
 }  // namespace
