@@ -42,6 +42,16 @@ e2e_expect_style 10 19 "B|$plain"
 [[ "$(e2e_pane pane_dead)" == 0 ]] || e2e_fail "the program ended on a report"
 e2e_pass "reports nobody asked for change nothing"
 
+# --- a paste of a great many cut sequences: read one after another, no crash ---
+head -c 600000 /dev/zero | tr '\0' x | sed 's/xx/\x1b[/g' >"$dir/paste.txt"
+_e2e_tmux load-buffer "$dir/paste.txt"
+_e2e_tmux paste-buffer -t e2e
+e2e_keys Down
+e2e_expect_style 10 19 "B|$highlight"
+[[ "$(e2e_pane pane_dead)" == 0 ]] || e2e_fail "the program ended on the paste"
+e2e_screen | grep -qF "exit status" && e2e_fail "the program ended on the paste"
+e2e_pass "a paste of 300000 cut sequences"
+
 # --- Esc is still Esc ---
 e2e_keys Escape
 e2e_expect_exit 0

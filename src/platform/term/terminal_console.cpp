@@ -369,37 +369,44 @@ void TerminalConsole::HandleMouse(Arrivals& a) {
 }
 
 void TerminalConsole::HandleInput(int kind, wint_t code, Arrivals& a) {
-  if (kind == KEY_CODE_YES) {
-    if (code == KEY_RESIZE) {
-      need_full_ = true;  // not input: the wait goes on once the grid is redrawn
-    } else if (code == KEY_MOUSE) {
-      HandleMouse(a);
-    } else if (auto k = term::KeyFromCursesCode(static_cast<int>(code))) {
-      AddKey(*k, a);
+  // A loop rather than a call for the character read past an Esc, so that a paste
+  // of many Esc sequences cannot grow the stack.
+  for (;;) {
+    if (kind == KEY_CODE_YES) {
+      if (code == KEY_RESIZE) {
+        need_full_ = true;  // not input: the wait goes on once the grid is redrawn
+      } else if (code == KEY_MOUSE) {
+        HandleMouse(a);
+      } else if (auto k = term::KeyFromCursesCode(static_cast<int>(code))) {
+        AddKey(*k, a);
+      }
+      return;
     }
-    return;
-  }
-  if (code == 27) {
+    if (code != 27) {
+      if (auto k = term::KeyFromChar(static_cast<char32_t>(code))) AddKey(*k, a);
+      return;
+    }
     // Esc followed at once by a letter is Alt with that letter; ncurses has
     // already waited the escape delay, so anything typed later is not part of it.
     wint_t next = 0;
     int r = wget_wch(stdscr, &next);
-    if (r == OK && (next == '[' || next == 'O')) {
-      if (ReadForeignSequence(static_cast<char>(next), a, r, next)) {
-        if (r != ERR) HandleInput(r, next, a);
+    const bool sequence = r == OK && (next == '[' || next == 'O') &&
+                          ReadForeignSequence(static_cast<char>(next), a, r, next);
+    if (!sequence) {
+      if (r == OK && term::AltLetterScan(next) != 0) {
+        AddKey(Key{0, term::AltLetterScan(next)}, a);
+        return;
+      }
+      AddKey(Key{27, 0}, a);
+      if (r == OK && next == 27) {
+        AddKey(Key{27, 0}, a);
         return;
       }
     }
-    if (r == OK && term::AltLetterScan(next) != 0) {
-      AddKey(Key{0, term::AltLetterScan(next)}, a);
-      return;
-    }
-    AddKey(Key{27, 0}, a);
-    if (r == OK && next == 27) AddKey(Key{27, 0}, a);
-    else if (r != ERR) HandleInput(r, next, a);
-    return;
+    if (r == ERR) return;
+    kind = r;
+    code = next;
   }
-  if (auto k = term::KeyFromChar(static_cast<char32_t>(code))) AddKey(*k, a);
 }
 
 // A sequence that ncurses did not take as a key: the terminal sends another form
