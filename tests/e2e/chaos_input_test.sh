@@ -52,6 +52,15 @@ e2e_expect_style 10 19 "B|$highlight"
 e2e_screen | grep -qF "exit status" && e2e_fail "the program ended on the paste"
 e2e_pass "a paste of 300000 cut sequences"
 
+# --- one sequence of a million parameter digits: dropped whole, in good time ---
+{ printf '\033[1;'; head -c 1000000 /dev/zero | tr '\0' 9; printf 'A'; } >"$dir/long.txt"
+_e2e_tmux load-buffer "$dir/long.txt"
+_e2e_tmux paste-buffer -t e2e
+e2e_keys Up
+e2e_expect_style 9 19 "A|$highlight"
+e2e_expect_style 10 19 "B|$plain"
+e2e_pass "a sequence of a million digits"
+
 # --- Esc is still Esc ---
 e2e_keys Escape
 e2e_expect_exit 0

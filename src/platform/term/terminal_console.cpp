@@ -419,16 +419,26 @@ void TerminalConsole::HandleInput(int kind, wint_t code, Arrivals& a) {
 bool TerminalConsole::ReadForeignSequence(char introducer, Arrivals& a, int& r, wint_t& next) {
   std::string seq = "\x1b";
   seq += introducer;
+  // No key's sequence is longer; the rest of a longer one is read and dropped
+  // without being kept, so that a flood of parameter bytes costs no more than
+  // reading it.
+  constexpr size_t kLongest = 32;
+  bool overlong = false;
   // The rest of a sequence is normally there already; a slow link gets a moment.
   wtimeout(stdscr, 50);
   r = ERR;
-  while (!term::EscapeSequenceComplete(seq)) {
+  while (overlong || !term::EscapeSequenceComplete(seq)) {
     r = wget_wch(stdscr, &next);
     if (r != OK) break;
     const bool mouse_bytes = seq.size() >= 3 && seq[1] == '[' && seq[2] == 'M';
     if (!mouse_bytes && (next < 0x20 || next > 0x7E)) break;  // not part of it
-    seq += static_cast<char>(static_cast<unsigned char>(next & 0xFF));
     r = ERR;
+    if (overlong) {
+      if (next >= 0x40) break;  // its final byte
+      continue;
+    }
+    seq += static_cast<char>(static_cast<unsigned char>(next & 0xFF));
+    overlong = seq.size() >= kLongest && !term::EscapeSequenceComplete(seq);
   }
   nodelay(stdscr, TRUE);
   if (seq.size() == 2 && r == ERR) {  // nothing followed: the caller takes it as typed
@@ -436,7 +446,7 @@ bool TerminalConsole::ReadForeignSequence(char introducer, Arrivals& a, int& r, 
     next = static_cast<wint_t>(introducer);
     return false;
   }
-  if (term::EscapeSequenceComplete(seq)) {
+  if (!overlong && term::EscapeSequenceComplete(seq)) {
     size_t used = 0;
     if (auto k = term::DecodeKeyBytes(seq, used)) AddKey(*k, a);
   }
