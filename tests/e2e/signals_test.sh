@@ -155,8 +155,17 @@ e2e_keys Down Enter
 e2e_wait_for "Press any key to return."
 game=$(game_pid "$(cat "$dir/pid")")
 [[ -n "$game" ]] || e2e_fail "no game process under the manager"
+manager=$(cat "$dir/pid")
 kill -TERM -- "-$(ps -o pgid= -p "$game" | tr -d ' ')"
-e2e_wait_for "Terminated"
+# Both end; the shell's "Terminated" notice can land on the game's alternate screen
+# when the game gives the screen back after the manager has gone, so the test
+# waits for the two processes instead of that notice.
+limit=$((SECONDS + E2E_TIMEOUT))
+while kill -0 "$manager" 2>/dev/null || kill -0 "$game" 2>/dev/null; do
+  ((SECONDS < limit)) || e2e_fail "the manager or the game outlived SIGTERM to the job"
+  sleep 0.05
+done
+e2e_wait_pane alternate_on 0
 e2e_type "echo status=\$?"
 e2e_keys Enter
 e2e_wait_for "status=143"
