@@ -42,6 +42,14 @@ void RemoveExtractedArgumentFile(Program& p) {
   }
 }
 
+// The play's line on row 10: the name in braces in entry 27, the rest in entry 14.
+void ShowPlayLine(Program& p, int column, const std::string& text) {
+  p.con.Locate(10, column);
+  p.ui.mouse.Hide();
+  console::PrintHighlighted(p.ui, Colour(p, 27), text, Colour(p, 14));
+  p.ui.mouse.Show();
+}
+
 }  // namespace
 
 Entry Play(Program& p) {
@@ -49,12 +57,7 @@ Entry Play(Program& p) {
   p.ui.mouse.Hide();
   console::DrawBox(p.ui, 7, 3, 23, 78, 0, Colour(p, 0), Colour(p, 7));
   p.ui.mouse.Show();
-  p.con.Locate(10, 17);
-  p.ui.mouse.Hide();
-  console::PrintHighlighted(p.ui, Colour(p, 27),
-                            "Extracting {" + p.current_tile_set + "} files from TESSTILE.ZIP",
-                            Colour(p, 14));
-  p.ui.mouse.Show();
+  ShowPlayLine(p, 17, "Extracting {" + p.current_tile_set + "} files from TESSTILE.ZIP");
 
   // A leftover NAME.TIL from an interrupted play; none is the usual case.
   p.site = 80;
@@ -118,12 +121,7 @@ Entry PlayRunGame(Program& p) {
   p.con.Clear();
   console::DrawTitleBox(p.ui);
   console::DrawKeyBar(p.ui, p.sort_words[static_cast<size_t>(p.sort_order - 1)], p.logging);
-  p.con.Locate(10, 20);
-  p.ui.mouse.Hide();
-  console::PrintHighlighted(p.ui, Colour(p, 27),
-                            "Removing {" + p.current_tile_set + "} files from hard drive!",
-                            Colour(p, 14));
-  p.ui.mouse.Show();
+  ShowPlayLine(p, 20, "Removing {" + p.current_tile_set + "} files from hard drive!");
 
   p.site = 130;
   p.fs.Delete(TileFile(p));
