@@ -53,13 +53,28 @@ e2e_screen | grep -qF "exit status" && e2e_fail "the program ended on the paste"
 e2e_pass "a paste of 300000 cut sequences"
 
 # --- one sequence of a million parameter digits: dropped whole, in good time ---
-{ printf '\033[1;'; head -c 1000000 /dev/zero | tr '\0' 9; printf 'A'; } >"$dir/long.txt"
+# (should the paste reach the program in pieces far apart, what leaks out are
+# digits and a "~", which the list passes over)
+{ printf '\033[1;'; head -c 1000000 /dev/zero | tr '\0' 9; printf '~'; } >"$dir/long.txt"
 _e2e_tmux load-buffer "$dir/long.txt"
 _e2e_tmux paste-buffer -t e2e
 e2e_keys Up
 e2e_expect_style 9 19 "A|$highlight"
 e2e_expect_style 10 19 "B|$plain"
 e2e_pass "a sequence of a million digits"
+
+# --- a flood of wrong keys at a question that beeps at each: it does not fall
+# behind by the flood (a third of a second a key), the answer after it is taken ---
+e2e_type a
+e2e_wait_for "Continue: {Y}es, {N}o"
+head -c 3000 /dev/zero | tr '\0' x >"$dir/wrong.txt"
+_e2e_tmux load-buffer "$dir/wrong.txt"
+_e2e_tmux paste-buffer -t e2e
+e2e_wait_settled
+e2e_type n
+e2e_wait_gone "Continue: {Y}es, {N}o"
+e2e_expect_style 8 19 "T|$highlight"  # the list anew, from its first line
+e2e_pass "a flood of wrong keys at a question"
 
 # --- Esc is still Esc ---
 e2e_keys Escape

@@ -126,6 +126,7 @@ class TerminalConsole final : public Console {
   uint64_t shown_version_ = 0;
   int shown_row_ = -1, shown_col_ = -1;
   int cursor_state_ = -1;
+  static constexpr size_t kTypeAhead = 64;  // keys read ahead of their use, at most
   std::deque<Key> keys_;
   std::string mouse_on_, mouse_off_;
 };
@@ -351,6 +352,10 @@ void TerminalConsole::Show() {
 
 void TerminalConsole::AddKey(Key k, Arrivals& a) {
   if (too_small_) return;  // nothing can be seen: keys would act blindly
+  // The PC's keyboard buffer held fifteen keys and dropped the rest; ours holds a
+  // pasted field's worth. A flood beyond that is dropped, so that a screen that
+  // answers each wrong key with a tone cannot fall hours behind the keyboard.
+  if (keys_.size() >= kTypeAhead) return;
   if (mouse_.Buttons() != 0) mouse_.ReleaseAll();  // a button let go outside the window
   keys_.push_back(k);
   a.key = a.any = true;
@@ -521,7 +526,7 @@ std::optional<Key> TerminalConsole::PollKey() {
 void TerminalConsole::WaitInput(int timeout_ms) {
   if (suspended_) {
     if (keys_.empty())
-      if (auto k = ReadRawKey(timeout_ms)) keys_.push_back(*k);
+      if (auto k = ReadRawKey(timeout_ms); k && keys_.size() < kTypeAhead) keys_.push_back(*k);
     return;
   }
   Show();
@@ -563,7 +568,9 @@ void TerminalConsole::Tone(int, int ticks) {
   } else {
     WriteRaw("\a");
   }
-  SleepMs(static_cast<int64_t>(std::llround(std::max(0, ticks) * 1000.0 / 18.2)));
+  // The tone's time passes only when no key is already waiting: the keys typed
+  // ahead are not held up a third of a second each.
+  if (keys_.empty()) SleepMs(static_cast<int64_t>(std::llround(std::max(0, ticks) * 1000.0 / 18.2)));
 }
 
 DosDateTime TerminalConsole::Now() {
@@ -619,7 +626,7 @@ std::optional<Key> TerminalConsole::ReadRawKey(int timeout_ms) {
     rest.remove_prefix(std::max<size_t>(used, 1));
     if (!k) continue;
     if (!first) first = k;
-    else keys_.push_back(*k);
+    else if (keys_.size() < kTypeAhead) keys_.push_back(*k);
   }
   return first;
 }
