@@ -1,7 +1,9 @@
 #include "archive/member_check.h"
 
-#include <array>
-#include <cctype>
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
 
 #include "archive/commands.h"
 #include "archive/index.h"
@@ -13,53 +15,41 @@ namespace {
 
 constexpr const char* kListing = "TS.LST";
 
-std::array<std::uint32_t, 256> CrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
 // Columns first..last of the line (1-based) without the spaces around them.
 std::string Field(std::string_view line, size_t first, size_t last) {
   if (line.size() < first) return {};
   return dos::Trim(line.substr(first - 1, last - first + 1));
 }
 
-std::optional<std::uint64_t> Decimal(const std::string& text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  std::uint64_t v = 0;
-  for (char ch : text) {
-    if (!std::isdigit(static_cast<unsigned char>(ch))) return std::nullopt;
-    v = v * 10 + static_cast<std::uint64_t>(ch - '0');
-  }
+// The whole text as a number in `base`, or nothing.
+template <typename T>
+std::optional<T> Number(const std::string& text, int base) {
+  T v{};
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v, base);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
   return v;
+}
+
+std::optional<std::uint64_t> Decimal(const std::string& text) {
+  return Number<std::uint64_t>(text, 10);
 }
 
 std::optional<std::uint32_t> Hex8(const std::string& text) {
   if (text.size() != 8) return std::nullopt;
-  std::uint32_t v = 0;
-  for (char ch : text) {
-    const int c = std::tolower(static_cast<unsigned char>(ch));
-    int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else return std::nullopt;
-    v = (v << 4) | static_cast<std::uint32_t>(digit);
-  }
-  return v;
+  return Number<std::uint32_t>(text, 16);
 }
 
 }  // namespace
 
 std::uint32_t Crc32(std::string_view bytes) {
-  static const std::array<std::uint32_t, 256> table = CrcTable();
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (char ch : bytes) c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  while (!bytes.empty()) {
+    const size_t n = std::min<size_t>(bytes.size(), 1u << 30);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(n));
+    bytes.remove_prefix(n);
+  }
+  return static_cast<std::uint32_t>(crc);
 }
 
 std::optional<ListedMember> ParseMemberLine(std::string_view line) {
@@ -92,8 +82,8 @@ MemberLook LookUpMember(const std::vector<std::string>& lines, std::string_view 
 MemberLook LookUpArchiveMember(Program& p, std::string_view name, std::string_view bytes) {
   // An old listing must not stand in for one that could not be written.
   if (p.fs.Exists(kListing)) p.fs.Delete(kListing);
-  RunCommand(p, p.tool_paths[2] + "PKUNZIP.EXE" + " -V " + p.tool_paths[1] + "TESSTILE.ZIP" +
-                    " " + std::string(name) + " > " + kListing);
+  RunCommand(p, p.tool_paths[2] + "PKUNZIP.EXE" + " -V " + p.tool_paths[1] + "TESSTILE.ZIP" + " " +
+                    std::string(name) + " > " + kListing);
   if (!p.fs.Exists(kListing)) return {};
   const std::vector<std::string> lines = p.fs.ReadLines(kListing);
   p.fs.Delete(kListing);
