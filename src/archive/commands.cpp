@@ -73,4 +73,18 @@ void LogAppend(Program& p, std::string_view file_name) {
   if (upper == "ZIP.OUT") p.fs.Delete(file_name);
 }
 
+std::string TileSetExtractCommand(std::string_view unzip_path, std::string_view options,
+                                  std::string_view archive_path, std::string_view name,
+                                  std::string_view redirection_suffix) {
+  std::string line(unzip_path);
+  line += "PKUNZIP ";
+  line += options;
+  line += archive_path;
+  line += "TESSTILE ";
+  line += name;
+  line += ".*";
+  line += redirection_suffix;
+  return line;
+}
+
 }  // namespace sk::archive

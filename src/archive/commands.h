@@ -21,4 +21,11 @@ void RunCommand(Program& p, std::string_view command_line);
 // is "ZIP.OUT" in any case (site 8099). With logging off: nothing.
 void LogAppend(Program& p, std::string_view file_name);
 
+// The extraction of one tile set's files: unzip_path + "PKUNZIP " + options +
+// archive_path + "TESSTILE " + name + ".*" + the redirection suffix. `options`
+// is empty or ends in a blank ("-O ").
+std::string TileSetExtractCommand(std::string_view unzip_path, std::string_view options,
+                                  std::string_view archive_path, std::string_view name,
+                                  std::string_view redirection_suffix);
+
 }  // namespace sk::archive

@@ -1,5 +1,6 @@
 #include "browser/play_lines.h"
 
+#include "archive/commands.h"
 #include "platform/dos/dos_names.h"
 
 namespace sk::browser {
@@ -8,14 +9,7 @@ bool IsBuiltInSet(std::string_view name) { return name == "TESSARIN"; }
 
 std::string ExtractCommandLine(std::string_view unzip_path, std::string_view archive_path,
                                std::string_view name, std::string_view redirection_suffix) {
-  std::string line(unzip_path);
-  line += "PKUNZIP ";
-  line += archive_path;
-  line += "TESSTILE ";
-  line += name;
-  line += ".*";
-  line += redirection_suffix;
-  return line;
+  return archive::TileSetExtractCommand(unzip_path, "", archive_path, name, redirection_suffix);
 }
 
 std::string GameCommandLine(std::string_view game_path, std::string_view active_line,

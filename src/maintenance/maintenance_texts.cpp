@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "archive/commands.h"
 #include "maintenance/maintenance.h"
 #include "platform/dos/dos_names.h"
 
@@ -64,14 +65,7 @@ std::string DeleteCommandLine(std::string_view zip_path, std::string_view archiv
 
 std::string ExtractOverCommandLine(std::string_view unzip_path, std::string_view archive_path,
                                    std::string_view name, std::string_view redirection_suffix) {
-  std::string line(unzip_path);
-  line += "PKUNZIP -O ";
-  line += archive_path;
-  line += "TESSTILE ";
-  line += name;
-  line += ".*";
-  line += redirection_suffix;
-  return line;
+  return archive::TileSetExtractCommand(unzip_path, "-O ", archive_path, name, redirection_suffix);
 }
 
 }  // namespace sk::maintenance
