@@ -19,9 +19,7 @@ done
 printf -- '-B1\r\n' >"$dir/stage/DELTA.ARG"
 touch -d "2024-06-15 12:00" "$dir/stage/YUCCA.TIL"
 touch -d "1999-12-31 12:00" "$dir/stage/ALPHA.TIL"
-(cd "$dir" && SELKORAN_DRIVES="Z=$zdrive" "$zdrive/PKZIP.EXE" -A TESSTILE 'stage\*.*' >/dev/null) ||
-  e2e_fail "could not build the archive"
-rm -rf "$dir/stage"
+e2e_archive_from_stage "$zdrive"
 
 highlight=$(e2e_pc_style 14 4)  # yellow on red
 plain=$(e2e_pc_style 15 1)      # bright white on blue

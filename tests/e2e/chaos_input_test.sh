@@ -9,9 +9,7 @@ dir=$(e2e_dir)
 
 mkdir -p "$dir/stage"
 for n in AMBER BIRCH CEDAR; do printf 'tiles of %s' "$n" >"$dir/stage/$n.TIL"; done
-(cd "$dir" && SELKORAN_DRIVES="Z=$zdrive" "$zdrive/PKZIP.EXE" -A TESSTILE 'stage\*.*' >/dev/null) ||
-  e2e_fail "could not build the archive"
-rm -rf "$dir/stage"
+e2e_archive_from_stage "$zdrive"
 highlight=$(e2e_pc_style 14 4)
 plain=$(e2e_pc_style 15 1)
 

@@ -42,6 +42,15 @@ trap e2e_cleanup EXIT
 # The test's own scratch folder (removed at the end).
 e2e_dir() { printf '%s\n' "$E2E_DIR"; }
 
+# Packs the files of the scratch folder's "stage" folder into its TESSTILE.ZIP
+# with the bundled archiver (Z: given as the argument), then removes the stage.
+e2e_archive_from_stage() {
+  local zdrive=$1
+  (cd "$E2E_DIR" && SELKORAN_DRIVES="Z=$zdrive" "$zdrive/PKZIP.EXE" -A TESSTILE 'stage\*.*' >/dev/null) ||
+    e2e_fail "could not build the archive"
+  rm -rf "$E2E_DIR/stage"
+}
+
 e2e_fail() {
   echo "FAIL [$E2E_NAME, TERM=$E2E_TERM]: $*" >&2
   if [[ -n $E2E_SOCKET ]]; then

@@ -21,9 +21,7 @@ mkdir -p "$dir/stage" "$dir/add" "$dir/out" "$dir/empty"
 printf 'dragon tiles' >"$dir/stage/DRAGONS.TIL"
 printf -- '-E\r\n' >"$dir/stage/DRAGONS.ARG"
 printf 'knights' >"$dir/stage/KNIGHTS.TIL"
-(cd "$dir" && SELKORAN_DRIVES="Z=$zdrive" "$zdrive/PKZIP.EXE" -A TESSTILE 'stage\*.*' >/dev/null) ||
-  e2e_fail "could not build the archive"
-rm -rf "$dir/stage"
+e2e_archive_from_stage "$zdrive"
 printf 'extra tiles' >"$dir/add/EXTRA.TIL"
 printf 'not a tile file' >"$dir/add/README.TXT"
 

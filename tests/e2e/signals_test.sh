@@ -13,9 +13,7 @@ mkdir -p "$dir/stage"
 printf 'dragon tiles' >"$dir/stage/DRAGONS.TIL"
 printf -- '-E\r\n' >"$dir/stage/DRAGONS.ARG"
 printf 'knights' >"$dir/stage/KNIGHTS.TIL"
-(cd "$dir" && SELKORAN_DRIVES="Z=$zdrive" "$zdrive/PKZIP.EXE" -A TESSTILE 'stage\*.*' >/dev/null) ||
-  e2e_fail "could not build the archive"
-rm -rf "$dir/stage"
+e2e_archive_from_stage "$zdrive"
 printf -- '-M\r\n' >"$dir/TESSARIN.PRM"
 
 # Runs a program after writing its process id, so that exactly it is signalled.
