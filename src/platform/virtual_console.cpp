@@ -173,12 +173,6 @@ Key VirtualConsole::WaitKeyNoRedraw() {
   }
 }
 
-void VirtualConsole::Suspend() {
-  suspended_ = true;
-  ++suspends_;
-}
-
-void VirtualConsole::Resume() { suspended_ = false; }
 
 std::string VirtualConsole::RowUtf8(int row, int col, int len) const {
   return Cp437ToUtf8(grid_.Text(row, col, len));

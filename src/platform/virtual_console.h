@@ -30,7 +30,6 @@ class VirtualConsole : public Console {
   void SetMouseInstalled(bool v) { mouse_.SetInstalled(v); }
   void SetVideoMode(int mode) { video_mode_ = mode; }
   void SetClock(DosDateTime start) { start_ = start; }
-  void SetRealTerminal(bool v) { real_terminal_ = v; }
 
   // --- the script; each event falls due at the time set by At() (absolute virtual
   // milliseconds; 0, the default, means "already waiting") and events are delivered
@@ -56,8 +55,6 @@ class VirtualConsole : public Console {
 
   // --- what happened ---
   const std::vector<ToneRecord>& Tones() const { return tones_; }
-  int SuspendCount() const { return suspends_; }
-  bool Suspended() const { return suspended_; }
   int64_t NowMs() const { return now_ms_; }
   // Row text as UTF-8 (for readable assertions).
   std::string RowUtf8(int row, int col = 1, int len = kCols) const;
@@ -73,9 +70,10 @@ class VirtualConsole : public Console {
   int64_t MonotonicMs() override { return now_ms_; }
   int VideoMode() override { return video_mode_; }
   platform::Key WaitKeyNoRedraw() override;
-  bool HasRealTerminal() const override { return real_terminal_; }
-  void Suspend() override;
-  void Resume() override;
+  // No terminal to hand over: programs run with /dev/null.
+  bool HasRealTerminal() const override { return false; }
+  void Suspend() override {}
+  void Resume() override {}
 
  private:
   struct Event {
@@ -97,9 +95,6 @@ class VirtualConsole : public Console {
   int64_t now_ms_ = 0;
   DosDateTime start_{2026, 12, 23, 10, 30, 0, 0};
   int video_mode_ = 3;
-  bool real_terminal_ = false;
-  bool suspended_ = false;
-  int suspends_ = 0;
 };
 
 }  // namespace sk::platform
