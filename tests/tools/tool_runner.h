@@ -40,9 +40,9 @@ struct ToolOptions {
 
 inline std::string ZDrive(const std::string& exe) { return std::string(SK_ZDRIVE_DIR) + "/" + exe; }
 
-inline ToolRun RunTool(const std::string& exe, const std::vector<std::string>& args,
-                       const ToolOptions& opt = {}) {
-  std::string path = ZDrive(exe);
+// Runs the program at host path `path` (a stand-in, or a host program such as Info-ZIP's).
+inline ToolRun RunProgram(const std::string& path, const std::vector<std::string>& args,
+                          const ToolOptions& opt = {}) {
   std::string input_file;
   if (!opt.input.empty()) {
     char tmpl[] = "/tmp/sk-tool-input-XXXXXX";
@@ -109,6 +109,18 @@ inline ToolRun RunTool(const std::string& exe, const std::vector<std::string>& a
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   if (!input_file.empty()) unlink(input_file.c_str());
   return run;
+}
+
+inline ToolRun RunTool(const std::string& exe, const std::vector<std::string>& args,
+                       const ToolOptions& opt = {}) {
+  return RunProgram(ZDrive(exe), args, opt);
+}
+
+// The host program `name` from /usr/bin or /bin, empty when it is not installed.
+inline std::string HostProgram(const std::string& name) {
+  for (const char* dir : {"/usr/bin/", "/bin/"})
+    if (access((dir + name).c_str(), X_OK) == 0) return dir + name;
+  return {};
 }
 
 // Output lines without their CR LF ends.

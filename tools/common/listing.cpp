@@ -57,6 +57,9 @@ std::string ListedName(const std::string& stored) {
     if (u < 32 || u == 127) c = '?';
     else c = static_cast<char>(std::toupper(u));
   }
+  // blanks at the ends would vanish when the name is read back from its columns
+  for (size_t i = 0; i < out.size() && out[i] == ' '; ++i) out[i] = '?';
+  for (size_t i = out.size(); i > 0 && out[i - 1] == ' '; --i) out[i - 1] = '?';
   return out;
 }
 

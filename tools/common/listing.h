@@ -26,7 +26,8 @@ std::string FitNumber(std::uint64_t value, int width);
 // Percentage saved by compression, 0 to 100.
 unsigned SavedPercent(std::uint64_t size, std::uint64_t packed);
 
-// Upper case, with control characters shown as "?" so that a member stays on one line.
+// Upper case, with control characters shown as "?" so that a member stays on one
+// line, and blanks at either end shown as "?" so that the name reads back whole.
 std::string ListedName(const std::string& stored);
 
 std::string MemberLine(const Member& m);

@@ -12,15 +12,17 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "common/tool_main.h"
 #include "common/dos_args.h"
 #include "common/host_names.h"
 #include "common/listing.h"
+#include "common/member_pattern.h"
 #include "common/text_out.h"
 #include "common/tool_error.h"
+#include "common/tool_main.h"
 #include "common/zip_archive.h"
 #include "platform/dos/dos_names.h"
 
@@ -39,16 +41,6 @@ extern "C" void RemovePartialAndDie(int sig) {
 void Usage() {
   Say("Usage: PKUNZIP -V archive[.ZIP] [name ...]      list members");
   Say("       PKUNZIP [-O] archive[.ZIP] [name ...]    extract (-O overwrites)");
-}
-
-bool MatchesAny(const std::vector<std::string>& specs, const std::string& name) {
-  std::string upper = dos::ToUpper(name);
-  std::string base(LastComponent(upper));
-  for (const std::string& spec : specs) {
-    std::string pattern(LastComponent(spec));
-    if (dos::WildMatch(pattern, upper) || dos::WildMatch(pattern, base)) return true;
-  }
-  return false;
 }
 
 // True when writing the member under its stored name could leave the current
@@ -148,6 +140,11 @@ int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite,
   auto worse = [&](int code) {
     if (code > result) result = code;
   };
+  // A member in a folder lands under its last name; never over a member of the
+  // archive's top level, nor over another folder's member written before it.
+  std::set<std::string> taken;
+  for (const Member& m : selected)
+    if (FolderPart(m.name).empty()) taken.insert(dos::ToUpper(m.name));
   for (const Member& m : selected) {
     std::string shown = ListedName(m.name);
     if (m.is_dir) continue;  // folders are never made: members land in the current directory
@@ -169,6 +166,11 @@ int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite,
     std::string target(LastComponent(shown));
     if (!dos::IsPlainDosName(target)) {
       Say("  Skipping: " + shown + " (not a DOS file name)");
+      worse(status::kWarning);
+      continue;
+    }
+    if (!FolderPart(m.name).empty() && !taken.insert(dos::ToUpper(target)).second) {
+      Say("  Skipping: " + shown + " (another member extracts to " + target + ")");
       worse(status::kWarning);
       continue;
     }
@@ -233,7 +235,7 @@ int Run(int argc, char** argv) {
   std::vector<std::string> specs = cmd.specs;
   if (specs.empty()) specs.push_back("*.*");
   std::vector<Member> selected =
-      archive.Members([&](const char* name) { return MatchesAny(specs, name); });
+      archive.Members([&](const char* name) { return AnyPatternPicks(specs, name); });
 
   if (list) {
     for (const Member& m : selected) Say(MemberLine(m));

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "common/tool_main.h"
 #include "common/dos_args.h"
 #include "common/host_names.h"
+#include "common/member_pattern.h"
 #include "common/text_out.h"
 #include "common/tool_error.h"
+#include "common/tool_main.h"
 #include "common/zip_archive.h"
 #include "platform/dos/dos_names.h"
 
@@ -115,23 +116,13 @@ int Add(const Drives& drives, const ArchiveCommand& cmd, const std::string& host
   return result;
 }
 
-bool MatchesAny(const std::vector<std::string>& specs, const std::string& name) {
-  std::string upper = dos::ToUpper(name);
-  std::string base(LastComponent(upper));
-  for (const std::string& spec : specs) {
-    std::string pattern(LastComponent(spec));
-    if (dos::WildMatch(pattern, upper) || dos::WildMatch(pattern, base)) return true;
-  }
-  return false;
-}
-
 int Delete(const ArchiveCommand& cmd, const std::string& host_archive, const std::string& dos_archive) {
   Archive archive = OpenArchive(host_archive, dos_archive, true, false);
   zip_t* za = archive.get();
   std::vector<Member> members = archive.Members();
   std::vector<std::string> done;
   for (const Member& m : members) {
-    if (!MatchesAny(cmd.specs, m.name)) continue;
+    if (!AnyPatternPicks(cmd.specs, m.name)) continue;
     if (zip_delete(za, m.index) != 0)
       throw ToolError(status::kWriteFailed, "Cannot delete " + m.name + ": " + archive.Error());
     done.push_back("  Deleting: " + dos::ToUpper(m.name));
