@@ -38,6 +38,35 @@ TEST(TermKeyMap, CursesCodesWithoutPcMeaningGiveNothing) {
     EXPECT_FALSE(KeyFromCursesCode(code).has_value()) << code;
 }
 
+// The numeric keypad, as ncurses reports it and as the raw bytes of a terminal in
+// application keypad mode: Enter is Enter, the corner keys move like Home, PgUp,
+// End and PgDn, and the centre key is no key.
+TEST(TermKeyMap, KeypadKeys) {
+  const struct {
+    int code;  // an ncurses code, or 0 for the raw bytes
+    std::string bytes;
+    int ch, scan;  // ch -1: no key
+  } cases[] = {
+      {KEY_ENTER, "", 13, 0}, {KEY_A1, "", 0, 71},  {KEY_A3, "", 0, 73},  {KEY_C1, "", 0, 79},
+      {KEY_C3, "", 0, 81},    {KEY_B2, "", -1, 0},  {0, "\x1bOM", 13, 0}, {0, "\x1bOH", 0, 71},
+      {0, "\x1bOF", 0, 79},   {0, "\x1bOA", 0, 72}, {0, "\x1bOB", 0, 80}, {0, "\x1b[E", -1, 0},
+  };
+  for (const auto& c : cases) {
+    size_t used = 0;
+    const auto k = c.code ? KeyFromCursesCode(c.code) : DecodeKeyBytes(c.bytes, used);
+    SCOPED_TRACE(c.code ? std::to_string(c.code) : testing::PrintToString(c.bytes));
+    if (!c.code) {
+      EXPECT_EQ(used, c.bytes.size());
+    }
+    if (c.ch < 0) {
+      EXPECT_FALSE(k.has_value());
+    } else {
+      ASSERT_TRUE(k.has_value());
+      EXPECT_EQ(*k, (Key{static_cast<uint8_t>(c.ch), static_cast<uint8_t>(c.scan)}));
+    }
+  }
+}
+
 TEST(TermKeyMap, TypedCharacters) {
   const struct {
     char32_t ch;

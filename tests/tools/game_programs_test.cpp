@@ -41,6 +41,25 @@ TEST(GameOptions, TheLastTileSetCounts) {
   EXPECT_EQ(tools::ReadGameOptions({"-UFOO", "-M", "-UBAR"}).tile_set, "BAR");
 }
 
+TEST(GameOptions, StatisticsFileNameGetsStaOnlyWithoutAnExtension) {
+  const struct {
+    const char* given;
+    const char* file;
+  } cases[] = {
+      {"TESSTATS", "TESSTATS.STA"},
+      {"tesstats", "TESSTATS.STA"},
+      {"TESSTATS.STA", "TESSTATS.STA"},
+      {"scores.txt", "SCORES.TXT"},
+      {"SCORES.", "SCORES."},
+      {"GAMES\\TESSTATS", "GAMES\\TESSTATS.STA"},
+      {"OLD.DIR\\STATS", "OLD.DIR\\STATS.STA"},
+      {"C:STATS", "C:STATS.STA"},
+      {"D:\\GAMES\\STATS.DAT", "D:\\GAMES\\STATS.DAT"},
+      {"old.dir/stats", "OLD.DIR/STATS.STA"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tools::StatisticsFileName(c.given), c.file) << c.given;
+}
+
 class GamePrograms : public ::testing::Test {
  protected:
   ToolRun Game(const std::vector<std::string>& args, const std::string& tail) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/host_names.h"
 #include "platform/dos/dos_names.h"
 
 namespace sk::tools {
@@ -76,6 +77,12 @@ GameRequest ReadGameOptions(const std::vector<std::string>& words) {
     }
   }
   return req;
+}
+
+std::string StatisticsFileName(std::string_view name) {
+  std::string dos_name = dos::ToUpper(name);
+  if (LastComponent(dos_name).find('.') == std::string_view::npos) dos_name += ".STA";
+  return dos_name;
 }
 
 }  // namespace sk::tools

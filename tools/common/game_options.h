@@ -3,6 +3,7 @@
 // and may follow each other without blanks ("-H-M"); -B, -T, -C, -D, -F and -U
 // carry their value directly after the letter (-B12, -UDRAGONS).
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sk::tools {
@@ -18,6 +19,11 @@ struct GameRequest {
 };
 
 GameRequest ReadGameOptions(const std::vector<std::string>& words);
+
+// The statistics file a name given to SCORVEX stands for: the name in upper case,
+// with ".STA" added when its last component has no extension ("TESSTATS" is
+// TESSTATS.STA, "SCORES.TXT" stays as it is).
+std::string StatisticsFileName(std::string_view name);
 
 // "Blue", "Light Red", ... for the PC colour numbers 0-15; empty otherwise.
 std::string PcColourName(int number);

@@ -19,6 +19,7 @@
 
 #include "common/tool_main.h"
 #include "common/collate.h"
+#include "common/game_options.h"
 #include "common/host_names.h"
 #include "common/terminal.h"
 #include "common/text_out.h"
@@ -132,8 +133,7 @@ int Run(int argc, char** argv) {
     Usage();
     return status::kUsage;
   }
-  std::string dos_name = dos::ToUpper(name);
-  if (LastComponent(dos_name).find('.') == std::string_view::npos) dos_name += ".STA";
+  const std::string dos_name = StatisticsFileName(name);
   HostPath file = ResolveDosName(DrivesFromEnvironment(), dos_name);
   if (file.is_dir) {
     Say(dos_name + " is a folder, not a statistics file");
