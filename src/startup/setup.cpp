@@ -25,13 +25,20 @@ std::string TrimUpper(std::string_view s) {
 std::string& PathOf(Program& p, int i) { return p.tool_paths[static_cast<size_t>(i - 1)]; }
 const std::string& NameOf(const Program& p, int i) { return p.tool_names[static_cast<size_t>(i - 1)]; }
 
+// Opens path + name for reading and closes it again; a path that no command line
+// could hold counts as one where the file is not.
+void Probe(Program& p, const std::string& path, const std::string& name) {
+  if (PathUnfitForCommands(path)) throw DosError(dos::err::kFileNotFound, path + name);
+  p.fs.ProbeRead(path + name);
+}
+
 // Checks the files from p.check_file on at their paths (site 50). A file that
 // cannot be opened there raises; the trap continues at the PATH search for it.
 Entry CheckFrom(Program& p) {
   for (; p.check_file <= kToolCount; ++p.check_file) {
     p.check_dir = 1;
     p.site = 50;
-    p.fs.ProbeRead(PathOf(p, p.check_file) + NameOf(p, p.check_file));
+    Probe(p, PathOf(p, p.check_file), NameOf(p, p.check_file));
   }
   return Entry::kMainScreen;
 }
@@ -45,6 +52,14 @@ Entry GiveUp(Program& p) {
 }
 
 }  // namespace
+
+bool PathUnfitForCommands(std::string_view path) {
+  if (path.find_first_of("<>|") != std::string_view::npos) return true;
+  const size_t first = path.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  const size_t last = path.find_last_not_of(' ');
+  return path.substr(first, last - first + 1).find(' ') != std::string_view::npos;
+}
 
 std::vector<std::string> ParseSetupLines(const std::vector<std::string>& lines) {
   if (lines.size() < static_cast<size_t>(kToolCount)) throw DosError(dos::err::kPastEnd, kSetupFile);
@@ -102,7 +117,7 @@ Entry PathSearch(Program& p) {
   p.site = 5000;
   if (p.check_dir < 1 || p.check_dir > static_cast<int>(p.path_dirs.size())) return GiveUp(p);
   const std::string& dir = p.path_dirs[static_cast<size_t>(p.check_dir - 1)];
-  p.fs.ProbeRead(dir + NameOf(p, p.check_file));
+  Probe(p, dir, NameOf(p, p.check_file));
   // Found: the PATH directory becomes the path, in memory only.
   PathOf(p, p.check_file) = dir;
   ++p.check_file;

@@ -23,14 +23,6 @@ std::string& PathOf(Program& p, int i) { return p.tool_paths[static_cast<size_t>
 
 bool BlankText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-// A blank between other characters; blanks at the ends are trimmed away.
-bool InnerBlank(std::string_view s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return false;
-  const size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1).find(' ') != std::string_view::npos;
-}
-
 void DrawFixedPart(Program& p) {
   p.site = 6100;
   console::Ui& ui = p.ui;
@@ -170,10 +162,7 @@ Entry SetupScreen(Program& p) {
         next_field = true;
         break;
       case 1: {
-        // A path is written into command lines: redirection characters in it
-        // would send a command's output into a file of their choosing, and a
-        // blank inside it would split the program word from its folder.
-        if (in.text.find_first_of("<>|") != std::string::npos || InnerBlank(in.text)) {
+        if (PathUnfitForCommands(in.text)) {
           con.Tone(1000, 6);
           break;
         }

@@ -217,5 +217,47 @@ TEST(FiveFileCheck, AFolderOfTheFilesNameCountsAsMissing) {
   EXPECT_EQ(pw.prog.tool_paths[1], "C:\\ARCHIVE\\");
 }
 
+// A setup file path that no command line could hold is never used, even when the
+// file is there: the PATH folders are searched instead, then the setup screen.
+TEST(FiveFileCheck, APathThatCannotGoIntoACommandLineCountsAsNone) {
+  struct Case {
+    const char* line;    // line 2 of the setup file
+    const char* folder;  // where the archive is, the folder that line names
+    bool in_path;        // a PATH folder holds an archive as well
+    const char* path;    // path 2 afterwards ("" when the setup screen came)
+  };
+  const Case cases[] = {
+      {"C:\\GAMES\\MY DIR\\", "GAMES/MY DIR", true, "C:\\STORE\\"},
+      {"c:\\games\\my dir\\", "GAMES/MY DIR", false, ""},
+      {"C:\\A>B\\", "A>B", true, "C:\\STORE\\"},
+      {"C:\\A<B\\", "A<B", false, ""},
+      {"C:\\A|B\\", "A|B", true, "C:\\STORE\\"},
+      {"  C:\\GAMES\\  ", "GAMES", true, "C:\\GAMES\\"},  // blanks at the ends are trimmed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ProbeWorld pw;
+    pw.PutTools({"TESSARIN.EXE", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"});
+    pw.PutTools({"TESSTILE.ZIP"}, c.folder);
+    if (c.in_path) pw.PutTools({"TESSTILE.ZIP"}, "STORE");
+    pw.prog.path_dirs = {"C:\\EMPTY\\", "C:\\STORE\\"};
+    pw.w.MakeDir("EMPTY");
+    pw.w.Write("SELKORAN.PRM", std::string("\r\n") + c.line + "\r\n\r\n\r\n\r\n");
+    pw.con.Esc();  // leaves the setup screen when it comes
+    pw.Run(Entry::kSetupFileReading);
+    const bool found = c.path[0] != '\0';
+    if (found) {
+      EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
+      EXPECT_EQ(pw.prog.tool_paths[1], c.path);
+      EXPECT_FALSE(pw.prog.forced_setup);
+    } else {
+      EXPECT_TRUE(Reached().empty());  // the setup screen, left with Esc
+      EXPECT_TRUE(pw.prog.forced_setup);
+      ASSERT_GE(pw.con.shots.size(), 1u);
+      EXPECT_EQ(pw.con.shots[0].row22.substr(3, 28), "Unable to find: TESSTILE.ZIP");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sk::test
