@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "core/program.h"
 #include "platform/dos/dos_fs.h"
+#include "platform/folder_lock.h"
 #include "platform/locate.h"
 #include "platform/printer.h"
 #include "platform/shell/interpreter.h"
@@ -41,6 +42,15 @@ const char* Env(const char* name) {
   return v ? v : "";
 }
 
+// The host folder of the current directory, where the work files are kept.
+std::string WorkFolder(const dos::DosFs& fs) {
+  try {
+    return fs.HostCurrentDir();
+  } catch (const std::exception&) {
+    return ".";
+  }
+}
+
 }  // namespace
 
 int RunSelkoran(int argc, char** argv) {
@@ -64,6 +74,13 @@ int RunSelkoran(int argc, char** argv) {
   try {
     const std::string zdrive = platform::FindZDrive(argc > 0 ? argv[0] : "selkoran");
     dos::DosFs fs(dos::MakeDriveMap(zdrive, std::getenv("SELKORAN_DRIVES")), Env("PATH"));
+    // Two managers in one folder would share its work files; the second one says
+    // so and ends before it takes the terminal.
+    const platform::FolderLock lock(WorkFolder(fs));
+    if (lock.state() == platform::FolderLock::State::kTaken) {
+      std::fputs("another SELKORAN is running in this folder\n", stderr);
+      return 1;
+    }
     std::unique_ptr<platform::Console> con = platform::OpenTerminalConsole();
     shell::Interpreter interpreter(fs, *con);
     platform::Printer printer(std::getenv("SELKORAN_PRINTER"), Env("PATH"));
