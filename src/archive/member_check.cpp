@@ -56,11 +56,8 @@ std::optional<ListedMember> ParseMemberLine(std::string_view line) {
   ListedMember m;
   m.name = ListingMemberName(line);
   if (m.name.empty()) return std::nullopt;
-  const auto length = Decimal(Field(line, 1, 7));
-  const auto crc = Hex8(Field(line, 48, 55));
-  if (!length || !crc) return std::nullopt;
-  m.length = *length;
-  m.crc = *crc;
+  m.length = Decimal(Field(line, 1, 7));
+  m.crc = Hex8(Field(line, 48, 55));
   return m;
 }
 
@@ -74,7 +71,7 @@ MemberLook LookUpMember(const std::vector<std::string>& lines, std::string_view 
     const auto m = ParseMemberLine(line);
     if (!m || dos::ToUpper(m->name) != wanted) continue;
     look.found = true;
-    if (m->length == bytes.size() && m->crc == crc) look.same = true;
+    if ((!m->length || *m->length == bytes.size()) && (!m->crc || *m->crc == crc)) look.same = true;
   }
   return look;
 }

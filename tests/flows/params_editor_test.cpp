@@ -1,9 +1,11 @@
 // The parameter file selection and the option editor, driven from "$kolor" on a
 // real archive with the bundled PKZIP and PKUNZIP.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstring>
 
 #include "archive/commands.h"
 #include "params_flow.h"
@@ -219,6 +221,48 @@ TEST_F(Editor, SaveUpdatesAnExistingArgumentFile) {
   con.Esc();
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
   EXPECT_EQ(Values(), "1|.|.|.|.|1|.|5|.|.|.");
+}
+
+TEST_F(Editor, SaveIsConfirmedThroughAListerOfTheUsersOwn) {
+  // A PKUNZIP of the user's own whose listing fills only the date columns (31-38)
+  // and the name (from column 61); it extracts like ours.
+  world.Write("OWN/PKUNZIP.EXE",
+              "#!/bin/sh\n"
+              "if [ \"$1\" = -V ]; then\n"
+              "  '" +
+                  world.zdrive +
+                  "/PKUNZIP.EXE' \"$@\" |\n"
+                  "    awk '{ sub(/\\r$/, \"\"); printf \"%30s%-30s%s\\r\\n\", \"\", substr($0, "
+                  "31, 8), substr($0, 61) }'\n"
+                  "else\n"
+                  "  exec '" +
+                  world.zdrive +
+                  "/PKUNZIP.EXE' \"$@\"\n"
+                  "fi\n");
+  ASSERT_EQ(::chmod(world.Host("OWN/PKUNZIP.EXE").c_str(), 0755), 0);
+  p.tool_paths[2] = "C:\\OWN\\";
+  p.index.Mutable(EntryOf("BAR")).flag = " ";
+  struct Case {
+    const char* set;
+    const char* shown;
+    const char* member;
+  };
+  const Case cases[] = {
+      {"FOO", "Updating FOO.ARG", "-H -N -M -B5"},
+      {"BAR", "Adding BAR.ARG", "-N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    con.Type("e").Scan(kF9);
+    EXPECT_EQ(Visit(c.set), Entry::kMainScreen);
+    EXPECT_EQ(At(11, 32, static_cast<int>(strlen(c.shown))), c.shown);
+    // No "Unable to save": the listing named the member, so the local copy went.
+    EXPECT_EQ(At(21, 39, 14), "              ");
+    EXPECT_FALSE(world.Exists(std::string(c.set) + ".ARG"));
+    EXPECT_EQ(p.index.At(EntryOf(c.set)).flag, "*");
+    EXPECT_EQ(MemberLine(std::string(c.set) + ".ARG"), c.member);
+  }
+  EXPECT_TRUE(con.Tones().empty());
 }
 
 TEST_F(Editor, ASavedArgumentFileReachesTheGame) {
