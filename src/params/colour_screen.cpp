@@ -147,13 +147,23 @@ std::string ColourScreen(Program& p) {
   console::DrawKeyLabel(ui, 65, "F9\xFASave");
   DrawList(p);
 
-  // A number from a file outside 0..15 is no game colour: it counts as 0 here.
-  if (p.background_colour < 0 || p.background_colour > 15) p.background_colour = 0;
-  if (p.mouse_colour < 0 || p.mouse_colour > 15) p.mouse_colour = 0;
-  if (p.background_colour > 0 || p.mouse_colour > 0) {
-    DrawBackgroundPreview(p);
-    st.background_text = "-C" + std::to_string(p.background_colour);
-    st.mouse_text = "-D" + std::to_string(p.mouse_colour);
+  // The switches as the colour switch text holds them (as read from the file, or
+  // as the last visit chose them): a value the user does not change here goes
+  // back exactly so, even one that is no game colour (such a number is shown in
+  // black, like the colours the game shows black). The partner of a lone switch
+  // is written with 0.
+  const std::string& held = p.options[kRowColour].sw;
+  const auto held_value = [&held](const char* sw) -> std::optional<std::string> {
+    const size_t at = FindSwitch(held, sw);
+    if (at == std::string::npos) return std::nullopt;
+    return SwitchValue(at, held);
+  };
+  const std::optional<std::string> held_background = held_value("-C");
+  const std::optional<std::string> held_mouse = held_value("-D");
+  if (p.background_colour > 0 || p.mouse_colour > 0) DrawBackgroundPreview(p);
+  if (p.background_colour > 0 || p.mouse_colour > 0 || held_background || held_mouse) {
+    st.background_text = "-C" + held_background.value_or(std::to_string(p.background_colour));
+    st.mouse_text = "-D" + held_mouse.value_or(std::to_string(p.mouse_colour));
   }
 
   for (;;) {

@@ -197,8 +197,13 @@ TEST_F(Colours, OpeningWithColoursFromTheFile) {
       {"-C1 -D14", true, 1, "off"},
       {"-D5", false, 0, "-C0 -D5"},
       {"-C9 -D12", false, 9, "-C9 -D12"},
-      {"-C20", false, -1, "off"},       // no game colour: counts as 0
-      {"-C3 -D99", false, 3, "-C3 -D0"},
+      // Values the user does not change stay as they were read, game colours or not;
+      // a number that is no game colour shows black.
+      {"-C20", false, 0, "-C20 -D0"},
+      {"-C3 -D99", false, 3, "-C3 -D99"},
+      {"-C05 -D7", false, 5, "-C05 -D7"},
+      {"-C1.6", false, 0, "-C1.6 -D0"},  // 1.6 counts as 2, which shows black
+      {"-C0 -D0", false, -1, "-C0 -D0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -221,6 +226,39 @@ TEST_F(Colours, OpeningWithColoursFromTheFile) {
       EXPECT_EQ(p.background_colour, 0);
       EXPECT_EQ(p.mouse_colour, 0);
     }
+  }
+}
+
+TEST_F(Colours, OnlyTheChosenValueChanges) {
+  struct Case {
+    const char* line;
+    std::function<void(platform::VirtualConsole&)> keys;
+    const char* row_j;
+  };
+  const std::vector<Case> cases = {
+      {"-C20 -D99", [](auto& c) { c.Scan(kF6).Type("3\r"); }, "-C20 -D3"},
+      {"-C05 -D99", [](auto& c) { c.Scan(kF5).Type("7\r"); }, "-C7 -D99"},
+      {"-C20 -D99", [](auto& c) { c.Scan(kF5).Type("16"); }, "-C20 -D99"},  // refused: no change
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WithLine(c.line);
+    std::string result = RowJAfter([&] {
+      c.keys(con);
+      con.Scan(kF9);
+    });
+    EXPECT_EQ(result, c.row_j);
+  }
+}
+
+TEST_F(Colours, UnchangedColoursGoBackToTheFileAsRead) {
+  const char* lines[] = {"-C20 -D99", "-M -C05 -D7", "-C0 -D0"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    WithLine(line);
+    con.Type("j").Scan(kF9).Scan(kF9);
+    EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
+    EXPECT_EQ(MemberLine("FOO.ARG"), line);
   }
 }
 
