@@ -37,7 +37,8 @@ class Console : public shell::TerminalHandover {
  public:
   ~Console() override = default;
 
-  // --- the screen (acts on the grid; the terminal form shows it when input is awaited) ---
+  // --- the screen (acts on the grid; the terminal form shows it before the program
+  // waits: for input, a pause, a tone, a command (UpdateScreen), the printer) ---
   TextGrid& Grid() { return grid_; }
   const TextGrid& Grid() const { return grid_; }
   void Clear() { grid_.Clear(); }

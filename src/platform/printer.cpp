@@ -161,6 +161,7 @@ Printer::Printer(const char* setting, std::string host_path, int timeout_ms)
     : setting_(setting ? setting : ""), host_path_(std::move(host_path)), timeout_ms_(timeout_ms) {}
 
 void Printer::Print(std::string_view job) {
+  if (before_wait_) before_wait_();
   std::string setting = dos::Trim(setting_);
   if (setting.rfind("file:", 0) == 0) {
     PrintToFile(setting.substr(5), job);

@@ -7,6 +7,7 @@
 // stops reading or fails is error 25. A printer command that has neither taken the
 // job nor ended after `timeout_ms` is ended and counts as no printer (24), as does
 // a file setting naming a FIFO that no one reads.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,12 @@ class Printer {
   // `setting` is SELKORAN_PRINTER (may be null); `host_path` the host PATH.
   Printer(const char* setting, std::string host_path, int timeout_ms = 30000);
   void Print(std::string_view job);  // throws dos::DosError 24 or 25
+  // Called before each job is handed over, which may take until the time limit:
+  // the console brings the screen up to date there.
+  void SetBeforeWait(std::function<void()> fn) { before_wait_ = std::move(fn); }
 
  private:
+  std::function<void()> before_wait_;
   std::string setting_;
   std::string host_path_;
   int timeout_ms_;

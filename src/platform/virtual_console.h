@@ -74,6 +74,7 @@ class VirtualConsole : public Console {
   bool HasRealTerminal() const override { return false; }
   void Suspend() override {}
   void Resume() override {}
+  void UpdateScreen() override {}  // the grid is the screen
 
  private:
   struct Event {

@@ -84,6 +84,7 @@ int RunSelkoran(int argc, char** argv) {
     std::unique_ptr<platform::Console> con = platform::OpenTerminalConsole();
     shell::Interpreter interpreter(fs, *con);
     platform::Printer printer(std::getenv("SELKORAN_PRINTER"), Env("PATH"));
+    printer.SetBeforeWait([c = con.get()] { c->UpdateScreen(); });
     // Output a command sends to PRN goes to the same printer as the listing.
     interpreter.SetPrinter([&printer](std::string_view job) { printer.Print(job); });
     Program p(*con, fs, interpreter, printer);

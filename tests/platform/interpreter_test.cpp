@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/dos/dos_error.h"
@@ -78,8 +79,13 @@ class FakeTerminal : public sk::shell::TerminalHandover {
   bool HasRealTerminal() const override { return real; }
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
+  void UpdateScreen() override {
+    ++updates;
+    if (on_update) on_update();
+  }
   bool real = false;
-  int suspends = 0, resumes = 0;
+  int suspends = 0, resumes = 0, updates = 0;
+  std::function<void()> on_update;
 };
 
 class Shell : public ::testing::Test {
@@ -295,6 +301,33 @@ TEST_F(Shell, TerminalHandedOverOnlyWhenOutputIsNotRedirected) {
   shell_->Run("MARK three.txt");
   EXPECT_EQ(term_.suspends, 1);
   EXPECT_TRUE(Has("c/three.txt"));
+}
+
+// The screen is brought up to date before anything of a command has run: seen
+// here as the marker file a command writes not yet being there.
+TEST_F(Shell, ScreenUpdatedBeforeEveryCommandStarts) {
+  struct Case {
+    const char* line;
+    bool real_terminal;
+  } cases[] = {
+      {"MARK mark.txt > NUL", true},    // redirected: the terminal stays ours
+      {"MARK mark.txt", true},          // takes the terminal
+      {"MARK mark.txt", false},         // no terminal at all
+      {"COPY src.txt mark.txt", true},  // a built-in
+  };
+  Put("c/src.txt", "x");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove(root_ + "/c/mark.txt");
+    term_.real = c.real_terminal;
+    term_.updates = 0;
+    std::vector<bool> marked_at_update;
+    term_.on_update = [&] { marked_at_update.push_back(Has("c/mark.txt")); };
+    shell_->Run(c.line);
+    EXPECT_TRUE(Has("c/mark.txt"));
+    EXPECT_EQ(marked_at_update, std::vector<bool>{false});
+  }
+  term_.on_update = nullptr;
 }
 
 TEST_F(Shell, EmptyLineStartsTheUsersShell) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
 
@@ -71,6 +72,17 @@ TEST_F(PrinterTest, CommandReadsTheJobOnItsInput) {
   lp.Print("via lp");
   unsetenv("LP_OUT");
   EXPECT_EQ(Get("lp.txt"), "via lp");
+}
+
+// The hook before the hand-over runs before the printer has anything of the job.
+TEST_F(PrinterTest, BeforeWaitRunsBeforeTheJobIsHandedOver) {
+  std::string setting = "keep " + root_ + "/job.txt";
+  Printer p(setting.c_str(), root_ + "/bin");
+  std::vector<bool> printed_at_hook;
+  p.SetBeforeWait([&] { printed_at_hook.push_back(fs::exists(root_ + "/job.txt")); });
+  p.Print("listing\r\n");
+  EXPECT_EQ(Get("job.txt"), "listing\r\n");
+  EXPECT_EQ(printed_at_hook, std::vector<bool>{false});
 }
 
 TEST_F(PrinterTest, Failures) {

@@ -137,6 +137,9 @@ std::string Interpreter::FindProgram(std::string_view word) const {
 }
 
 void Interpreter::Run(std::string_view command_line) {
+  // Every command may take a while (a slow disk, a user's own tools): what the
+  // screen drew about it is shown before it starts, not when the next key is read.
+  terminal_.UpdateScreen();
   if (dos::Trim(command_line).find_first_not_of('\t') == std::string::npos) {
     RunUserShell();
     return;

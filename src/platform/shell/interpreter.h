@@ -21,6 +21,10 @@ class TerminalHandover {
   virtual bool HasRealTerminal() const = 0;
   virtual void Suspend() = 0;  // before the program takes the terminal
   virtual void Resume() = 0;   // after; the console redraws lazily
+  // Brings the screen up to date with what was drawn, before the program waits
+  // for something other than input (a command, the printer): what a screen shows
+  // while its work runs must be visible during that time.
+  virtual void UpdateScreen() = 0;
 };
 
 struct CommandLine {
@@ -44,7 +48,8 @@ class Interpreter {
   Interpreter(dos::DosFs& fs, TerminalHandover& terminal);
 
   // Runs one command line and waits for it; an empty line starts the user's own
-  // shell ($SHELL, else /bin/sh) interactively on the terminal. The exit status
+  // shell ($SHELL, else /bin/sh) interactively on the terminal. The screen is
+  // brought up to date first (UpdateScreen). The exit status
   // is not examined. A program that cannot be found prints
   // "Bad command or file name" where its output would have gone.
   void Run(std::string_view command_line);

@@ -81,6 +81,7 @@ class TerminalConsole final : public Console {
   bool HasRealTerminal() const override { return true; }
   void Suspend() override;
   void Resume() override { suspended_ = false; }
+  void UpdateScreen() override { Show(); }
   void Shutdown() override;
 
  private:
