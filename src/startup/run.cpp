@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen.h"
 #include "core/program.h"
 #include "platform/dos/dos_fs.h"
 #include "platform/folder_lock.h"
@@ -35,7 +34,7 @@ void PrintUsage() {
       stdout);
 }
 
-void PrintVersion() { std::printf("selkoran %s\n", console::kVersionLine); }
+void PrintVersion() { std::printf("selkoran %s\n", SELKORAN_VERSION); }
 
 const char* Env(const char* name) {
   const char* v = std::getenv(name);

@@ -90,6 +90,40 @@ TEST(MakeDemo, OurPkunzipListsAndExtractsIt) {
   EXPECT_EQ(FirstLine(dir.Read("demo/DRAGONS.ARG")), "-M -B12 -T20");
 }
 
+// Stored as a DOS program stores a file (DOS attributes, no Unix mode), so a
+// foreign unzip gives the files the mode of the user's umask, never 0666.
+TEST(MakeDemo, MembersCarryDosAttributesAndExtractUnderTheUmask) {
+  TempDir dir;
+  ASSERT_EQ(MakeDemo(dir, {}).exit_code, 0);
+  int err = 0;
+  zip_t* za = zip_open((dir / "demo/TESSTILE.ZIP").c_str(), ZIP_RDONLY, &err);
+  ASSERT_NE(za, nullptr) << err;
+  const zip_int64_t n = zip_get_num_entries(za, 0);
+  ASSERT_GT(n, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_uint8_t opsys = 255;
+    zip_uint32_t attr = 0;
+    ASSERT_EQ(zip_file_get_external_attributes(za, static_cast<zip_uint64_t>(i), 0, &opsys, &attr),
+              0);
+    const char* name = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
+    EXPECT_EQ(opsys, ZIP_OPSYS_DOS) << name;
+    EXPECT_EQ(attr, 0x20u) << name;  // the archive bit alone: a plain, writable file
+  }
+  zip_discard(za);
+
+  if (std::system("command -v unzip >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "unzip is not installed";
+  const std::string cmd =
+      "cd '" + dir.path + "' && mkdir out && cd out && umask 022 && unzip -q ../demo/TESSTILE.ZIP";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  for (const std::string& f : dir.Files("out")) {
+    struct stat st {};
+    ASSERT_EQ(stat((dir / ("out/" + f)).c_str(), &st), 0) << f;
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << f;
+  }
+  EXPECT_GE(dir.Files("out").size(), 24u);
+}
+
 TEST(MakeDemo, LargeArchiveForMeasurements) {
   TempDir dir;
   ASSERT_EQ(MakeDemo(dir, {"--count", "399"}).exit_code, 0);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -27,7 +28,8 @@ namespace sk::test {
 struct ToolRun {
   int exit_code = -1;  // the program's exit status, -1 when a signal ended it
   int signal = 0;      // the signal that ended it, 0 when it exited
-  std::string out;     // standard output (and standard error)
+  std::string out;     // standard output (and standard error, unless split_stderr)
+  std::string err;     // standard error, with split_stderr
 };
 
 struct ToolOptions {
@@ -36,6 +38,7 @@ struct ToolOptions {
   std::vector<std::pair<std::string, std::string>> env;  // added to (or replacing in) the environment
   long file_size_limit = -1;                           // RLIMIT_FSIZE in bytes, -1 for none
   bool ignore_sigxfsz = false;                         // a write past the limit fails instead of killing
+  bool split_stderr = false;                           // standard error into ToolRun::err
 };
 
 inline std::string ZDrive(const std::string& exe) { return std::string(SK_ZDRIVE_DIR) + "/" + exe; }
@@ -73,6 +76,10 @@ inline ToolRun RunProgram(const std::string& path, const std::vector<std::string
 
   int pipefd[2];
   if (pipe(pipefd) != 0) throw std::runtime_error("pipe");
+  // Standard error goes to a file when split: two pipes read one after the other
+  // could fill and block the program.
+  std::FILE* err_file = opt.split_stderr ? std::tmpfile() : nullptr;
+  if (opt.split_stderr && !err_file) throw std::runtime_error("tmpfile");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
@@ -80,7 +87,7 @@ inline ToolRun RunProgram(const std::string& path, const std::vector<std::string
     int in = open(input_file.empty() ? "/dev/null" : input_file.c_str(), O_RDONLY);
     dup2(in, 0);
     dup2(pipefd[1], 1);
-    dup2(pipefd[1], 2);
+    dup2(err_file ? fileno(err_file) : pipefd[1], 2);
     close(pipefd[0]);
     close(pipefd[1]);
     if (opt.file_size_limit >= 0) {
@@ -107,6 +114,11 @@ inline ToolRun RunProgram(const std::string& path, const std::vector<std::string
   }
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  if (err_file) {
+    std::rewind(err_file);
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, err_file)) > 0;) run.err.append(buf, n);
+    std::fclose(err_file);
+  }
   if (!input_file.empty()) unlink(input_file.c_str());
   return run;
 }

@@ -3,6 +3,7 @@
 // file TESSARIN.PRM.
 //
 //   selkoran-mkdemo [--count N] [--force] FOLDER
+//   selkoran-mkdemo --help | --version
 //
 // The folder is made when missing. Files that are already there are kept unless
 // --force is given; a file is found whatever the case of its name, and replaced
@@ -27,6 +28,10 @@
 namespace {
 
 using sk::mkdemo::DemoSet;
+
+constexpr zip_uint32_t kDosArchiveAttribute = 0x20;
+
+constexpr const char* kUsageLine = "usage: selkoran-mkdemo [--count N] [--force] FOLDER\n";
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -102,7 +107,11 @@ bool WriteArchive(const std::string& path, const std::vector<DemoSet>& sets, std
       zip_source_free(src);
       return false;
     }
-    return zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), when, 0) == 0;
+    const auto i = static_cast<zip_uint64_t>(idx);
+    // Stored as a DOS program stores a file: the archive attribute and no Unix mode,
+    // so an extraction gives the files the mode the user's umask asks for.
+    return zip_file_set_mtime(za, i, when, 0) == 0 &&
+           zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_DOS, kDosArchiveAttribute) == 0;
   };
   bool ok = true;
   for (const DemoSet& s : sets) {
@@ -149,9 +158,27 @@ bool WriteTextFile(const std::string& path, const std::string& bytes, std::strin
   return true;
 }
 
+// A wrong command line: the usage line and a pointer to --help on standard error.
 int Usage() {
-  std::fputs("usage: selkoran-mkdemo [--count N] [--force] FOLDER\n", stderr);
+  std::fputs(kUsageLine, stderr);
+  std::fputs("Try 'selkoran-mkdemo --help' for more information.\n", stderr);
   return 2;
+}
+
+void PrintHelp() {
+  std::fputs(kUsageLine, stdout);
+  std::fputs(
+      "Makes a demo workspace for selkoran: the folder FOLDER (made when missing) with a\n"
+      "tile archive TESSTILE.ZIP of our own tile sets, some with argument files, and the\n"
+      "game's parameter file TESSARIN.PRM. Files already there are kept.\n"
+      "\n"
+      "  --count N  put N tile sets in the archive (1 to 9999)\n"
+      "  --force    replace TESSTILE.ZIP and TESSARIN.PRM when they are there\n"
+      "  --help     show this text and exit\n"
+      "  --version  show the version and exit\n"
+      "\n"
+      "Then: cd FOLDER && selkoran\n",
+      stdout);
 }
 
 }  // namespace
@@ -162,6 +189,14 @@ int main(int argc, char** argv) {
   std::string folder;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help") {
+      PrintHelp();
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("selkoran-mkdemo %s\n", SELKORAN_VERSION);
+      return 0;
+    }
     if (a == "--force") {
       force = true;
     } else if (a == "--count" && i + 1 < argc) {
