@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that are missing.
+# Installs the Debian packages a task needs, only those that are missing:
+#   scripts/deps.sh [run|test|deb]
+# run (the default): what building and running the program needs, the compiler,
+# CMake and the libraries; test: adds the test tools, and what the package test
+# needs to build the package; deb: adds what `make deb` needs, lintian included.
+# SELKORAN_FUZZ_DEPS=1 adds clang and its fuzzing runtime.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libzip-dev libncurses-dev googletest libgtest-dev
-          libgmock-dev libbenchmark-dev tmux zip unzip)
+task=${1:-run}
+packages=(g++ cmake make pkg-config libzip-dev libncurses-dev zlib1g-dev)
+case $task in
+  run) ;;
+  test) packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev tmux zip unzip
+                   build-essential debhelper dpkg-dev) ;;
+  deb) packages+=(build-essential debhelper dpkg-dev lintian) ;;
+  *) echo "usage: $0 [run|test|deb]" >&2; exit 2 ;;
+esac
 if [[ "${SELKORAN_FUZZ_DEPS:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
