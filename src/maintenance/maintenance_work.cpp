@@ -1,6 +1,7 @@
 // Archive maintenance, the work step: the archive commands of the operation, the
 // copy-out of a removed tile set, and the reload of the tile index.
 #include <string>
+#include <vector>
 
 #include "archive/commands.h"
 #include "archive/index.h"
@@ -9,6 +10,7 @@
 #include "core/failure.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/maintenance_texts.h"
+#include "platform/dos/dos_names.h"
 
 namespace sk::maintenance {
 
@@ -23,16 +25,6 @@ void DrawPathBox(Program& p, int top) {
 void Run(Program& p, const std::string& command_line) {
   archive::RunCommand(p, command_line);
   archive::LogAppend(p, "zip.out");
-}
-
-// A file left in the current directory under the tile set's name would pass for a
-// freshly extracted one; none is the usual case. Any other failure is the step's own.
-void DeleteLeftover(Program& p, const std::string& file) {
-  try {
-    p.fs.Delete(file);
-  } catch (const DosError& e) {
-    if (e.error() != dos::err::kFileNotFound) throw;
-  }
 }
 
 // "Unable to find: " and the file name on row 22 for 4 seconds, then the row blanked
@@ -56,8 +48,8 @@ void ReportMissing(Program& p, const std::string& file, int box_top) {
 
 // Moves the extracted files to the source directory: each file is deleted here only
 // after its copy is there, and nothing moves when the source directory is this one.
-void CopyOut(Program& p, const std::string& til, const std::string& arg) {
-  for (const std::string& file : {til, arg}) {
+void CopyOut(Program& p, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
     if (!p.fs.Exists(file)) continue;
     const std::string target = p.source_directory + file;
     try {
@@ -74,27 +66,134 @@ void CopyOut(Program& p, const std::string& til, const std::string& arg) {
   }
 }
 
-// Extracts the tile set, and takes it out of the archive only when its files are
-// here: a failed extraction (a full disk, a damaged archive) leaves the archive whole.
+// The files of the current directory that an extraction of NAME.* writes or
+// replaces: those of a plain DOS name that NAME.* matches.
+std::vector<std::string> SetFiles(Program& p, const std::string& name) {
+  std::vector<std::string> files;
+  for (std::string& f : p.fs.List(name + ".*"))
+    if (dos::IsPlainDosName(f)) files.push_back(std::move(f));
+  return files;
+}
+
+// A file of the user's own, moved out of the extraction's way.
+struct SetAside {
+  std::string name;   // its own name
+  std::string aside;  // the name it waits under
+};
+
+// A free name in the current directory that NAME.* does not match, so that the
+// extraction neither writes over it nor counts it among its own files. The
+// extension stays, so that the file can be told for what it is.
+std::string AsideName(Program& p, const std::string& name, const std::string& file) {
+  const size_t dot = file.rfind('.');
+  const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+  for (int n = 1; n <= 99999; ++n) {
+    std::string number = std::to_string(n);
+    const std::string candidate = "~SK" + std::string(5 - number.size(), '0') + number + ext;
+    if (dos::WildMatch(name + ".*", candidate)) continue;
+    if (!p.fs.Resolve(candidate).exists) return candidate;
+  }
+  throw DosError(dos::err::kTooManyFiles, file);
+}
+
+// Gives each file its own name again. One whose name is taken meanwhile keeps the
+// name it waits under: nothing is lost.
+void PutBack(Program& p, const std::vector<SetAside>& files) {
+  for (const SetAside& f : files) {
+    try {
+      p.fs.Rename(f.aside, f.name);
+    } catch (const DosError&) {
+    }
+  }
+}
+
+std::vector<SetAside> MoveAside(Program& p, const std::string& name) {
+  std::vector<SetAside> moved;
+  try {
+    for (const std::string& f : SetFiles(p, name)) {
+      SetAside a{f, AsideName(p, name, f)};
+      p.fs.Rename(a.name, a.aside);
+      moved.push_back(std::move(a));
+    }
+  } catch (const DosError&) {
+    PutBack(p, moved);
+    throw;
+  }
+  return moved;
+}
+
+void DeleteAll(Program& p, const std::vector<std::string>& files) {
+  for (const std::string& f : files) {
+    try {
+      p.fs.Delete(f);
+    } catch (const DosError&) {
+    }
+  }
+}
+
+// PKZIP -D with exactly the names the extraction wrote.
+std::string DeletionSpec(const std::vector<std::string>& files) {
+  std::string spec;
+  for (const std::string& f : files) spec += (spec.empty() ? "" : " ") + dos::ToUpper(f);
+  return spec;
+}
+
+// Takes the tile set out of the archive. The user's own files of the set's names
+// are moved aside first, so that every NAME.* file here afterwards is one the
+// extraction wrote; only those are deleted from the archive, so a member the
+// extraction skipped (an encrypted one, a long name) stays in it. When the set's
+// files are not all there, the removal is refused: the archive stays whole and the
+// current directory is put back as it was.
 void RemoveTileSet(Program& p, int box_top) {
   const std::string& name = p.maint_name;
   const std::string til = name + ".TIL";
   const std::string arg = name + ".ARG";
-  DeleteLeftover(p, til);
-  DeleteLeftover(p, arg);
-  Run(p, ExtractOverCommandLine(p.tool_paths[2], p.tool_paths[1], name, p.redirection_suffix));
-
-  const bool has_arg = p.index.At(p.current_entry).flag == "*";
+  const std::vector<SetAside> own = MoveAside(p, name);
+  std::vector<std::string> extracted;
   std::string missing;
-  if (!p.fs.Exists(til)) missing = til;
-  else if (has_arg && !p.fs.Exists(arg)) missing = arg;
+  bool deleted = false;
+  try {
+    Run(p, ExtractOverCommandLine(p.tool_paths[2], p.tool_paths[1], name, p.redirection_suffix));
+    extracted = SetFiles(p, name);
+    const bool has_arg = p.index.At(p.current_entry).flag == "*";
+    if (!p.fs.Exists(til))
+      missing = til;
+    else if (has_arg && !p.fs.Exists(arg))
+      missing = arg;
+    if (missing.empty()) {
+      deleted = true;
+      Run(p, DeleteCommandLine(p.tool_paths[3], p.tool_paths[1], DeletionSpec(extracted),
+                               p.redirection_suffix));
+      if (!p.source_directory.empty()) CopyOut(p, extracted);
+    }
+  } catch (const DosError&) {
+    // Before the deletion the extracted files are copies of what the archive
+    // still holds; after it they may be the only ones, and stay.
+    if (!deleted) {
+      try {
+        DeleteAll(p, SetFiles(p, name));
+      } catch (const DosError&) {
+      }
+    }
+    PutBack(p, own);
+    throw;
+  }
   if (!missing.empty()) {
+    DeleteAll(p, extracted);
+    PutBack(p, own);
     ReportMissing(p, missing, box_top);
     return;
   }
-
-  Run(p, DeleteCommandLine(p.tool_paths[3], p.tool_paths[1], name + ".*", p.redirection_suffix));
-  if (!p.source_directory.empty()) CopyOut(p, til, arg);
+  // Where an extracted file of the same name is still here, it has replaced the
+  // user's own, as the extraction's -O does; the others come back.
+  std::vector<SetAside> back;
+  for (const SetAside& f : own) {
+    if (p.fs.Exists(f.name))
+      DeleteAll(p, {f.aside});
+    else
+      back.push_back(f);
+  }
+  PutBack(p, back);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(WorkFlow, FailedCopyKeepsThatFileHere) {
 
 TEST_F(WorkFlow, LeftoverFilesDoNotPassForAnExtraction) {
   // Stale files of the set's name in the current directory, and an extractor that
-  // cannot be found: the archive must stay whole.
+  // cannot be found: the archive must stay whole, and the files stay as they were.
   w.Write("DRAGONS.TIL", "stale");
   w.Write("DRAGONS.ARG", "stale");
   w.prog->tool_paths[2] = "C:\\NOTOOLS\\";
@@ -143,8 +143,9 @@ TEST_F(WorkFlow, LeftoverFilesDoNotPassForAnExtraction) {
   Run("$D", EntryOf("DRAGONS"));
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_EQ(w.ArchiveMembers(), kOriginal);
-  EXPECT_FALSE(w.Exists("DRAGONS.TIL"));
-  EXPECT_FALSE(w.Exists("DRAGONS.ARG"));
+  EXPECT_EQ(w.Read("DRAGONS.TIL"), "stale");
+  EXPECT_EQ(w.Read("DRAGONS.ARG"), "stale");
+  EXPECT_EQ(w.Files(), (std::vector<std::string>{"DRAGONS.ARG", "DRAGONS.TIL", "TESSTILE.ZIP"}));
 }
 
 TEST_F(WorkFlow, FailedExtractionLeavesTheArchiveWhole) {
