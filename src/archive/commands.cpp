@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "core/sites.h"
 
 namespace sk::archive {
 
@@ -63,7 +64,7 @@ void RunCommand(Program& p, std::string_view command_line) { p.shell.Run(command
 
 void LogAppend(Program& p, std::string_view file_name) {
   if (!p.logging) return;
-  SiteScope scope(p.site, 8099);
+  SiteScope scope(p.site, kSiteSharedRoutine);
   // The bytes of the file go onto the end of the log as they are, as a binary
   // concatenation would put them.
   const std::string bytes = p.fs.ReadAll(file_name);

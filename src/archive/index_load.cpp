@@ -5,6 +5,7 @@
 #include "archive/index.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 
 namespace sk::archive {
 
@@ -17,11 +18,11 @@ void LoadIndex(Program& p) {
   p.ui.mouse.Show();
 
   {
-    SiteScope site(p.site, 7990);
+    SiteScope site(p.site, kSiteIndexSeed);
     SeedIndex(p.index, p.builtin_arg_flag);
   }
   {
-    SiteScope site(p.site, 8000);
+    SiteScope site(p.site, kSiteIndexRead);
     const std::vector<std::string> lines = p.fs.ReadLines("TILE.TBL");
     AddTableLines(p.index, lines);
     p.fs.Delete("TILE.TBL");

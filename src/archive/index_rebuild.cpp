@@ -6,6 +6,7 @@
 #include "archive/commands.h"
 #include "archive/index.h"
 #include "core/failure.h"
+#include "core/sites.h"
 #include "platform/dos/dos_fs.h"
 
 namespace sk::archive {
@@ -16,7 +17,7 @@ void RebuildIndex(Program& p) {
   const RebuildCommands cmd =
       MakeRebuildCommands(p.tool_paths, p.source_directory, p.redirection_suffix);
   {
-    SiteScope site(p.site, 9000);
+    SiteScope site(p.site, kSiteIndexRebuild);
     p.ui.mouse.Hide();
     if (p.add_request) {
       con.Locate(19, 37, false);
@@ -46,7 +47,7 @@ void RebuildIndex(Program& p) {
     p.builtin_arg_flag = parsed.builtin_arg;
     for (const std::string& line : parsed.table_lines) table.WriteLine(line);
 
-    SiteScope closing(p.site, 9050);
+    SiteScope closing(p.site, kSiteIndexRebuildClose);
     table.CommitWorkFile();  // read back and deleted by the index load straight away
     p.fs.Delete("TS.WRK");
     p.fs.Delete("TS.LST");

@@ -10,6 +10,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 #include "platform/dos/dos_names.h"
 
 namespace sk::browser {
@@ -20,16 +21,6 @@ constexpr int kListScreen = 1;
 constexpr int kGridScreen = 12;
 constexpr int kHeldMode = 1;
 constexpr int kUpCell = -32;  // the arrow cell that closes the letter grid
-
-// Site numbers of the browser's steps.
-constexpr int kSiteOpening = 9050;
-constexpr int kSiteWindow = 8015;
-constexpr int kSiteMarker = 8020;
-constexpr int kSiteWaiting = 8025;
-constexpr int kSiteHandling = 8027;
-constexpr int kSiteName = 8030;
-constexpr int kSiteCommand = 8040;
-constexpr int kSiteLeaving = 8099;  // also the letter grid, the sort and the F3 label
 
 void OpenScreen(Program& p) {
   auto& con = p.ui.con;
@@ -72,22 +63,22 @@ class Browser {
   explicit Browser(Program& p) : p_(p) {}
 
   std::string Run() {
-    p_.site = kSiteOpening;
+    p_.site = kSiteBrowseOpening;
     OpenScreen(p_);
     Step step = Step::kRedraw;
     for (;;) {
       if (step == Step::kRedraw) DrawWindow();
       if (step == Step::kMarker) {
-        p_.site = kSiteMarker;
+        p_.site = kSiteBrowseMarker;
         DrawScrollMarks(p_, last_shown_);
       }
-      p_.site = kSiteWaiting;
+      p_.site = kSiteBrowseWaiting;
       p_.current_entry = Current();
       BlankLetterGrid();
       const console::Input in = console::ReadInput(p_.ui, 0, 0, 1, kListScreen, kHeldMode);
-      p_.site = kSiteHandling;
+      p_.site = kSiteBrowseHandling;
       if (std::optional<std::string> result = Handle(in, step)) {
-        p_.site = kSiteLeaving;
+        p_.site = kSiteBrowseLeaving;
         return *result;
       }
     }
@@ -101,12 +92,12 @@ class Browser {
   int Count() const { return p_.index.count; }
 
   void BlankLetterGrid() {
-    SiteScope site(p_.site, kSiteLeaving);
+    SiteScope site(p_.site, kSiteBrowseLeaving);
     DrawLetterGrid(p_.ui, 0);
   }
 
   void DrawWindow() {
-    p_.site = kSiteWindow;
+    p_.site = kSiteBrowseWindow;
     const auto& cmap = p_.ui.cmap;
     p_.ui.mouse.Hide();
     console::DrawBox(p_.ui, 7, 10, 23, 29, 1, cmap[1], cmap[15]);
@@ -117,7 +108,7 @@ class Browser {
         DrawListLines(p_, window_, l, 0, 1);
     }
     last_shown_ = kWindowLines * window_ + kWindowLines;
-    p_.site = kSiteMarker;
+    p_.site = kSiteBrowseMarker;
     DrawScrollMarks(p_, last_shown_);
   }
 
@@ -129,11 +120,11 @@ class Browser {
       } else if (in.key == 1) {
         const std::string letter = dos::ToUpper(in.text.substr(0, 1));
         if (letter == "E" || letter == "N" || letter == "A" || letter == "D") {
-          p_.site = kSiteCommand;
+          p_.site = kSiteBrowseCommand;
           return "$" + letter;
         }
       } else if (in.key == 13) {
-        p_.site = kSiteName;
+        p_.site = kSiteBrowseName;
         return dos::ToUpper(p_.index.At(Current()).name);
       } else if (in.key == 27) {
         return std::string("$E");
@@ -213,7 +204,7 @@ class Browser {
       return Step::kWait;
     }
     {
-      SiteScope site(p_.site, kSiteLeaving);
+      SiteScope site(p_.site, kSiteBrowseLeaving);
       DrawLetterGrid(p_.ui, 1);
     }
     const console::Input in = console::ReadInput(p_.ui, 0, 0, 1, kGridScreen, kHeldMode);
@@ -235,7 +226,7 @@ class Browser {
     con.Write("Sorting");
     SortIndex(p_, p_.sort_order == 2 ? 4 : 3);
     {
-      SiteScope site(p_.site, kSiteLeaving);
+      SiteScope site(p_.site, kSiteBrowseLeaving);
       console::DrawKeyLabel(p_.ui, 31, SortLabel(p_));
     }
     return Step::kRedraw;

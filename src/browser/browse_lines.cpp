@@ -4,11 +4,12 @@
 #include "browser/browse.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 
 namespace sk::browser {
 
 void DrawListLines(Program& p, int window, int plain_line, int highlight_line, int keep_marker) {
-  SiteScope site(p.site, 8000);
+  SiteScope site(p.site, kSiteListLines);
   auto& con = p.ui.con;
   const auto& cmap = p.ui.cmap;
   p.ui.mouse.Hide();

@@ -4,11 +4,12 @@
 #include "archive/index.h"
 #include "browser/browse.h"
 #include "core/failure.h"
+#include "core/sites.h"
 
 namespace sk::browser {
 
 void SortIndex(Program& p, int field) {
-  SiteScope site(p.site, 8099);
+  SiteScope site(p.site, kSiteSharedRoutine);
   archive::SortEntries(p.index, field);
   p.sort_order = field == 4 ? 1 : 2;
 }

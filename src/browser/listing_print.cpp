@@ -1,4 +1,5 @@
 #include "browser/listing.h"
+#include "core/sites.h"
 
 namespace sk::browser {
 
@@ -6,7 +7,7 @@ namespace sk::browser {
 // released, so a printer that is missing or refuses the job fails here, at site 1000
 // ("Printer Not Ready!"), and never leaves a channel open for the next attempt.
 Entry PrintListing(Program& p) {
-  p.site = 1000;
+  p.site = kSitePrintListing;
   const std::string job = BuildListing(p.index, p.sort_order, p.con.Now());
   p.printer.Print(job);
   return Entry::kTileBrowser;

@@ -11,6 +11,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 
 namespace sk::browser {
 
@@ -53,32 +54,32 @@ void ShowPlayLine(Program& p, int column, const std::string& text) {
 }  // namespace
 
 Entry Play(Program& p) {
-  p.site = 70;
+  p.site = kSiteTileBrowser;
   p.ui.mouse.Hide();
   console::DrawBox(p.ui, 7, 3, 23, 78, 0, Colour(p, 0), Colour(p, 7));
   p.ui.mouse.Show();
   ShowPlayLine(p, 17, "Extracting {" + p.current_tile_set + "} files from TESSTILE.ZIP");
 
   // A leftover NAME.TIL from an interrupted play; none is the usual case.
-  p.site = 80;
+  p.site = kSitePlayDeleteOldTile;
   p.fs.Delete(TileFile(p));
   return Entry::kPlayDeleteOldArg;
 }
 
 Entry PlayDeleteOldArg(Program& p) {
   // A stale NAME.ARG must not reach a set that has no argument file of its own.
-  p.site = 85;
+  p.site = kSitePlayDeleteOldArg;
   p.fs.Delete(ArgFile(p));
   return Entry::kPlayExtract;
 }
 
 Entry PlayExtract(Program& p) {
-  p.site = 90;
+  p.site = kSitePlayExtract;
   archive::RunCommand(p, ExtractCommandLine(p.tool_paths[2], p.tool_paths[1], p.current_tile_set,
                                             p.redirection_suffix));
   archive::LogAppend(p, "zip.out");
 
-  p.site = 100;
+  p.site = kSitePlayTestTile;
   if (!IsBuiltInSet(p.current_tile_set)) {
     try {
       p.fs.ProbeRead(TileFile(p));
@@ -91,7 +92,7 @@ Entry PlayExtract(Program& p) {
   }
 
   // No NAME.ARG, or one without a first line, fails here and goes on at the game.
-  p.site = 115;
+  p.site = kSitePlayReadArg;
   std::string first_line;
   {
     dos::TextReader reader(p.fs, ArgFile(p));
@@ -108,7 +109,7 @@ Entry PlayExtract(Program& p) {
 }
 
 Entry PlayRunGame(Program& p) {
-  p.site = 120;
+  p.site = kSitePlayRunGame;
   p.ui.mouse.Hide();
   archive::RunCommand(p, GameCommandLine(p.tool_paths[0], p.active_param_line, p.current_tile_set));
   // The game may have changed the video mode or the driver's state: start the
@@ -117,25 +118,25 @@ Entry PlayRunGame(Program& p) {
   if (p.ui.mouse.present) p.ui.mouse.Place(192, 640);
   p.ui.mouse.Show();
 
-  p.site = 125;
+  p.site = kSitePlayRedraw;
   p.con.Clear();
   console::DrawTitleBox(p.ui);
   console::DrawKeyBar(p.ui, p.sort_words[static_cast<size_t>(p.sort_order - 1)], p.logging);
   ShowPlayLine(p, 20, "Removing {" + p.current_tile_set + "} files from hard drive!");
 
-  p.site = 130;
+  p.site = kSitePlayDeleteTile;
   p.fs.Delete(TileFile(p));
   return Entry::kPlayDeleteArg;
 }
 
 Entry PlayDeleteArg(Program& p) {
-  p.site = 140;
+  p.site = kSitePlayDeleteArg;
   p.fs.Delete(ArgFile(p));
   return Entry::kPlayFinish;
 }
 
 Entry PlayFinish(Program& p) {
-  p.site = 150;
+  p.site = kSitePlayFinish;
   p.con.Pause(2);
   p.con.SetColours(Colour(p, 7), Colour(p, 0));
   p.con.Locate(10, 5);

@@ -4,6 +4,7 @@
 #include "console/input.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "core/sites.h"
 #include "maintenance/maintenance_texts.h"
 #include "platform/dos/dos_names.h"
 
@@ -23,7 +24,7 @@ void WriteAt(Program& p, int row, int col, std::string_view text) {
 }  // namespace
 
 Entry Maintenance(Program& p) {
-  p.site = 4050;
+  p.site = kSiteMaintConfirm;
   const auto& cmap = p.ui.cmap;
   for (;;) {
     const bool builtin_entry = p.current_entry == 1;

@@ -4,6 +4,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/maintenance_texts.h"
 
@@ -20,7 +21,7 @@ void BlankDialogArea(Program& p) {
 }  // namespace
 
 Entry MaintenancePathStep(Program& p) {
-  p.site = 4060;
+  p.site = kSiteMaintPath;
   const auto& cmap = p.ui.cmap;
   if (p.maint_answer != "Y") {
     BlankDialogArea(p);

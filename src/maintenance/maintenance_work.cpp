@@ -8,6 +8,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/maintenance_texts.h"
 #include "platform/dos/dos_names.h"
@@ -199,7 +200,7 @@ void RemoveTileSet(Program& p, int box_top) {
 }  // namespace
 
 Entry MaintenanceWork(Program& p) {
-  p.site = 4070;
+  p.site = kSiteMaintWork;
   const OperationTexts texts = TextsFor(p.maint_word, p.maint_name, p.current_entry == 1);
   DrawPathBox(p, texts.path_top);
   p.add_request = true;
@@ -219,7 +220,7 @@ Entry MaintenanceWork(Program& p) {
 
   // The rebuild adds the source directory's files for "$A" and "$N".
   archive::LoadIndex(p);
-  p.site = 4070;
+  p.site = kSiteMaintWork;
   p.ui.mouse.Hide();
   console::DrawBox(p.ui, 17, 35, 22, 75, 0, p.ui.cmap[0], p.ui.cmap[7]);
   p.ui.mouse.Show();

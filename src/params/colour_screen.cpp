@@ -6,6 +6,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 #include "params/params.h"
 #include "params/text.h"
 
@@ -126,7 +127,7 @@ std::optional<ColourNumber> AskColourNumber(Program& p, const std::string& promp
 }  // namespace
 
 std::string ColourScreen(Program& p) {
-  SiteScope scope(p.site, 8099);
+  SiteScope scope(p.site, kSiteSharedRoutine);
   auto& ui = p.ui;
   const auto& c = ui.cmap;
   ColourState st;

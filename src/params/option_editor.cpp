@@ -8,6 +8,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 #include "params/params.h"
 #include "params/text.h"
 
@@ -265,7 +266,7 @@ void TakeColours(Program& p) {
 }  // namespace
 
 Entry OptionEditor(Program& p) {
-  p.site = 7300;
+  p.site = kSiteOptionEditor;
   auto& ui = p.ui;
   const auto& c = ui.cmap;
   DrawEditor(p);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/failure.h"
+#include "core/sites.h"
 #include "params/params.h"
 
 namespace sk::params {
@@ -53,7 +54,7 @@ void LoadBuiltInTables(Program& p) {
 }
 
 void ResetOptions(Program& p) {
-  SiteScope scope(p.site, 16000);
+  SiteScope scope(p.site, kSiteResetOptions);
   for (auto& row : p.options) row.value = "0";
   p.options[kRowColour].sw.clear();
   p.background_colour = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/failure.h"
+#include "core/sites.h"
 #include "params/params.h"
 #include "params/text.h"
 
@@ -90,7 +91,7 @@ void ReadParameterLine(Program& p, std::string_view raw) {
   const std::string line = Upper(Trim(raw));
   auto& opt = p.options;
   {
-    SiteScope scope(p.site, 7100);
+    SiteScope scope(p.site, kSiteOptionsDisplay);
     // The display group: the first member found, in table order, wins.
     for (size_t r = 0; r < 4; ++r) {
       if (FindSwitch(line, opt[r].sw) != std::string::npos) {
@@ -107,7 +108,7 @@ void ReadParameterLine(Program& p, std::string_view raw) {
       if (!v.empty()) opt[r].value = v;
     }
   }
-  SiteScope scope(p.site, 7200);
+  SiteScope scope(p.site, kSiteOptionsSwitches);
   for (const char* sw : {"-C", "-D"}) {
     size_t at = FindSwitch(line, sw);
     if (at == std::string::npos) continue;

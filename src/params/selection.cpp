@@ -6,6 +6,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 #include "params/params.h"
 #include "params/text.h"
 
@@ -51,7 +52,7 @@ bool ChooseKind(Program& p) {
 }  // namespace
 
 Entry ParamSelection(Program& p) {
-  p.site = 6400;
+  p.site = kSiteParamSelection;
   auto& ui = p.ui;
   const auto& c = ui.cmap;
   DrawSelectionKeyLabels(p);
@@ -92,7 +93,7 @@ Entry ParamSelection(Program& p) {
 
   // A missing or empty file ends here in the trap, which starts the editor with
   // every option off and the save verb "Adding".
-  p.site = 7000;
+  p.site = kSiteParamReading;
   p.save_verb = "Adding";
   const std::string file = Upper(name) + p.param_file_kind;
   std::string line;

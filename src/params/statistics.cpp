@@ -6,6 +6,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 #include "params/params.h"
 #include "params/text.h"
 
@@ -23,7 +24,7 @@ bool UsableName(const std::string& name) {
 }  // namespace
 
 Entry StatisticsCommand(Program& p) {
-  p.site = 7300;
+  p.site = kSiteOptionEditor;
   auto& ui = p.ui;
   const auto& c = ui.cmap;
   ui.mouse.Hide();

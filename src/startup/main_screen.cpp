@@ -1,9 +1,9 @@
-#include "startup/main_loop.h"
-
 #include "archive/index.h"
 #include "browser/browse.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
+#include "startup/main_loop.h"
 
 namespace sk::startup {
 
@@ -18,7 +18,7 @@ const std::string& SortWord(const Program& p) {
 }  // namespace
 
 Entry MainScreen(Program& p) {
-  p.site = 65;
+  p.site = kSiteMainScreen;
   console::DrawTitleBox(p.ui);
   console::DrawKeyBar(p.ui, SortWord(p), p.logging);
   p.add_request = false;
@@ -35,9 +35,9 @@ Entry MainScreen(Program& p) {
 }
 
 Entry TileBrowser(Program& p) {
-  p.site = 70;
+  p.site = kSiteTileBrowser;
   p.result_word = browser::BrowseTiles(p);
-  p.site = 70;
+  p.site = kSiteTileBrowser;
   return DispatchResultWord(p, p.result_word);
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/prompts.h"
 #include "core/failure.h"
+#include "core/sites.h"
 #include "startup/trap.h"
 
 namespace sk::startup {
@@ -37,7 +38,7 @@ void Probe(Program& p, const std::string& path, const std::string& name) {
 Entry CheckFrom(Program& p) {
   for (; p.check_file <= kToolCount; ++p.check_file) {
     p.check_dir = 1;
-    p.site = 50;
+    p.site = kSiteFileAtItsPath;
     Probe(p, PathOf(p, p.check_file), NameOf(p, p.check_file));
   }
   return Entry::kMainScreen;
@@ -45,7 +46,7 @@ Entry CheckFrom(Program& p) {
 
 // The file is in no PATH directory (site 5010).
 Entry GiveUp(Program& p) {
-  p.site = 5010;
+  p.site = kSiteNextPathDirectory;
   ShowUnableToFind(p, NameOf(p, p.check_file));
   p.forced_setup = true;
   return Entry::kSetupForPaths;
@@ -69,16 +70,16 @@ std::vector<std::string> ParseSetupLines(const std::vector<std::string>& lines) 
 }
 
 Entry SetupFileReading(Program& p) {
-  p.site = 30;
+  p.site = kSiteSetupFileOpen;
   p.fs.ProbeRead(kSetupFile);
-  p.site = 35;
+  p.site = kSiteSetupFileLines;
   std::vector<std::string> paths = ParseSetupLines(p.fs.ReadLines(kSetupFile));
   for (int i = 1; i <= kToolCount; ++i) PathOf(p, i) = paths[static_cast<size_t>(i - 1)];
   return Entry::kPrmReading;
 }
 
 Entry PrmReading(Program& p) {
-  p.site = 45;
+  p.site = kSitePrmReading;
   p.prm_active = false;
   p.active_param_line.clear();
   p.prm_line.clear();
@@ -108,13 +109,13 @@ Entry PrmReading(Program& p) {
 }
 
 Entry FiveFileCheck(Program& p) {
-  p.site = 48;
+  p.site = kSiteFiveFileCheck;
   p.check_file = 1;
   return CheckFrom(p);
 }
 
 Entry PathSearch(Program& p) {
-  p.site = 5000;
+  p.site = kSitePathSearch;
   if (p.check_dir < 1 || p.check_dir > static_cast<int>(p.path_dirs.size())) return GiveUp(p);
   const std::string& dir = p.path_dirs[static_cast<size_t>(p.check_dir - 1)];
   Probe(p, dir, NameOf(p, p.check_file));
@@ -125,7 +126,7 @@ Entry PathSearch(Program& p) {
 }
 
 Entry NextPathDirectory(Program& p) {
-  p.site = 5010;
+  p.site = kSiteNextPathDirectory;
   ++p.check_dir;
   if (p.check_dir > static_cast<int>(p.path_dirs.size())) return GiveUp(p);
   return Entry::kPathSearch;
@@ -144,12 +145,12 @@ Entry SetupForParams(Program& p) {
 }
 
 std::string CurrentDrive(Program& p) {
-  SiteScope scope(p.site, 8099);
+  SiteScope scope(p.site, kSiteSharedRoutine);
   return std::string(1, p.fs.CurrentDrive()) + ":";
 }
 
 std::string CurrentDirectory(Program& p, std::string_view drive) {
-  SiteScope scope(p.site, 8099);
+  SiteScope scope(p.site, kSiteSharedRoutine);
   int number = 0;
   if (!drive.empty()) {
     number = std::toupper(static_cast<unsigned char>(drive[0])) - 64;

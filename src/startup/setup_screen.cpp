@@ -5,6 +5,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 #include "startup/setup.h"
 
 namespace sk::startup {
@@ -24,7 +25,7 @@ std::string& PathOf(Program& p, int i) { return p.tool_paths[static_cast<size_t>
 bool BlankText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 void DrawFixedPart(Program& p) {
-  p.site = 6100;
+  p.site = kSiteSetupDraw;
   console::Ui& ui = p.ui;
   platform::Console& con = p.con;
   const console::ColourMap& cm = ui.cmap;
@@ -50,7 +51,7 @@ void DrawFixedPart(Program& p) {
 // Writes the five paths and goes on at the setup file reading, which reads them
 // back. The file is replaced atomically: a failed write leaves the old one whole.
 Entry Save(Program& p) {
-  p.site = 6400;
+  p.site = kSiteSetupSave;
   console::Ui& ui = p.ui;
   const console::ColourMap& cm = ui.cmap;
   p.forced_setup = false;
@@ -70,7 +71,7 @@ Entry Save(Program& p) {
 // F8: the user's own shell, then the drive and directory of before made current
 // again, and the setup screen drawn anew with the paths as they are in memory.
 Entry ShellEscape(Program& p) {
-  p.site = 6200;
+  p.site = kSiteSetupFields;
   const console::ColourMap& cm = p.ui.cmap;
   p.ui.mouse.Hide();
   p.con.SetColours(cm[7], cm[0]);
@@ -105,7 +106,7 @@ std::string NormaliseSetupPath(std::string_view typed) {
 }
 
 Entry SetupScreen(Program& p) {
-  p.site = 6000;
+  p.site = kSiteSetupScreen;
   console::Ui& ui = p.ui;
   platform::Console& con = p.con;
   const console::ColourMap& cm = ui.cmap;
@@ -118,7 +119,7 @@ Entry SetupScreen(Program& p) {
 
   int i = p.current_field;
   for (;;) {
-    p.site = 6200;
+    p.site = kSiteSetupFields;
     if (p.previous_field != 0) {
       con.Locate(p.previous_field + 9, 38);
       con.SetColours(cm[15], cm[0]);
@@ -166,9 +167,9 @@ Entry SetupScreen(Program& p) {
           con.Tone(1000, 6);
           break;
         }
-        p.site = 6300;
+        p.site = kSiteSetupNormalise;
         std::string normalised = NormaliseSetupPath(in.text);
-        p.site = 6400;
+        p.site = kSiteSetupSave;
         PathOf(p, i) = std::move(normalised);
         next_field = true;
         break;

@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "archive/commands.h"
+#include "core/sites.h"
 #include "params/params.h"
 #include "startup/main_loop.h"
 
@@ -23,7 +24,7 @@ bool MonochromeMode(int mode) { return mode == 0 || mode == 2 || mode == 7 || mo
 
 Entry StartUp(Program& p) {
   // Every failure of the start sequence is fatal and reported with site 0.
-  p.site = 0;
+  p.site = kSiteStartUp;
   p.con.Clear();
 
   p.ui.mouse.Reset();

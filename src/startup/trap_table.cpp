@@ -1,3 +1,5 @@
+#include "core/sites.h"
+#include "platform/dos/dos_error.h"
 #include "startup/trap.h"
 
 namespace sk::startup {
@@ -5,31 +7,36 @@ namespace sk::startup {
 namespace {
 
 constexpr int kAny = -1;
+using dos::err::kDiskNotReady;
+using dos::err::kFileNotFound;
+using dos::err::kPathNotFound;
 
 }  // namespace
 
 const std::vector<TrapRow>& TrapTable() {
   // First match wins; the order is part of the decision.
+  // clang-format off
   static const std::vector<TrapRow> kTable = {
-      {115, kAny, TrapAction::kNone, Entry::kPlayRunGame, false},
-      {130, kAny, TrapAction::kNone, Entry::kPlayDeleteArg, false},
-      {140, kAny, TrapAction::kNone, Entry::kPlayFinish, false},
-      {80, kAny, TrapAction::kNone, Entry::kPlayDeleteOldArg, false},
-      {85, kAny, TrapAction::kNone, Entry::kPlayExtract, false},
-      {100, kAny, TrapAction::kUnableToFindTile, Entry::kProgramExit, true},
-      {50, kAny, TrapAction::kNone, Entry::kPathSearch, false},
-      {5000, kAny, TrapAction::kNone, Entry::kNextPathDirectory, false},
-      {5010, kAny, TrapAction::kNone, Entry::kProgramExit, true},
-      {30, kAny, TrapAction::kNone, Entry::kPrmReading, false},
-      {45, kAny, TrapAction::kNone, Entry::kFiveFileCheck, false},
-      {35, kAny, TrapAction::kCorruptSetupFile, Entry::kProgramExit, true},
-      {4060, 71, TrapAction::kDriveNotReady, Entry::kMaintenancePathStep, false},
-      {1000, kAny, TrapAction::kPrinterNotReady, Entry::kTileBrowser, false},
-      {4060, 76, TrapAction::kInvalidSubdirectory, Entry::kMaintenancePathStep, false},
-      {4060, 53, TrapAction::kNone, Entry::kMaintenanceWork, false},
-      {7000, kAny, TrapAction::kResetOptions, Entry::kOptionEditor, false},
+      {kSitePlayReadArg, kAny, TrapAction::kNone, Entry::kPlayRunGame, false},
+      {kSitePlayDeleteTile, kAny, TrapAction::kNone, Entry::kPlayDeleteArg, false},
+      {kSitePlayDeleteArg, kAny, TrapAction::kNone, Entry::kPlayFinish, false},
+      {kSitePlayDeleteOldTile, kAny, TrapAction::kNone, Entry::kPlayDeleteOldArg, false},
+      {kSitePlayDeleteOldArg, kAny, TrapAction::kNone, Entry::kPlayExtract, false},
+      {kSitePlayTestTile, kAny, TrapAction::kUnableToFindTile, Entry::kProgramExit, true},
+      {kSiteFileAtItsPath, kAny, TrapAction::kNone, Entry::kPathSearch, false},
+      {kSitePathSearch, kAny, TrapAction::kNone, Entry::kNextPathDirectory, false},
+      {kSiteNextPathDirectory, kAny, TrapAction::kNone, Entry::kProgramExit, true},
+      {kSiteSetupFileOpen, kAny, TrapAction::kNone, Entry::kPrmReading, false},
+      {kSitePrmReading, kAny, TrapAction::kNone, Entry::kFiveFileCheck, false},
+      {kSiteSetupFileLines, kAny, TrapAction::kCorruptSetupFile, Entry::kProgramExit, true},
+      {kSiteMaintPath, kDiskNotReady, TrapAction::kDriveNotReady, Entry::kMaintenancePathStep, false},
+      {kSitePrintListing, kAny, TrapAction::kPrinterNotReady, Entry::kTileBrowser, false},
+      {kSiteMaintPath, kPathNotFound, TrapAction::kInvalidSubdirectory, Entry::kMaintenancePathStep, false},
+      {kSiteMaintPath, kFileNotFound, TrapAction::kNone, Entry::kMaintenanceWork, false},
+      {kSiteParamReading, kAny, TrapAction::kResetOptions, Entry::kOptionEditor, false},
       {kAny, kAny, TrapAction::kFatalBox, Entry::kProgramExit, true},
   };
+  // clang-format on
   return kTable;
 }
 
