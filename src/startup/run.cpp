@@ -91,6 +91,10 @@ int RunSelkoran(int argc, char** argv) {
     RunFrom(p, Entry::kStartUp, DefaultHandlers());
     status = p.exit_status;
     trap_failure = p.trap_failure;
+  } catch (const platform::LeaveRequested&) {
+    platform::RestoreTerminal();
+    std::fputs("selkoran: ended while the window was smaller than 80 x 25\n", stderr);
+    return 1;
   } catch (const std::exception& e) {
     platform::RestoreTerminal();
     std::fprintf(stderr, "selkoran: %s\n", e.what());

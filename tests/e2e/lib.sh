@@ -73,7 +73,7 @@ e2e_build_program() {
 # Starts the program (argv as given, no shell) in a fresh session on a socket of
 # its own (restarting a server on the same socket at once can fail), in the folder
 # E2E_CWD (default: the scratch folder), with the environment given in E2E_ENV
-# (an array of NAME=VALUE).
+# (an array of NAME=VALUE), in a window of E2E_COLS x E2E_ROWS (default 80 x 25).
 e2e_start() {
   local cwd=${E2E_CWD:-$E2E_DIR}
   local -a envs=(TERM="$E2E_TERM" LANG=C.UTF-8 LC_ALL=C.UTF-8)
@@ -86,7 +86,7 @@ e2e_start() {
   # all 25 rows; each bell rung adds a line to a file (see e2e_wait_bell).
   _e2e_tmux start-server \; set-option -g status off \; set-option -g remain-on-exit on \; \
     set-hook -g alert-bell "run-shell 'echo bell >>$E2E_DIR/.bells'" \; \
-    new-session -d -s e2e -x 80 -y 25 -c "$cwd" -- env "${envs[@]}" "$@" ||
+    new-session -d -s e2e -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -c "$cwd" -- env "${envs[@]}" "$@" ||
     e2e_fail "tmux could not start $*"
 }
 

@@ -55,6 +55,21 @@ check_terminal() {
   e2e_type "ö"
   e2e_wait_row 8 "Last key: ch=148 scan=0 "
 
+  # --- Ctrl-L: lines another program wrote to the terminal go, the picture is
+  # whole again; Ctrl-L itself is no key ---
+  local before
+  before=$(e2e_screen | awk '{ l[NR] = $0 } NF { last = NR } END { for (i = 1; i <= last; i++) print l[i] }')
+  printf 'a line from elsewhere\n\n\n' >"$(e2e_pane pane_tty)"
+  e2e_wait_for "a line from elsewhere"
+  e2e_keys C-l
+  e2e_wait_gone "a line from elsewhere"
+  e2e_wait_settled
+  [[ "$(e2e_screen | awk '{ l[NR] = $0 } NF { last = NR } END { for (i = 1; i <= last; i++) print l[i] }')" == "$before" ]] ||
+    e2e_fail "Ctrl-L did not restore the picture"
+  e2e_expect_style 1 1 "╔|$bright_white bg=4$bold"
+  e2e_expect_style 3 17 "4|fg=1 bg=0"
+  e2e_expect_row 8 "Last key: ch=148 scan=0 "
+
   # --- mouse: pixels of 640 x 200, 8 per cell; presses counted per button ---
   e2e_click 5 10
   e2e_wait_row 9 "x=72 y=32 buttons=0 presses=1/0"
@@ -77,6 +92,7 @@ check_terminal() {
   # --- a window smaller than 80 x 25, then larger again ---
   _e2e_tmux resize-window -t e2e -x 70 -y 20
   e2e_wait_for "needs a window of at least 80 x 25"
+  e2e_wait_for "press Esc to end SELKORAN."
   e2e_type "z"  # not taken while nothing can be seen
   _e2e_tmux resize-window -t e2e -x 90 -y 28
   e2e_wait_for "SELKORAN console demo"

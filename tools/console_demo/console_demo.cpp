@@ -166,6 +166,9 @@ int Run() {
 int main() {
   try {
     return Run();
+  } catch (const sk::platform::LeaveRequested&) {
+    sk::platform::RestoreTerminal();
+    return 1;
   } catch (const std::exception& e) {
     sk::platform::RestoreTerminal();
     std::fprintf(stderr, "%s\n", e.what());

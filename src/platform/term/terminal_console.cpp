@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "platform/term/cell_style.h"
+#include "platform/term/console_keys.h"
 #include "platform/term/key_map.h"
 #include "platform/term/mouse_reports.h"
+#include "platform/term/small_window.h"
 #include "platform/term/terminal_restore.h"
 
 #define NCURSES_NOMACROS 1
@@ -121,6 +123,7 @@ class TerminalConsole final : public Console {
   bool closed_ = false;
   bool mouse_sent_ = false;
   bool too_small_ = false;
+  bool leave_ = false;  // Esc or Ctrl-C in the too-small notice
   int drawn_small_rows_ = -1, drawn_small_cols_ = -1;
   bool need_full_ = true;
   std::array<Cell, kRows * kCols> shown_{};
@@ -212,6 +215,12 @@ TerminalConsole::TerminalConsole() {
     at_exit_registered = true;
   }
   open_ = true;
+
+  // A window too small for the grid: ask the terminal, once, to grow (many
+  // honour the xterm request); the notice stands until the window is resized.
+  winsize ws{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    WriteRaw(term::WindowSizeRequest(ws.ws_col, ws.ws_row));
 }
 
 void TerminalConsole::WriteRaw(std::string_view s) const {
@@ -264,22 +273,11 @@ void TerminalConsole::DrawTooSmall() {
   need_full_ = false;
   drawn_small_rows_ = LINES;
   drawn_small_cols_ = COLS;
-  const std::string msg = "SELKORAN needs a window of at least 80 x 25; this one is " +
-                          std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
   wattrset(stdscr, A_NORMAL);
   werase(stdscr);
-  // Wrapped at blanks, so that a narrow window still shows the whole notice.
-  size_t at = 0;
-  for (int row = 0; row < LINES && at < msg.size(); ++row) {
-    size_t take = msg.size() - at;
-    if (take > static_cast<size_t>(COLS)) {
-      const size_t blank = msg.rfind(' ', at + static_cast<size_t>(COLS));
-      take = blank != std::string::npos && blank > at ? blank - at : static_cast<size_t>(COLS);
-    }
-    mvwaddnstr(stdscr, row, 0, msg.c_str() + at, static_cast<int>(take));
-    at += take;
-    while (at < msg.size() && msg[at] == ' ') ++at;
-  }
+  const std::vector<std::string> notice = term::TooSmallNotice(COLS, LINES);
+  for (int row = 0; row < LINES && static_cast<size_t>(row) < notice.size(); ++row)
+    mvwaddstr(stdscr, row, 0, notice[static_cast<size_t>(row)].c_str());
   curs_set(0);
   cursor_state_ = 0;
   clearok(curscr, TRUE);
@@ -352,7 +350,28 @@ void TerminalConsole::Show() {
 // --- input ---
 
 void TerminalConsole::AddKey(Key k, Arrivals& a) {
-  if (too_small_) return;  // nothing can be seen: keys would act blindly
+  switch (term::ConsoleKeyOf(k, too_small_)) {
+    case term::ConsoleKey::kRepaint:
+      // What another program wrote to the terminal may have shifted or covered
+      // the picture: everything is drawn anew, the mouse mode sent again.
+      need_full_ = true;
+      mouse_sent_ = false;
+      return;
+    case term::ConsoleKey::kStop:
+      // Raw mode turns the suspend character into a key: do what it would have
+      // done. The stop handler gives the terminal back; after fg the whole
+      // screen is drawn anew.
+      kill(0, SIGTSTP);
+      return;
+    case term::ConsoleKey::kLeave:
+      leave_ = true;
+      a.key = a.any = true;
+      return;
+    case term::ConsoleKey::kDrop:
+      return;
+    case term::ConsoleKey::kPass:
+      break;
+  }
   // The PC's keyboard buffer held fifteen keys and dropped the rest; ours holds a
   // pasted field's worth. A flood beyond that is dropped, so that a screen that
   // answers each wrong key with a tone cannot fall hours behind the keyboard.
@@ -479,6 +498,10 @@ bool TerminalConsole::WaitFor(int64_t deadline, Look look) {
     sigaddset(&winch, SIGWINCH);
     sigprocmask(SIG_BLOCK, &winch, &old);
     const Arrivals a = ReadPending();
+    if (leave_) {
+      sigprocmask(SIG_SETMASK, &old, nullptr);
+      throw LeaveRequested{};
+    }
     if (look(a)) {
       sigprocmask(SIG_SETMASK, &old, nullptr);
       return true;
@@ -517,6 +540,7 @@ std::optional<Key> TerminalConsole::PollKey() {
     }
     if (!open_) Show();
     ReadPending();
+    if (leave_) throw LeaveRequested{};
   }
   if (keys_.empty()) return std::nullopt;
   const Key k = keys_.front();

@@ -8,6 +8,11 @@
 
 namespace sk::platform {
 
+// Raised from the console's waits when the user ends the program from the notice
+// of a window too small for the grid (Esc or Ctrl-C); the program ends with
+// status 1. Not a failure of the program, so not a std::exception.
+struct LeaveRequested {};
+
 // Opens the terminal (full-screen mode, raw keys, mouse) and installs the restore
 // handlers for SIGINT, SIGTERM, SIGHUP, SIGTSTP and the crash signals.
 std::unique_ptr<Console> OpenTerminalConsole();
