@@ -11,8 +11,9 @@ task=${1:-run}
 packages=(g++ cmake make pkg-config libzip-dev libncurses-dev zlib1g-dev)
 case $task in
   run) ;;
+  # The tests also assemble DOS programs of their own (nasm) and run them in DOSBox.
   test) packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev tmux zip unzip
-                   build-essential debhelper dpkg-dev) ;;
+                   nasm dosbox build-essential debhelper dpkg-dev) ;;
   deb) packages+=(build-essential debhelper dpkg-dev lintian) ;;
   *) echo "usage: $0 [run|test|deb]" >&2; exit 2 ;;
 esac

@@ -58,6 +58,8 @@ void StartLogging(Program& p, bool on) {
   log.WriteLine("");
   log.Commit();
   p.redirection_suffix = " > zip.out";
+  // What DOSBox prints while it runs a DOS program goes beside the log.
+  p.shell.SetDosBoxLog("DOSBOX.LOG");
 }
 
 void RunCommand(Program& p, std::string_view command_line) { p.shell.Run(command_line); }

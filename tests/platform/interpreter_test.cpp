@@ -221,8 +221,9 @@ TEST_F(Shell, MissingProgramReportsWithoutRaising) {
   EXPECT_NO_THROW(shell_->Run("C:\\NOPE\\NOSUCH ARG >> log.txt"));
   EXPECT_NO_THROW(shell_->Run("NOSUCH ARG >> log.txt"));
   EXPECT_EQ(Get("c/log.txt"), "Bad command or file name\r\nBad command or file name\r\n");
-  // A file that is there but cannot be executed is no program either.
-  Put("z/PLAIN.EXE", "MZ not a host program");
+  // A file that is there but cannot be executed (no host program, no DOS header)
+  // is no program either.
+  Put("z/PLAIN.EXE", "plain text, no program");
   shell_->Run("PLAIN > p.txt");
   EXPECT_EQ(Get("c/p.txt"), "Bad command or file name\r\n");
 }

@@ -192,7 +192,7 @@ void Interpreter::Run(std::string_view command_line) {
     SayFn say = [this, out](std::string_view line) { Say(out, line); };
     PrintFn print;
     if (printer_) print = printer_;
-    if (!RunBuiltin(fs_, cl, say, print)) RunProgram(cl, fds.in, fds.out);
+    if (!RunBuiltin(fs_, cl, say, print)) RunProgram(command_line, cl, fds.in, fds.out);
   }
 
   if (capture_for_printer) {
@@ -204,10 +204,14 @@ void Interpreter::Run(std::string_view command_line) {
   }
 }
 
-void Interpreter::RunProgram(const CommandLine& cl, int in_fd, int out_fd) {
+void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int in_fd, int out_fd) {
   std::string host = FindProgram(cl.program);
   if (host.empty()) {
     Say(out_fd, "Bad command or file name");
+    return;
+  }
+  if (IsDosExecutable(host)) {
+    RunDosProgram(line, cl, host, out_fd);
     return;
   }
   SpawnRequest rq;

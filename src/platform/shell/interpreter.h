@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos/dos_fs.h"
+#include "platform/shell/dos_program.h"
 
 namespace sk::shell {
 
@@ -58,9 +59,21 @@ class Interpreter {
   // handed over when it has ended. Without one, such a redirection is error 24.
   void SetPrinter(std::function<void(std::string_view job)> print) { printer_ = std::move(print); }
 
+  // A DOS program (an "MZ" header, or a .COM that is no host executable) runs
+  // through DOSBox. What DOSBox itself prints goes to the null device, or, once
+  // this names a file (resolved now), to that file: made anew by the first DOSBox
+  // run, appended to by the others.
+  void SetDosBoxLog(std::string_view dos_name);
+
  private:
   void RunUserShell();
-  void RunProgram(const CommandLine& cl, int in_fd, int out_fd);
+  void RunProgram(std::string_view line, const CommandLine& cl, int in_fd, int out_fd);
+  void RunDosProgram(std::string_view line, const CommandLine& cl, const std::string& host,
+                     int out_fd);
+  DosBoxSetup DosBoxSetupFor(std::string_view line, const CommandLine& cl,
+                             const std::string& host) const;
+  // One line for the user on the real terminal (nowhere without one).
+  void Notice(std::string_view line);
   // Host file a program word names (.COM, then .EXE; own folder, else the
   // current directory and then the DOS PATH); empty when there is none.
   std::string FindProgram(std::string_view word) const;
@@ -71,6 +84,9 @@ class Interpreter {
   dos::DosFs& fs_;
   TerminalHandover& terminal_;
   std::function<void(std::string_view)> printer_;
+  std::string dosbox_log_;  // host file, empty: DOSBox's messages go to the null device
+  bool dosbox_log_started_ = false;
+  bool dosbox_notice_given_ = false;  // the "install DOSBox" line is said once a run
 };
 
 }  // namespace sk::shell

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/shell/dosbox_guard.h"
 #include "platform/term/terminal_console.h"
 
 namespace sk::platform {
@@ -51,6 +52,7 @@ void EndingSignal(int sig) {
     if (g_restore.armed && !g_restore.full_screen) return;  // meant for the child program
   }
   const int saved_errno = errno;
+  shell::EndDosBoxNow();  // a DOS program's DOSBox and its files end with the manager
   RestoreTerminal();
   signal(sig, SIG_DFL);
   raise(sig);  // delivered as soon as the handler returns
