@@ -13,8 +13,10 @@ for tool in dpkg-buildpackage dpkg-deb dh; do
   fi
 done
 
-# No debug symbol package: it is not looked at here and only costs time.
-DEB_BUILD_OPTIONS="noddebs ${DEB_BUILD_OPTIONS:-}" \
+# Built as make deb builds it, but without optimisation, debug information and
+# the debug symbol package: the test looks at what the package holds and how it
+# runs, and a build at half the cost keeps the test run short.
+DEB_BUILD_OPTIONS="noddebs noopt ${DEB_BUILD_OPTIONS:-}" DEB_CXXFLAGS_APPEND=-g0 \
   "$source_dir/scripts/deb.sh" "$dir/deb" -j"${E2E_PACKAGE_JOBS:-2}" >"$dir/deb.out" 2>&1 ||
   { cat "$dir/deb.out" >&2; e2e_fail "the package did not build"; }
 debs=("$dir"/deb/selkoran_*.deb)
