@@ -67,8 +67,7 @@ struct Program {
   int exit_status = 0;  // 0 for a normal exit, non-zero after a failure
 
   // --- error trap ---
-  int site = 0;            // the site number of the step that is running
-  bool in_trap = false;
+  int site = 0;          // the site number of the step that is running
   int trap_failure = 0;  // error number of a failure raised while the trap worked (0: none)
 
   // --- setup file and file locations ---

@@ -71,29 +71,24 @@ std::string FatalErrorLine(int error, int site) {
 
 Entry Trap(Program& p, int error, int site) {
   const TrapRow& row = Decide(error, site);
-  p.in_trap = true;
   try {
     SiteScope scope(p.site, kTrapSite);
     Act(p, row, error, site);
   } catch (const DosError& e) {
     // A failure while the trap works is not decided by the table: the program
     // ends, and the error number is reported once the terminal is restored.
-    p.in_trap = false;
     p.trap_failure = e.error();
     p.exit_status = kFailedExitStatus;
     return Entry::kProgramExit;
   } catch (const std::bad_alloc&) {
-    p.in_trap = false;
     p.trap_failure = dos::err::kOutOfMemory;
     p.exit_status = kFailedExitStatus;
     return Entry::kProgramExit;
   } catch (const std::exception&) {
-    p.in_trap = false;
     p.trap_failure = dos::err::kBadArgument;
     p.exit_status = kFailedExitStatus;
     return Entry::kProgramExit;
   }
-  p.in_trap = false;
   if (row.failed_exit) p.exit_status = kFailedExitStatus;
   return row.next;
 }

@@ -199,7 +199,6 @@ TEST(ErrorTrap, AFailureWhileTheTrapWorksEndsTheProgramWithItsNumber) {
   pw.Run(Entry::kSetupFileReading);
   EXPECT_EQ(pw.prog.trap_failure, 57);
   EXPECT_EQ(pw.prog.exit_status, 1);
-  EXPECT_FALSE(pw.prog.in_trap);
   EXPECT_TRUE(pw.con.shots.empty());
   EXPECT_TRUE(ScreenIsBlankWhiteOnBlack(pw.con));  // program exit still ran
 }

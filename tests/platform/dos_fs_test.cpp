@@ -215,7 +215,6 @@ TEST_F(Tree, HostToDosAndPathVariable) {
 
   DosFs dosish(sk::dos::MakeDriveMap(root_ + "/z", nullptr), "C:\\UTIL;C:\\DOS");
   EXPECT_EQ(dosish.DosPathVariable(), "Z:\\;C:\\UTIL;C:\\DOS");
-  EXPECT_EQ(plain.Comspec(), "Z:\\COMMAND.COM");
 }
 
 TEST_F(Tree, ReadsTextWithEitherLineEnd) {
@@ -227,7 +226,6 @@ TEST_F(Tree, ReadsTextWithEitherLineEnd) {
 
   sk::dos::TextReader r(*dos_, "MIXED.TXT");
   for (const char* want : {"one", "two", "three", "", "last"}) EXPECT_EQ(r.ReadLine(), want);
-  EXPECT_TRUE(r.AtEnd());
   EXPECT_EQ(ErrorOf([&] { r.ReadLine(); }), err::kPastEnd);
   sk::dos::TextReader e(*dos_, "EMPTY.TXT");
   EXPECT_EQ(ErrorOf([&] { e.ReadLine(); }), err::kPastEnd);

@@ -76,7 +76,6 @@ class DosFs {
   // Z:\ first, then each host PATH folder as a C: path (folders holding a blank or
   // ";" left out); a host PATH that already holds ";" is taken as it is.
   std::string DosPathVariable() const;
-  std::string Comspec() const { return "Z:\\COMMAND.COM"; }
   // The drive map in the SELKORAN_DRIVES form ("C=/;Z=/opt/z"), so that a program
   // started from here sees the same drives (roots holding ";" left out).
   std::string DriveSetting() const;
@@ -97,7 +96,6 @@ class TextReader {
  public:
   TextReader(const DosFs& fs, std::string_view dos_name);
   std::string ReadLine();
-  bool AtEnd() const;
   void Close();
 
  private:

@@ -12,8 +12,6 @@ std::string TextReader::ReadLine() {
   return lines_[next_++];
 }
 
-bool TextReader::AtEnd() const { return next_ >= lines_.size(); }
-
 void TextReader::Close() {
   lines_.clear();
   next_ = 0;
