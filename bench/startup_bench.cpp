@@ -22,8 +22,8 @@
 #include "platform/dos/dos_fs.h"
 #include "platform/printer.h"
 #include "platform/shell/interpreter.h"
-#include "platform/virtual_console.h"
 #include "startup/main_loop.h"
+#include "support/virtual_console.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "platform/shell/interpreter.h"
 #include "platform/term/cell_style.h"
 #include "platform/text_grid.h"
-#include "platform/virtual_console.h"
 #include "startup/main_loop.h"
+#include "support/virtual_console.h"
 
 // Last: the terminfo header defines many short macro names.
 #include <term.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/ui.h"
-#include "platform/virtual_console.h"
+#include "support/virtual_console.h"
 
 namespace sk::console {
 namespace {

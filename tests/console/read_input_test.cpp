@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/input.h"
-#include "platform/virtual_console.h"
+#include "support/virtual_console.h"
 
 namespace sk::console {
 namespace {

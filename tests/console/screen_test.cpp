@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/virtual_console.h"
+#include "support/virtual_console.h"
 
 namespace sk::console {
 namespace {

@@ -14,9 +14,9 @@
 #include "console/ui.h"
 #include "params/params.h"
 #include "platform/dos/dos_error.h"
-#include "platform/virtual_console.h"
 #include "startup/main_loop.h"
 #include "startup/trap.h"
+#include "support/virtual_console.h"
 #include "support/world.h"
 
 namespace sk::test {

@@ -9,9 +9,9 @@
 
 #include "core/program.h"
 #include "platform/dos/dos_error.h"
-#include "platform/virtual_console.h"
 #include "startup/main_loop.h"
 #include "startup/setup.h"
+#include "support/virtual_console.h"
 #include "support/world.h"
 
 namespace sk::test {

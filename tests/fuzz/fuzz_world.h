@@ -17,7 +17,7 @@
 #include "platform/dos/dos_fs.h"
 #include "platform/printer.h"
 #include "platform/shell/interpreter.h"
-#include "platform/virtual_console.h"
+#include "support/virtual_console.h"
 
 namespace sk::fuzz {
 

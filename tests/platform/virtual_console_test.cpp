@@ -1,6 +1,6 @@
 // The test console's virtual clock: pauses, tones and the date, and how scripted
 // keys and mouse events meet a pause.
-#include "platform/virtual_console.h"
+#include "support/virtual_console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/virtual_console.h"
+#include "support/virtual_console.h"
 
 #include <algorithm>
 #include <cmath>
