@@ -98,7 +98,7 @@ std::optional<ColourNumber> AskColourNumber(Program& p, const std::string& promp
       console::ReadInput(ui, 21, 23 + static_cast<int>(prompt.size()), 2, 6, 0);
 
   std::optional<std::string> candidate;
-  if (in.key == 1)
+  if (in.key == 1 && !ui.extended_key_flag)
     candidate = in.text;
   else if (ui.extended_key_flag && in.key >= 0 && in.key <= 15)
     candidate = std::to_string(in.key);  // a click on the list row of that colour

@@ -101,6 +101,9 @@ TEST_F(Colours, ChoosingColours) {
       {"F5 1 4", [](auto& c) { c.Scan(kF5).Type("14"); }, "-C14", {}},
       {"F5 click on colour 0", [](auto& c) { c.Scan(kF5).Click(3, 20); }, "-C0", {}},
       {"F5 click on colour 15", [](auto& c) { c.Scan(kF5).Click(18, 51); }, "-C15", {}},
+      // Colours 1 and 13 share their numbers with the typed-text and Enter key codes.
+      {"F6 click on colour 1", [](auto& c) { c.Scan(kF6).Click(4, 30); }, "-D1", {}},
+      {"F5 click on colour 13", [](auto& c) { c.Scan(kF5).Click(16, 10); }, "-C13", {}},
       {"F6 16", [](auto& c) { c.Scan(kF6).Type("16"); }, "off", {100}},
       {"F6 x", [](auto& c) { c.Scan(kF6).Type("x\r"); }, "off", {1000}},
       {"F6 Enter", [](auto& c) { c.Scan(kF6).Enter(); }, "off", {100}},
