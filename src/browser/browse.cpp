@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kListScreen = 1;
 constexpr int kGridScreen = 12;
-constexpr int kHeldMode = 1;
 constexpr int kUpCell = -32;  // the arrow cell that closes the letter grid
 
 void OpenScreen(Program& p) {
@@ -75,7 +74,8 @@ class Browser {
       p_.site = kSiteBrowseWaiting;
       p_.current_entry = Current();
       BlankLetterGrid();
-      const console::Input in = console::ReadInput(p_.ui, 0, 0, 1, kListScreen, kHeldMode);
+      const console::Input in = console::ReadInput(
+          p_.ui, {.max_length = 1, .screen = kListScreen, .mouse_mode = console::MouseMode::kHeld});
       p_.site = kSiteBrowseHandling;
       if (std::optional<std::string> result = Handle(in, step)) {
         p_.site = kSiteBrowseLeaving;
@@ -114,19 +114,19 @@ class Browser {
 
   std::optional<std::string> Handle(const console::Input& in, Step& step) {
     step = Step::kMarker;
-    if (!p_.ui.extended_key_flag) {
+    if (!in.extended) {
       if (in.key < 0) {
         ClickLine(-in.key);
-      } else if (in.key == 1) {
+      } else if (in.Is(console::kKeyText)) {
         const std::string letter = dos::ToUpper(in.text.substr(0, 1));
         if (letter == "E" || letter == "N" || letter == "A" || letter == "D") {
           p_.site = kSiteBrowseCommand;
           return "$" + letter;
         }
-      } else if (in.key == 13) {
+      } else if (in.Is(console::kKeyEnter)) {
         p_.site = kSiteBrowseName;
         return dos::ToUpper(p_.index.At(Current()).name);
-      } else if (in.key == 27) {
+      } else if (in.Is(console::kKeyEsc)) {
         return std::string("$E");
       }
       return std::nullopt;
@@ -207,10 +207,11 @@ class Browser {
       SiteScope site(p_.site, kSiteBrowseLeaving);
       DrawLetterGrid(p_.ui, 1);
     }
-    const console::Input in = console::ReadInput(p_.ui, 0, 0, 1, kGridScreen, kHeldMode);
-    if (p_.ui.extended_key_flag || in.key == kUpCell) return Step::kWait;
+    const console::Input in = console::ReadInput(
+        p_.ui, {.max_length = 1, .screen = kGridScreen, .mouse_mode = console::MouseMode::kHeld});
+    if (in.extended || in.key == kUpCell) return Step::kWait;
     int letter = std::abs(in.key);
-    if (in.key == 1)
+    if (in.Is(console::kKeyText))
       letter = static_cast<unsigned char>(dos::ToUpper(in.text.substr(0, 1)).c_str()[0]);
     if (letter < 'A' || letter > 'Z') return Step::kWait;
     const Position found = FindLetter(p_.index, letter);

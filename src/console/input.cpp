@@ -14,36 +14,35 @@ int FindHotZone(int screen, int row, int column) {
 
 namespace {
 
-constexpr char kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
-
 bool IsRepeatPosition(int position) {
   return position >= kRepeatFirstPosition && position <= kRepeatLastPosition;
 }
 
-// What one wait for a key produced: a key string (one character, or character 0
-// and a scan code), or a zone with a negative code; `zone` is the table position of
-// the zone a click hit (0 for a typed key or a right click).
+// What one wait for a key produced: a key (a character, or character 0 and a scan
+// code), or a zone with a negative code; `zone` is the table position of the zone a
+// click hit (0 for a typed key or a right click).
 struct Got {
-  std::string key;
+  platform::Key key;
   bool negative = false;
   int code = 0;
   int zone = 0;
+
+  bool Extended() const { return !negative && key.ch == 0; }
 };
 
 // Turns a hit zone into what it stands for.
-void TakeZone(Ui& ui, int position, Got& got) {
+void TakeZone(int position, Got& got) {
   const int code = kHotZones[static_cast<size_t>(position - 1)].code;
   got.zone = position;
-  got.key.clear();
+  got.key = platform::Key{};
   got.negative = false;
   if (code < 0) {
     got.negative = true;
     got.code = code;
   } else if (code >= 1000) {
-    got.key = std::string{'\0', static_cast<char>(code - 1000)};
-    ui.extended_key_flag = true;
+    got.key.scan = static_cast<uint8_t>(code - 1000);
   } else {
-    got.key = std::string(1, static_cast<char>(code));
+    got.key.ch = static_cast<uint8_t>(code);
   }
 }
 
@@ -90,7 +89,7 @@ bool PollMouse(Ui& ui, int screen, bool held_mode, HeldSeen& seen, Got& got,
   }
   bool took = false;
   if (right) {
-    got.key = std::string(1, kEnter);
+    got.key = platform::Key{kKeyEnter, 0};
     took = true;
   }
   if (!left) return took;
@@ -112,17 +111,16 @@ bool PollMouse(Ui& ui, int screen, bool held_mode, HeldSeen& seen, Got& got,
   } else {
     ui.repeat_zone = 0;
   }
-  TakeZone(ui, position, got);
+  TakeZone(position, got);
   return true;
 }
 
-// Blocks until a key string or a negative zone is obtained.
+// Blocks until a key or a negative zone is obtained.
 Got WaitForKey(Ui& ui, int screen, bool held_mode, bool buffer_empty, HeldSeen& seen) {
   Got got;
   for (;;) {
     if (auto k = ui.con.PollKey()) {
-      got.key = k->ch != 0 ? std::string(1, static_cast<char>(k->ch))
-                           : std::string{'\0', static_cast<char>(k->scan)};
+      got.key = *k;
       ui.repeat_zone = 0;
       return got;
     }
@@ -150,10 +148,11 @@ void WaitForRelease(Ui& ui) {
 
 }  // namespace
 
-Input ReadInput(Ui& ui, int row, int column, int max_length, int screen, int mouse_mode) {
+Input ReadInput(Ui& ui, const InputRequest& request) {
   auto& con = ui.con;
   MouseDriver& mouse = ui.mouse;
-  ui.extended_key_flag = false;
+  const int row = request.row, column = request.col;
+  const int max_length = request.max_length, screen = request.screen;
   mouse.Show();
   if (screen > 0 && mouse.present) mouse.ClearCounters();
 
@@ -163,14 +162,14 @@ Input ReadInput(Ui& ui, int row, int column, int max_length, int screen, int mou
   const int field_row = con.CursorRow();
   const int start_column = con.CursorCol();
   int current_column = start_column;
-  const bool held_mode = mouse_mode == 1;
+  const bool held_mode = request.mouse_mode == MouseMode::kHeld;
   std::string buffer;
   HeldSeen seen;
 
   auto finish = [&] {
     if (!buffer.empty()) {
       result.text = buffer;
-      result.key = 1;
+      result.key = kKeyText;
     }
   };
 
@@ -187,23 +186,23 @@ Input ReadInput(Ui& ui, int row, int column, int max_length, int screen, int mou
         result.key = got.code;
         break;
       }
-      if (got.key.size() == 2) {
-        result.key = static_cast<unsigned char>(got.key[1]);
-        ui.extended_key_flag = true;
+      if (got.Extended()) {
+        result.key = got.key.scan;
+        result.extended = true;
         break;
       }
-      const char c = got.key[0];
-      if (c == kBackspace || c == kTab || c == kEnter || c == kEsc) {
+      const int c = got.key.ch;
+      if (c == kKeyBackspace || c == kKeyTab || c == kKeyEnter || c == kKeyEsc) {
         result.key = c;
         break;
       }
     }
-    if (got.key.size() == 2 || got.key[0] == kEsc || got.key[0] == kTab) {
+    if (got.Extended() || got.key.ch == kKeyEsc || got.key.ch == kKeyTab) {
       result.key = 0;  // typing abandoned: the text is dropped
       break;
     }
-    const char c = got.key[0];
-    if (c == kBackspace) {
+    const char c = static_cast<char>(got.key.ch);
+    if (c == kKeyBackspace) {
       if (current_column - 1 >= start_column) {
         --current_column;
         buffer.pop_back();
@@ -215,7 +214,7 @@ Input ReadInput(Ui& ui, int row, int column, int max_length, int screen, int mou
       }
       continue;
     }
-    if (c != kEnter) {
+    if (c != kKeyEnter) {
       if (static_cast<int>(buffer.size()) < max_length) {
         buffer += c;
         if (echo) {

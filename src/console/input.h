@@ -25,12 +25,40 @@ inline constexpr int kRepeatRateMs = 50;
 // The position (1-based) of the first zone of `screen` that (row, column) hits, or 0.
 int FindHotZone(int screen, int row, int column);
 
+// Key codes that are not scan codes: a typed text and the keys that end an empty field.
+inline constexpr int kKeyText = 1;
+inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyTab = 9;
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEsc = 27;
+
 struct Input {
-  int key = 0;       // the key code
-  std::string text;  // the typed text when key is 1
+  int key = 0;            // the key code
+  bool extended = false;  // key is the scan code of an extended key (or of a zone's)
+  std::string text;       // the typed text when key is kKeyText
+
+  // This key code, not a scan code of the same number.
+  bool Is(int code) const { return !extended && key == code; }
+  // The extended key with this scan code.
+  bool IsScan(int scan_code) const { return extended && key == scan_code; }
 };
 
-// mouse_mode 1: held mode; any other value: click mode.
-Input ReadInput(Ui& ui, int row, int column, int max_length, int screen, int mouse_mode);
+enum class MouseMode {
+  kClick,  // a press counts when it is let go
+  kHeld,   // a held button is taken at once; the list zones repeat
+};
+
+// What to read: where the typed text is echoed (only when row and column are both
+// above 0; otherwise nothing is written and the cursor stays), how long it may be,
+// and which screen's hot zones a click hits (0: none, the mouse is not looked at).
+struct InputRequest {
+  int row = 0;
+  int col = 0;
+  int max_length = 1;
+  int screen = 0;
+  MouseMode mouse_mode = MouseMode::kClick;
+};
+
+Input ReadInput(Ui& ui, const InputRequest& request);
 
 }  // namespace sk::console

@@ -1,6 +1,6 @@
 #pragma once
 // What every screen shares for drawing and input: the console, the mouse driver
-// layer, the colour map with its accent colours, and the extended key flag.
+// layer and the colour map with its accent colours.
 #include <array>
 #include <cstdint>
 
@@ -49,7 +49,6 @@ struct Ui {
   platform::Console& con;
   MouseDriver mouse;
   ColourMap cmap = BuildColourMap(true);
-  bool extended_key_flag = false;
   // Hold-to-repeat timing of the list zones in held mouse mode.
   int repeat_zone = 0;
   int64_t repeat_next_ms = 0;

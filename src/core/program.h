@@ -53,7 +53,7 @@ struct Program {
   shell::Interpreter& shell;
   platform::Printer& printer;
 
-  // --- console: mouse driver layer, colour map, extended key flag ---
+  // --- console: mouse driver layer, colour map ---
   console::Ui ui;
 
   // --- start-up and main loop ---

@@ -49,9 +49,9 @@ Entry Maintenance(Program& p) {
     console::PrintHighlighted(p.ui, cmap[30], "Continue: {Y}es, {N}o ", cmap[7]);
     p.ui.mouse.Show();
 
-    const console::Input in = console::ReadInput(p.ui, 0, 0, 1, 2, 0);
+    const console::Input in = console::ReadInput(p.ui, {.max_length = 1, .screen = 2});
     const std::string answer = dos::ToUpper(in.text);
-    if (in.key == 1 && (answer == "Y" || answer == "N")) {
+    if (in.Is(console::kKeyText) && (answer == "Y" || answer == "N")) {
       p.maint_answer = answer;
       p.con.SetColours(cmap[7], cmap[4]);
       WriteAt(p, 21, 59, answer);

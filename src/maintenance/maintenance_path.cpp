@@ -42,15 +42,17 @@ Entry MaintenancePathStep(Program& p) {
   std::string typed;
   for (;;) {
     p.con.SetColours(cmap[14], cmap[4]);
-    const console::Input in = console::ReadInput(p.ui, 21, 38, 35, 3, 0);
-    const bool plain_key = !p.ui.extended_key_flag;  // not a scan code of the same number
-    if (plain_key && in.key == 27) {
+    const console::Input in =
+        console::ReadInput(p.ui, {.row = 21, .col = 38, .max_length = 35, .screen = 3});
+    if (in.Is(console::kKeyEsc)) {
       p.maint_answer.assign(1, 'N');  // not = "N": GCC 12 warns wrongly (-Wrestrict)
       BlankDialogArea(p);
       return Entry::kTileBrowser;
     }
-    if (plain_key && (in.key == 1 || in.key == 13) && !PathRefused(in.key == 1 ? in.text : std::string())) {
-      typed = in.key == 1 ? in.text : std::string();
+    const bool typed_text = in.Is(console::kKeyText);
+    if ((typed_text || in.Is(console::kKeyEnter)) &&
+        !PathRefused(typed_text ? in.text : std::string())) {
+      typed = typed_text ? in.text : std::string();
       break;
     }
     p.con.Tone(1000, 6);

@@ -94,13 +94,13 @@ std::optional<ColourNumber> AskColourNumber(Program& p, const std::string& promp
   p.con.Locate(21, 23, true);
   p.con.SetColours(c[15], c[4]);
   p.con.Write(prompt);
-  console::Input in =
-      console::ReadInput(ui, 21, 23 + static_cast<int>(prompt.size()), 2, 6, 0);
+  console::Input in = console::ReadInput(
+      ui, {.row = 21, .col = 23 + static_cast<int>(prompt.size()), .max_length = 2, .screen = 6});
 
   std::optional<std::string> candidate;
-  if (in.key == 1 && !ui.extended_key_flag)
+  if (in.Is(console::kKeyText))
     candidate = in.text;
-  else if (ui.extended_key_flag && in.key >= 0 && in.key <= 15)
+  else if (in.extended && in.key >= 0 && in.key <= 15)
     candidate = std::to_string(in.key);  // a click on the list row of that colour
 
   if (!candidate) {
@@ -169,16 +169,16 @@ std::string ColourScreen(Program& p) {
 
   for (;;) {
     p.con.Grid().SetCursorVisible(false);
-    console::Input in = console::ReadInput(ui, 0, 0, 1, 5, 0);
-    if (in.key == 27 && !ui.extended_key_flag) {
+    console::Input in = console::ReadInput(ui, {.max_length = 1, .screen = 5});
+    if (in.Is(console::kKeyEsc)) {
       st.background_text.clear();
       st.mouse_text.clear();
       p.background_colour = 0;
       p.mouse_colour = 0;
       break;
     }
-    if (ui.extended_key_flag && in.key == 67) break;
-    if (ui.extended_key_flag && in.key == 63) {
+    if (in.IsScan(platform::scan::kF9)) break;
+    if (in.IsScan(platform::scan::kF5)) {
       if (auto n = AskColourNumber(p, "Enter Background No: ")) {
         st.background_text = "-C" + n->text;
         p.background_colour = n->value;
@@ -186,7 +186,7 @@ std::string ColourScreen(Program& p) {
       }
       continue;
     }
-    if (ui.extended_key_flag && in.key == 64) {
+    if (in.IsScan(platform::scan::kF6)) {
       if (auto n = AskColourNumber(p, "Enter Mouse No: ")) {
         st.mouse_text = "-D" + n->text;
         p.mouse_colour = n->value;

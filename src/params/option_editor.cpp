@@ -107,11 +107,12 @@ void EnterValue(Program& p, size_t r) {
   p.con.Locate(row, kValueColumn, true);
   p.con.SetColours(c[14], c[0]);
   p.con.Write(std::string(static_cast<size_t>(width), ' '));
-  console::Input in = console::ReadInput(ui, row, kValueColumn, width, 0, 0);
+  console::Input in =
+      console::ReadInput(ui, {.row = row, .col = kValueColumn, .max_length = width});
 
   bool accepted = false;
   bool unset = false;  // accepted, but means "not set"
-  if (in.key == 1) {
+  if (in.Is(console::kKeyText)) {
     if (r == kRowStatFile) {
       accepted = FitsStatFileName(in.text);
       unset = Trim(in.text).empty();
@@ -211,12 +212,12 @@ std::optional<Entry> Clear(Program& p) {
     console::DrawBox(ui, 19, 29, 21, 53, 1, c[3], c[0]);
     p.con.Locate(20, 30, false);
     console::PrintHighlighted(ui, c[28], "Confirm Deletion: {Y,N}", c[0]);
-    console::Input in = console::ReadInput(ui, 0, 0, 1, 8, 0);
-    if (in.key == 1) {
+    console::Input in = console::ReadInput(ui, {.max_length = 1, .screen = 8});
+    if (in.Is(console::kKeyText)) {
       confirmed = Upper(in.text) == "Y";
       break;
     }
-    if (in.key == 27 && !ui.extended_key_flag) break;
+    if (in.Is(console::kKeyEsc)) break;
     p.con.Tone(90, 4);
   }
   if (!confirmed) {
@@ -274,8 +275,9 @@ Entry OptionEditor(Program& p) {
     p.con.Locate(20, 33, true);
     p.con.SetColours(c[15], c[4]);
     p.con.Write("Select {A-K}      ");
-    console::Input in = console::ReadInput(ui, 20, 47, 1, 7, 0);
-    if (in.key == 1) {
+    console::Input in =
+        console::ReadInput(ui, {.row = 20, .col = 47, .max_length = 1, .screen = 7});
+    if (in.Is(console::kKeyText)) {
       std::string letter = Upper(in.text);
       char l = letter.empty() ? '\0' : letter[0];
       if (l < 'A' || l > 'K') {
@@ -295,19 +297,21 @@ Entry OptionEditor(Program& p) {
       }
       continue;
     }
-    if (!ui.extended_key_flag) {
-      if (in.key == 27) {
+    if (!in.extended) {
+      if (in.key == console::kKeyEsc) {
         p.keep_index = true;
         return Entry::kMainScreen;
       }
       continue;  // Enter, Tab, Backspace on the empty prompt
     }
     switch (in.key) {
-      case 67: return Save(p);
-      case 65:
+      case platform::scan::kF9:
+        return Save(p);
+      case platform::scan::kF7:
         if (auto next = Clear(p)) return *next;
         break;
-      case 62: return StatisticsCommand(p);
+      case platform::scan::kF4:
+        return StatisticsCommand(p);
       default: break;  // other function keys: asked again, no sound
     }
   }

@@ -39,12 +39,12 @@ bool ChooseKind(Program& p) {
   p.con.Locate(11, 30);
   p.con.Write("Select ARG or PRM:");
   for (;;) {
-    console::Input in = console::ReadInput(ui, 0, 0, 1, 11, 0);
-    if (in.key == 1 && (in.text == "1" || in.text == "2")) {
+    console::Input in = console::ReadInput(ui, {.max_length = 1, .screen = 11});
+    if (in.Is(console::kKeyText) && (in.text == "1" || in.text == "2")) {
       p.param_file_kind = in.text == "2" ? ".PRM" : ".ARG";
       return true;
     }
-    if (in.key == 27 && !ui.extended_key_flag) return false;
+    if (in.Is(console::kKeyEsc)) return false;
     p.con.Tone(130, 3);
   }
 }

@@ -40,20 +40,21 @@ Entry StatisticsCommand(Program& p) {
 
   std::string name;
   for (;;) {
-    console::Input in = console::ReadInput(ui, 15, 38, 8, 9, 0);
-    if (in.key == 1 && UsableName(in.text)) {
+    console::Input in =
+        console::ReadInput(ui, {.row = 15, .col = 38, .max_length = 8, .screen = 9});
+    if (in.Is(console::kKeyText) && UsableName(in.text)) {
       name = Upper(Trim(in.text));
       break;
     }
-    if (in.key == 13 && !ui.extended_key_flag) {
+    if (in.Is(console::kKeyEnter)) {
       name = "TESSTATS";
       break;
     }
-    if (in.key == 68 && ui.extended_key_flag) {
+    if (in.IsScan(platform::scan::kF10)) {
       name = Upper(p.param_tile_name).substr(0, 8);
       break;
     }
-    if (in.key == 27 && !ui.extended_key_flag) return Entry::kOptionEditor;
+    if (in.Is(console::kKeyEsc)) return Entry::kOptionEditor;
     p.con.Tone(90, 4);
   }
   p.con.Locate(15, 38);
@@ -64,8 +65,8 @@ Entry StatisticsCommand(Program& p) {
   console::PrintHighlighted(ui, c[14], " {E}dit or {D}isplay ", c[7]);
   std::string sw;
   for (;;) {
-    console::Input in = console::ReadInput(ui, 0, 0, 1, 10, 0);
-    if (in.key == 1) {
+    console::Input in = console::ReadInput(ui, {.max_length = 1, .screen = 10});
+    if (in.Is(console::kKeyText)) {
       std::string letter;
       for (char ch : Upper(in.text))
         if (ch != ' ') letter += ch;
@@ -73,7 +74,7 @@ Entry StatisticsCommand(Program& p) {
         sw = "-" + letter;
         break;
       }
-    } else if (in.key == 27 && !ui.extended_key_flag) {
+    } else if (in.Is(console::kKeyEsc)) {
       return Entry::kOptionEditor;
     }
     p.con.Tone(110, 3);

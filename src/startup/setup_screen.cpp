@@ -132,51 +132,65 @@ Entry SetupScreen(Program& p) {
     con.Locate(i + 9, 40);
     con.Write(Fit(PathOf(p, i), kFieldLength));
 
-    const console::Input in = console::ReadInput(ui, i + 9, 40, kFieldLength, 4, 1);
+    const console::Input in = console::ReadInput(ui, {.row = i + 9,
+                                                      .col = 40,
+                                                      .max_length = kFieldLength,
+                                                      .screen = 4,
+                                                      .mouse_mode = console::MouseMode::kHeld});
     p.previous_field = i;
     bool next_field = false;
-    // Character codes and scan codes share numbers; only these three differ in meaning.
-    const bool scan_clash = ui.extended_key_flag && (in.key == 1 || in.key == 13 || in.key == 27);
-    switch (scan_clash ? -1000 : in.key) {
-      case 27:
-        return Entry::kProgramExit;
-      case 64:  // F6
-        if (p.forced_setup) return Save(p);
-        p.tool_paths = p.saved_paths;
-        p.keep_index = true;
-        return Entry::kMainScreen;
-      case 67:  // F9
-        return Save(p);
-      case 72:  // Up
-        i = i == 1 ? kToolCount : i - 1;
-        break;
-      case 80:  // Down
-        i = i == kToolCount ? 1 : i + 1;
-        break;
-      case 59: case 60: case 61: case 62: case 63:  // F1 to F5
-        i = in.key - 58;
-        break;
-      case 66:  // F8
-        return ShellEscape(p);
-      case 13:  // Enter without typing keeps the path; one of spaces only empties it
-        if (BlankText(PathOf(p, i))) PathOf(p, i).clear();
-        next_field = true;
-        break;
-      case 1: {
-        if (PathUnfitForCommands(in.text)) {
+    if (in.extended) {
+      switch (in.key) {
+        case platform::scan::kF6:
+          if (p.forced_setup) return Save(p);
+          p.tool_paths = p.saved_paths;
+          p.keep_index = true;
+          return Entry::kMainScreen;
+        case platform::scan::kF9:
+          return Save(p);
+        case platform::scan::kUp:
+          i = i == 1 ? kToolCount : i - 1;
+          break;
+        case platform::scan::kDown:
+          i = i == kToolCount ? 1 : i + 1;
+          break;
+        case platform::scan::kF1:
+        case platform::scan::kF2:
+        case platform::scan::kF3:
+        case platform::scan::kF4:
+        case platform::scan::kF5:
+          i = in.key - platform::scan::kF1 + 1;
+          break;
+        case platform::scan::kF8:
+          return ShellEscape(p);
+        default:
           con.Tone(1000, 6);
           break;
-        }
-        p.site = kSiteSetupNormalise;
-        std::string normalised = NormaliseSetupPath(in.text);
-        p.site = kSiteSetupSave;
-        PathOf(p, i) = std::move(normalised);
-        next_field = true;
-        break;
       }
-      default:
-        con.Tone(1000, 6);
-        break;
+    } else {
+      switch (in.key) {
+        case console::kKeyEsc:
+          return Entry::kProgramExit;
+        case console::kKeyEnter:  // without typing keeps the path; one of spaces only empties it
+          if (BlankText(PathOf(p, i))) PathOf(p, i).clear();
+          next_field = true;
+          break;
+        case console::kKeyText: {
+          if (PathUnfitForCommands(in.text)) {
+            con.Tone(1000, 6);
+            break;
+          }
+          p.site = kSiteSetupNormalise;
+          std::string normalised = NormaliseSetupPath(in.text);
+          p.site = kSiteSetupSave;
+          PathOf(p, i) = std::move(normalised);
+          next_field = true;
+          break;
+        }
+        default:
+          con.Tone(1000, 6);
+          break;
+      }
     }
     if (next_field) i = i == kToolCount ? 1 : i + 1;
     p.current_field = i;

@@ -42,7 +42,6 @@ Entry StartUp(Program& p) {
   p.builtin_arg_flag = false;
   p.index.count = 0;
   p.index.last_window = 0;
-  p.ui.extended_key_flag = false;
 
   archive::StartLogging(p, Contains(p.command_line, "/Z"));
 

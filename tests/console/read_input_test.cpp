@@ -12,12 +12,12 @@ namespace {
 using platform::Cell;
 using platform::VirtualConsole;
 
-constexpr int kClickMode = 0, kHeldMode = 1;
+constexpr MouseMode kClickMode = MouseMode::kClick, kHeldMode = MouseMode::kHeld;
 
 struct ReadInputTest : ::testing::Test {
   ReadInputTest() { ui.mouse.Reset(); }
-  Input Read(int row, int column, int max_length, int screen, int mode) {
-    return ReadInput(ui, row, column, max_length, screen, mode);
+  Input Read(int row, int column, int max_length, int screen, MouseMode mode) {
+    return ReadInput(ui, {row, column, max_length, screen, mode});
   }
   // Both buttons' events applied to the driver with no poll in between.
   std::function<void()> Quick(std::function<void(platform::MouseModel&)> fn) {
@@ -66,12 +66,11 @@ TEST_F(ReadInputTest, KeyboardResults) {
     VirtualConsole vc;
     Ui u{vc};
     u.mouse.Reset();
-    u.extended_key_flag = true;  // cleared on entry
     c.script(vc);
-    const Input in = ReadInput(u, 0, 0, c.max_length, 1, kClickMode);
+    const Input in = ReadInput(u, {.max_length = c.max_length, .screen = 1});
     EXPECT_EQ(in.key, c.key);
     EXPECT_EQ(in.text, c.text);
-    EXPECT_EQ(u.extended_key_flag, c.flag);
+    EXPECT_EQ(in.extended, c.flag);
     EXPECT_EQ(vc.Pending(), c.left_over);
   }
 }
@@ -127,7 +126,7 @@ TEST_F(ReadInputTest, ClicksOnZones) {
       {"the grid's up-arrow cell", 12, 21, 63, 1, 0, -32, "", false},
       {"the right button is Enter anywhere", 4, 2, 2, 35, 1, 13, "", false},
   };
-  for (int mode : {kClickMode, kHeldMode})
+  for (MouseMode mode : {kClickMode, kHeldMode})
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << (mode == kHeldMode ? " (held)" : " (click)"));
       VirtualConsole vc;
@@ -136,14 +135,14 @@ TEST_F(ReadInputTest, ClicksOnZones) {
       vc.Click(c.row, c.column, c.button);
       Input in;
       try {
-        in = ReadInput(u, 0, 0, c.max_length, c.screen, mode);
+        in = ReadInput(u, {.max_length = c.max_length, .screen = c.screen, .mouse_mode = mode});
       } catch (const platform::ScriptEnded&) {
         ADD_FAILURE() << "still waiting";
         continue;
       }
       EXPECT_EQ(in.key, c.key);
       EXPECT_EQ(in.text, c.text);
-      EXPECT_EQ(u.extended_key_flag, c.flag);
+      EXPECT_EQ(in.extended, c.flag);
       EXPECT_FALSE(vc.Mouse().CursorShown());
     }
 }
@@ -151,7 +150,8 @@ TEST_F(ReadInputTest, ClicksOnZones) {
 TEST_F(ReadInputTest, IgnoredClicksKeepTheRoutineWaiting) {
   struct Case {
     const char* name;
-    int screen, mode;
+    int screen;
+    MouseMode mode;
     std::function<void(VirtualConsole&)> script;  // mouse activity before the key "q"
   };
   const Case cases[] = {
@@ -210,7 +210,7 @@ TEST_F(ReadInputTest, IgnoredClicksKeepTheRoutineWaiting) {
     u.mouse.Reset();
     c.script(vc);
     vc.Type("q");
-    const Input in = ReadInput(u, 0, 0, 1, c.screen, c.mode);
+    const Input in = ReadInput(u, {.max_length = 1, .screen = c.screen, .mouse_mode = c.mode});
     EXPECT_EQ(in.key, 1);
     EXPECT_EQ(in.text, "q");
   }
@@ -255,7 +255,7 @@ TEST_F(ReadInputTest, ARightAndALeftClickInOnePoll) {
       m.Press(0, 8, col);
       m.Release(0, 8, col);
     });
-    const Input in = ReadInput(u, 0, 0, 1, 1, kClickMode);
+    const Input in = ReadInput(u, {.max_length = 1, .screen = 1});
     EXPECT_EQ(in.key, key);
     EXPECT_EQ(in.text, text);
   }
@@ -276,7 +276,7 @@ TEST_F(ReadInputTest, WithoutADriverClicksAreNotLookedAt) {
   Ui u{vc};
   u.mouse.Reset();
   vc.Click(8, 38).Type("z");
-  EXPECT_EQ(ReadInput(u, 0, 0, 1, 1, kHeldMode).text, "z");
+  EXPECT_EQ(ReadInput(u, {.max_length = 1, .screen = 1, .mouse_mode = kHeldMode}).text, "z");
   EXPECT_FALSE(u.mouse.cursor_visible);
 }
 
@@ -322,7 +322,7 @@ TEST_F(ReadInputTest, MovingToAnotherListLineWhileHeldAnswersAtOnce) {
   EXPECT_EQ(con.NowMs(), 100);
   const Input third = Read(0, 0, 1, 1, kHeldMode);  // the upper list marker
   EXPECT_EQ(third.key, 72);
-  EXPECT_TRUE(ui.extended_key_flag);
+  EXPECT_TRUE(third.extended);
   EXPECT_EQ(con.NowMs(), 200);
   EXPECT_EQ(Read(0, 0, 1, 1, kHeldMode).key, 72);
   EXPECT_EQ(con.NowMs(), 200 + kRepeatDelayMs);

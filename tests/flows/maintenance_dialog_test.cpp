@@ -142,6 +142,10 @@ TEST_F(DialogFlow, PathEntriesThatAreRefused) {
       {"Tab after typing", [](auto& c) { c.Type("C:").Key(9); }},
       {"Backspace on the empty field", [](auto& c) { c.Key(8); }},
       {"a function key", [](auto& c) { c.Scan(platform::scan::kF1); }},
+      // Extended keys whose scan codes are the numbers of Esc, Enter and typed text.
+      {"scan code 27", [](auto& c) { c.Scan(27); }},
+      {"scan code 13", [](auto& c) { c.Scan(13); }},
+      {"scan code 1", [](auto& c) { c.Scan(1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

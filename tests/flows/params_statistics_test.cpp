@@ -88,6 +88,9 @@ TEST_F(Statistics, NameAndModeEntries) {
       {"wrong name keys",
        [](auto& c) { c.Scan(platform::scan::kF1).Key(9).Type("a b\r").Enter(); },
        [](auto& c) { c.Type("e"); }, "TESSTATS", "TESSTATS -E", {90, 90, 90}},
+      // Extended keys whose scan codes are the numbers of Enter and Esc.
+      {"scan codes 13 and 27", [](auto& c) { c.Scan(13).Scan(27).Enter(); },
+       [](auto& c) { c.Scan(27).Type("d"); }, "TESSTATS", "TESSTATS -D", {90, 90, 110}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -123,6 +123,17 @@ TEST_F(SetupScreenTest, MarkerWrapsAroundTheFiveFields) {
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));  // Esc saves nothing
 }
 
+TEST_F(SetupScreenTest, ScanCodesNumberedLikeEscEnterOrTextOnlyBeep) {
+  p().tool_paths = {"C:\\KEEP\\", "", "", "", ""};
+  con().Scan(27).Scan(13).Scan(1);
+  NoteMark();
+  con().Esc();
+  RunSetup();
+  EXPECT_EQ(marks, std::vector<int>{1});
+  EXPECT_EQ(p().tool_paths[0], "C:\\KEEP\\");
+  EXPECT_EQ(con().Tones().size(), 3u);
+}
+
 TEST_F(SetupScreenTest, TheFieldLeftIsRedrawnWithoutItsMarker) {
   p().tool_paths = {"C:\\ONE\\", "", "", "", ""};
   std::vector<platform::Cell> left;

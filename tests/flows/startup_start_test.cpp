@@ -51,7 +51,6 @@ TEST(StartUp, SetsTheInitialStateAndTheTables) {
   pw.prog.sort_order = 1;
   pw.prog.index.count = 7;
   pw.prog.builtin_arg_flag = true;
-  pw.prog.ui.extended_key_flag = true;
   startup::StartUp(pw.prog);
   EXPECT_EQ(pw.prog.command_line, "/ZX");
   EXPECT_EQ(pw.prog.sort_order, 2);
@@ -60,7 +59,6 @@ TEST(StartUp, SetsTheInitialStateAndTheTables) {
   EXPECT_EQ(pw.prog.separator, "\xAF\xAE");
   EXPECT_EQ(pw.prog.index.count, 0);
   EXPECT_FALSE(pw.prog.builtin_arg_flag);
-  EXPECT_FALSE(pw.prog.ui.extended_key_flag);
   EXPECT_EQ(pw.prog.tool_names,
             (std::array<std::string, 5>{"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"}));
   // The option table is loaded (its labels are not empty).
