@@ -69,6 +69,11 @@ struct Program {
   // --- error trap ---
   int site = 0;          // the site number of the step that is running
   int trap_failure = 0;  // error number of a failure raised while the trap worked (0: none)
+  // The failure that ended the program (error 0: none), and why in words, for the
+  // line written once the terminal is restored.
+  int ending_error = 0;
+  int ending_site = 0;
+  std::string ending_cause;
 
   // --- setup file and file locations ---
   std::array<std::string, kToolCount> tool_paths{};

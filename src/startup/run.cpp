@@ -15,6 +15,7 @@
 #include "platform/shell/interpreter.h"
 #include "platform/term/terminal_console.h"
 #include "startup/main_loop.h"
+#include "startup/trap.h"
 
 namespace sk::startup {
 
@@ -70,6 +71,7 @@ int RunSelkoran(int argc, char** argv) {
 
   int status = 0;
   int trap_failure = 0;
+  std::string ending;
   try {
     const std::string zdrive = platform::FindZDrive(argc > 0 ? argv[0] : "selkoran");
     dos::DosFs fs(dos::MakeDriveMap(zdrive, std::getenv("SELKORAN_DRIVES")), Env("PATH"));
@@ -91,6 +93,7 @@ int RunSelkoran(int argc, char** argv) {
     RunFrom(p, Entry::kStartUp, DefaultHandlers());
     status = p.exit_status;
     trap_failure = p.trap_failure;
+    ending = EndingReport(p);
   } catch (const platform::LeaveRequested&) {
     platform::RestoreTerminal();
     std::fputs("selkoran: ended while the window was smaller than 80 x 25\n", stderr);
@@ -101,6 +104,7 @@ int RunSelkoran(int argc, char** argv) {
     return 1;
   }
   platform::RestoreTerminal();
+  if (!ending.empty()) std::fprintf(stderr, "selkoran: %s\n", ending.c_str());
   if (trap_failure != 0) std::fprintf(stderr, "selkoran: error %d while handling a failure\n", trap_failure);
   return status;
 }

@@ -73,7 +73,13 @@ Entry SetupFileReading(Program& p) {
   p.site = kSiteSetupFileOpen;
   p.fs.ProbeRead(kSetupFile);
   p.site = kSiteSetupFileLines;
-  std::vector<std::string> paths = ParseSetupLines(p.fs.ReadLines(kSetupFile));
+  // Read line by line, so that a missing line is named at a fatal ending.
+  std::vector<std::string> lines;
+  {
+    dos::TextReader reader(p.fs, kSetupFile);
+    for (int i = 0; i < kToolCount; ++i) lines.push_back(reader.ReadLine());
+  }
+  std::vector<std::string> paths = ParseSetupLines(lines);
   for (int i = 1; i <= kToolCount; ++i) PathOf(p, i) = paths[static_cast<size_t>(i - 1)];
   return Entry::kPrmReading;
 }

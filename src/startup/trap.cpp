@@ -69,8 +69,37 @@ std::string FatalErrorLine(int error, int site) {
   return "Error: " + Signed(error) + ", @ Line " + Signed(site);
 }
 
+std::string FailureCause(const Program& p, int error) {
+  // The file system's failure counts only when it is this one: an older one,
+  // passed over or handled, may still be kept.
+  const dos::HostFailure& fs = p.fs.LastFailure();
+  std::string cause = fs.error == error ? fs.text : std::string();
+  const std::string& command = p.shell.LastFailure();
+  if (!command.empty()) cause += (cause.empty() ? "" : "; before that, ") + command;
+  return cause;
+}
+
+std::string EndingReport(const Program& p) {
+  if (p.ending_error == 0) return {};
+  std::string line = "error " + std::to_string(p.ending_error);
+  const std::string name = dos::ErrorName(p.ending_error);
+  if (!name.empty()) line += " (" + name + ")";
+  line += " at site " + std::to_string(p.ending_site);
+  if (!p.ending_cause.empty()) line += ": " + p.ending_cause;
+  return line;
+}
+
 Entry Trap(Program& p, int error, int site) {
   const TrapRow& row = Decide(error, site);
+  if (row.failed_exit) {
+    // Taken before the trap acts, so that nothing it does can change the story.
+    p.ending_error = error;
+    p.ending_site = site;
+    p.ending_cause = FailureCause(p, error);
+  } else {
+    // Handled: the failure kept for it is no cause of anything later.
+    p.fs.ForgetFailure();
+  }
   try {
     SiteScope scope(p.site, kTrapSite);
     Act(p, row, error, site);

@@ -43,4 +43,12 @@ void ShowCorruptSetupFile(Program& p);
 // Row 19 of the fatal error box: "Error:  61 , @ Line  6400 ".
 std::string FatalErrorLine(int error, int site);
 
+// Why a failure of `error` happened, as the file system and the command
+// interpreter kept it; empty when neither knows.
+std::string FailureCause(const Program& p, int error);
+// The line for standard error after a failure ended the program: "error 53 (file
+// not found) at site 9000: TS.WRK could not be opened in /w: ...". Empty when no
+// failure ended it.
+std::string EndingReport(const Program& p);
+
 }  // namespace sk::startup

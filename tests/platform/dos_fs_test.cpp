@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/dos/dos_error.h"
@@ -395,11 +396,56 @@ TEST_F(Tree, DiskFullDuringReplaceKeepsTheOldContent) {
   setrlimit(RLIMIT_FSIZE, &saved);
   sigaction(SIGXFSZ, &old, nullptr);
   EXPECT_EQ(error, err::kDiskFull);
+  EXPECT_EQ(dos_->LastFailure().text,
+            "TESSARIN.PRM could not be written in " + C("") + ": File too large");
   EXPECT_EQ(Get("c/TESSARIN.PRM"), "-B3 -M4\r\n");
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(C(""))) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Games", "TESSARIN.PRM", "tesstile.zip"}));
+}
+
+TEST_F(Tree, KeepsTheLastFailureInWords) {
+  struct Case {
+    const char* name;
+    std::function<void(DosFs&)> op;
+    int error;
+    std::string text;
+  };
+  const std::string c = C("");
+  const Case cases[] = {
+      {"missing file", [](DosFs& d) { d.ProbeRead("NOTHERE.TIL"); }, err::kFileNotFound,
+       "NOTHERE.TIL could not be opened in " + c + ": No such file or directory"},
+      {"folder read", [](DosFs& d) { d.ReadAll("GAMES"); }, err::kPathFileAccess,
+       "Games could not be opened in " + c + ": it is a folder or no plain file"},
+      {"folder written", [](DosFs& d) { d.WriteAtomic("games", "x"); }, err::kPathFileAccess,
+       "games could not be written in " + c + ": it is a folder or no plain file"},
+      {"missing folder", [](DosFs& d) { d.Append("NOPE\\ZIP.LOG", "x"); }, err::kPathNotFound,
+       "NOPE\\ZIP.LOG could not be written: a folder on the way is missing or is no folder"},
+      {"unmapped drive", [](DosFs& d) { d.Delete("D:X.ARG"); }, err::kDiskNotReady,
+       "D:X.ARG could not be deleted: the drive is not mapped to a folder, or its folder is "
+       "missing"},
+      {"copy of nothing", [](DosFs& d) { d.Copy("NONE.ARG", "GAMES"); }, err::kFileNotFound,
+       "NONE.ARG could not be copied in " + c + ": No such file or directory"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(ErrorOf([&] { k.op(*dos_); }), k.error);
+    EXPECT_EQ(dos_->LastFailure().error, k.error);
+    EXPECT_EQ(dos_->LastFailure().text, k.text);
+    // Kept through what succeeds after it, until forgotten.
+    dos_->ProbeRead("TESSTILE.ZIP");
+    EXPECT_EQ(dos_->LastFailure().text, k.text);
+    dos_->ForgetFailure();
+    EXPECT_EQ(dos_->LastFailure().error, 0);
+  }
+  // A text file read past its end names the first missing line.
+  Put("c/SETUP.TXT", "a\r\nb\r\n");
+  sk::dos::TextReader reader(*dos_, "SETUP.TXT");
+  reader.ReadLine();
+  reader.ReadLine();
+  EXPECT_EQ(ErrorOf([&] { reader.ReadLine(); }), err::kPastEnd);
+  EXPECT_EQ(dos_->LastFailure().text, "SETUP.TXT in " + c + " has 2 lines: line 3 is missing");
 }
 
 TEST_F(Tree, FullDiskIs61) {

@@ -228,6 +228,41 @@ TEST_F(Shell, MissingProgramReportsWithoutRaising) {
   EXPECT_EQ(Get("c/p.txt"), "Bad command or file name\r\n");
 }
 
+TEST_F(Shell, KeepsWhyACommandLineCouldNotRunWhole) {
+  Put("z/PLAIN.EXE", "plain text, no program");
+  const std::string c = root_ + "/c";
+  // In order: each line, and what the interpreter keeps after it ("" once a line
+  // ran whole). A later failure does not hide the first one.
+  const std::pair<const char*, std::string> steps[] = {
+      {"UPCASE < missing.txt > never.txt",
+       "the command line \"UPCASE < missing.txt > never.txt\" failed: missing.txt could not be "
+       "opened in " +
+           c + ": No such file or directory"},
+      {"SHOWARGS > C:\\NOPE\\OUT.TXT",
+       "the command line \"UPCASE < missing.txt > never.txt\" failed: missing.txt could not be "
+       "opened in " +
+           c + ": No such file or directory"},
+      {"SHOWARGS > NUL", ""},
+      {"SHOWARGS > C:\\NOPE\\OUT.TXT",
+       "the command line \"SHOWARGS > C:\\NOPE\\OUT.TXT\" failed: C:\\NOPE\\OUT.TXT could not "
+       "be created: a folder on the way is missing or is no folder"},
+      {"cd\\GAMES", ""},
+      {"SHOWARGS > ..", "the command line \"SHOWARGS > ..\" failed: .. could not be created in " +
+                            root_ + ": it is a folder or no plain file"},
+      {"cd ..", ""},
+      {"NOSUCH ARG > nul",
+       "the command line \"NOSUCH ARG > nul\" failed: no program NOSUCH was found"},
+      {"UPCASE < NUL > NUL", ""},
+      {"PLAIN > p.txt", "the command line \"PLAIN > p.txt\" failed: " + root_ +
+                            "/z/PLAIN.EXE could not be started: Permission denied"},
+  };
+  for (const auto& [line, kept] : steps) {
+    SCOPED_TRACE(line);
+    shell_->Run(line);
+    EXPECT_EQ(shell_->LastFailure(), kept);
+  }
+}
+
 TEST_F(Shell, RedirectionBothWaysAndAppend) {
   Put("c/in.txt", "tile sets\n");
   shell_->Run("UPCASE < IN.TXT > Out.Txt");

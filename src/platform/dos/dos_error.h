@@ -32,11 +32,32 @@ inline constexpr int kPathNotFound = 76;
 
 class DosError : public std::runtime_error {
  public:
-  explicit DosError(int error, const std::string& detail = {});
+  // `detail` names what failed (a host path, or a DOS name); `host_errno` is the
+  // host's own reason when one is known (0 otherwise).
+  explicit DosError(int error, const std::string& detail = {}, int host_errno = 0);
   int error() const noexcept { return error_; }
+  const std::string& detail() const noexcept { return detail_; }
+  int host_errno() const noexcept { return host_errno_; }
 
  private:
   int error_;
+  std::string detail_;
+  int host_errno_;
+};
+
+// The failure of a DOS error number in words ("file not found"); empty for a
+// number the table does not know.
+std::string ErrorName(int error);
+
+// Why an operation failed, as the host says it ("Permission denied"); from the
+// DOS error number where the host gave no reason.
+std::string ReasonText(int error, int host_errno);
+
+// A failure the platform kept for the user: the DOS error number and a ready
+// sentence naming the file or folder and the reason.
+struct HostFailure {
+  int error = 0;
+  std::string text;
 };
 
 // Maps a host errno onto the DOS error number of the same failure.

@@ -52,12 +52,40 @@ void SplitFolder(std::string_view pattern, std::string& folder, std::string& las
 
 }  // namespace
 
-void DosFs::ProbeRead(std::string_view dos_name) const {
+void DosFs::Note(const DosError& e, std::string_view dos_name, std::string_view done) const {
+  // The failing host path when the error names one (a copy's target, say), else
+  // where the DOS name lies.
+  std::string name, folder;
+  if (!e.detail().empty() && e.detail()[0] == '/') {
+    name = host::BaseName(e.detail());
+    folder = host::DirName(e.detail());
+  } else {
+    name = std::string(dos_name);
+    folder = HostFolderOf(dos_name);
+  }
+  std::string text = name + " could not be " + std::string(done);
+  if (!folder.empty()) text += " in " + folder;
+  last_failure_ = {e.error(), text + ": " + ReasonText(e.error(), e.host_errno())};
+}
+
+std::string DosFs::HostFolderOf(std::string_view dos_name) const noexcept {
+  try {
+    const Resolved r = Resolve(dos_name);
+    return r.device == Device::kNone ? host::DirName(r.host) : std::string();
+  } catch (...) {
+    return {};
+  }
+}
+
+void DosFs::ProbeRead(std::string_view dos_name) const try {
   Resolved r = Resolve(dos_name);
   if (r.device == Device::kNul) return;
   if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
   if (!r.exists) throw DosError(err::kFileNotFound, std::string(dos_name));
   Fd fd(host::OpenForRead(r.host));
+} catch (const DosError& e) {
+  Note(e, dos_name, "opened");
+  throw;
 }
 
 bool DosFs::Exists(std::string_view dos_name) const noexcept {
@@ -69,7 +97,7 @@ bool DosFs::Exists(std::string_view dos_name) const noexcept {
   }
 }
 
-std::string DosFs::ReadAll(std::string_view dos_name) const {
+std::string DosFs::ReadAll(std::string_view dos_name) const try {
   Resolved r = Resolve(dos_name);
   if (r.device == Device::kNul) return {};
   if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
@@ -78,6 +106,9 @@ std::string DosFs::ReadAll(std::string_view dos_name) const {
   std::string data;
   if (!host::ReadToEnd(fd.fd, data)) ThrowErrno(errno == EISDIR ? EISDIR : EIO, r.host);
   return data;
+} catch (const DosError& e) {
+  Note(e, dos_name, "opened");
+  throw;
 }
 
 std::vector<std::string> DosFs::ReadLines(std::string_view dos_name) const {
@@ -112,11 +143,14 @@ void Replace(const Resolved& r, std::string_view dos_name, std::string_view byte
 
 }  // namespace
 
-void DosFs::WriteAtomic(std::string_view dos_name, std::string_view bytes) {
+void DosFs::WriteAtomic(std::string_view dos_name, std::string_view bytes) try {
   Replace(Resolve(dos_name), dos_name, bytes, true);
+} catch (const DosError& e) {
+  Note(e, dos_name, "written");
+  throw;
 }
 
-void DosFs::WriteWorkFile(std::string_view dos_name, std::string_view bytes) {
+void DosFs::WriteWorkFile(std::string_view dos_name, std::string_view bytes) try {
   // A work file is the program's own: a link of its name is replaced by the file,
   // never written through to whatever it points at.
   Resolved r = Resolve(dos_name);
@@ -126,9 +160,12 @@ void DosFs::WriteWorkFile(std::string_view dos_name, std::string_view bytes) {
     r.exists = r.is_dir = false;  // the file takes the link's name as it was written
   }
   Replace(r, dos_name, bytes, false);
+} catch (const DosError& e) {
+  Note(e, dos_name, "written");
+  throw;
 }
 
-void DosFs::Append(std::string_view dos_name, std::string_view bytes) {
+void DosFs::Append(std::string_view dos_name, std::string_view bytes) try {
   Resolved r = Resolve(dos_name);
   if (r.device == Device::kNul) return;
   if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
@@ -147,9 +184,12 @@ void DosFs::Append(std::string_view dos_name, std::string_view bytes) {
   int c = ::close(fd.fd);
   fd.fd = -1;
   if (c != 0) ThrowErrno(errno, r.host);
+} catch (const DosError& e) {
+  Note(e, dos_name, "written");
+  throw;
 }
 
-void DosFs::Delete(std::string_view dos_name) {
+void DosFs::Delete(std::string_view dos_name) try {
   Resolved r = Resolve(dos_name);
   if (r.device != Device::kNone) throw DosError(err::kFileNotFound, std::string(dos_name));
   if (!r.exists) {
@@ -159,9 +199,12 @@ void DosFs::Delete(std::string_view dos_name) {
   }
   if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
   if (::unlink(r.host.c_str()) != 0) ThrowErrno(errno, r.host);
+} catch (const DosError& e) {
+  Note(e, dos_name, "deleted");
+  throw;
 }
 
-void DosFs::Copy(std::string_view from, std::string_view to) {
+void DosFs::Copy(std::string_view from, std::string_view to) try {
   Resolved src = Resolve(from);
   if (src.device == Device::kPrinter) PrinterNotAFile(from);
   if (src.device == Device::kNone && !src.exists)
@@ -210,9 +253,12 @@ void DosFs::Copy(std::string_view from, std::string_view to) {
         }
       },
       static_cast<mode_t>(sst.st_mode & 0777 & ~mask));
+} catch (const DosError& e) {
+  Note(e, from, "copied");
+  throw;
 }
 
-void DosFs::Rename(std::string_view from, std::string_view to) {
+void DosFs::Rename(std::string_view from, std::string_view to) try {
   Resolved src = Resolve(from);
   if (src.device != Device::kNone || !src.exists)
     throw DosError(err::kFileNotFound, std::string(from));
@@ -232,11 +278,14 @@ void DosFs::Rename(std::string_view from, std::string_view to) {
   }
   if (::rename(src.host.c_str(), dst.host.c_str()) != 0) {
     int e = errno;
-    throw DosError(e == EXDEV ? err::kRenameAcrossDisks : ErrorFromErrno(e), std::string(to));
+    throw DosError(e == EXDEV ? err::kRenameAcrossDisks : ErrorFromErrno(e), std::string(to), e);
   }
+} catch (const DosError& e) {
+  Note(e, from, "renamed");
+  throw;
 }
 
-std::vector<std::string> DosFs::List(std::string_view dos_pattern) const {
+std::vector<std::string> DosFs::List(std::string_view dos_pattern) const try {
   std::string folder, last;
   SplitFolder(dos_pattern, folder, last);
   if (last.empty()) last = "*.*";
@@ -261,6 +310,9 @@ std::vector<std::string> DosFs::List(std::string_view dos_pattern) const {
     return ua != ub ? ua < ub : a < b;
   });
   return names;
+} catch (const DosError& e) {
+  Note(e, dos_pattern, "listed");
+  throw;
 }
 
 }  // namespace sk::dos

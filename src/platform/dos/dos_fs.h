@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_error.h"
+
 namespace sk::dos {
 
 // Drive letter (upper case) -> host folder. C: is "/" unless mapped otherwise.
@@ -80,7 +82,20 @@ class DosFs {
   // started from here sees the same drives (roots holding ";" left out).
   std::string DriveSetting() const;
 
+  // --- the last failure, in words for the user ---
+  // The last failure a file operation raised, naming the file, its host folder
+  // and the host's reason ("TS.WRK could not be opened in /home/u/w: No such file
+  // or directory"). Kept whatever succeeds after it, until ForgetFailure.
+  const HostFailure& LastFailure() const { return last_failure_; }
+  void ForgetFailure() { last_failure_ = {}; }
+  // A failure found by a reader of this file system's files (a missing line).
+  void NoteFailure(HostFailure failure) const { last_failure_ = std::move(failure); }
+  // The host folder a DOS name lies in, or empty when it cannot be resolved.
+  std::string HostFolderOf(std::string_view dos_name) const noexcept;
+
  private:
+  // Keeps the failure `e` of an operation on `dos_name` that "could not be `done`".
+  void Note(const DosError& e, std::string_view dos_name, std::string_view done) const;
   std::string DriveRoot(char letter) const;                   // 71 when unmapped or missing
   std::vector<std::string> CwdComponents(char letter) const;  // host names under the root
 
@@ -88,10 +103,12 @@ class DosFs {
   std::string host_path_;
   char current_drive_ = 'C';
   std::map<char, std::string> cwd_;  // DOS current directory per drive other than C:
+  mutable HostFailure last_failure_;
 };
 
 // Reading a text file line by line, closed on destruction (so a failed step never
-// leaves it open). Reading past the last line raises 62.
+// leaves it open). Reading past the last line raises 62 and tells the file
+// system which line was missing.
 class TextReader {
  public:
   TextReader(const DosFs& fs, std::string_view dos_name);
@@ -99,6 +116,8 @@ class TextReader {
   void Close();
 
  private:
+  const DosFs& fs_;
+  std::string name_;
   std::vector<std::string> lines_;
   size_t next_ = 0;
 };

@@ -5,10 +5,19 @@
 namespace sk::dos {
 
 TextReader::TextReader(const DosFs& fs, std::string_view dos_name)
-    : lines_(fs.ReadLines(dos_name)) {}
+    : fs_(fs), name_(dos_name), lines_(fs.ReadLines(dos_name)) {}
 
 std::string TextReader::ReadLine() {
-  if (next_ >= lines_.size()) throw DosError(err::kPastEnd, "input past end of file");
+  if (next_ >= lines_.size()) {
+    const std::string folder = fs_.HostFolderOf(name_);
+    const size_t count = lines_.size();
+    std::string text = name_ + (folder.empty() ? "" : " in " + folder);
+    text += count == 0 ? std::string(" is empty")
+                       : " has " + std::to_string(count) + (count == 1 ? " line" : " lines");
+    text += ": line " + std::to_string(next_ + 1) + " is missing";
+    fs_.NoteFailure({err::kPastEnd, text});
+    throw DosError(err::kPastEnd, name_ + ": input past end of file");
+  }
   return lines_[next_++];
 }
 

@@ -136,6 +136,21 @@ std::string Interpreter::FindProgram(std::string_view word) const {
   return {};
 }
 
+// "NAME could not be DONE in FOLDER: reason" for the host file a redirection names.
+std::string RedirectionFailure(const dos::DosFs& fs, std::string_view dos_name, const char* done,
+                               int error, int host_errno) {
+  const std::string trimmed = dos::Trim(dos_name);
+  std::string text = trimmed + " could not be " + done;
+  const std::string folder = fs.HostFolderOf(trimmed);
+  if (!folder.empty()) text += " in " + folder;
+  return text + ": " + dos::ReasonText(error, host_errno);
+}
+
+void Interpreter::NoteFailure(const std::string& what) {
+  ran_whole_ = false;
+  if (failure_.empty()) failure_ = "the command line \"" + line_ + "\" failed: " + what;
+}
+
 void Interpreter::Run(std::string_view command_line) {
   // Every command may take a while (a slow disk, a user's own tools): what the
   // screen drew about it is shown before it starts, not when the next key is read.
@@ -145,29 +160,36 @@ void Interpreter::Run(std::string_view command_line) {
     return;
   }
   CommandLine cl = ParseCommandLine(command_line);
+  ran_whole_ = true;
+  line_ = dos::Trim(command_line);
   OpenFds fds;
   bool capture_for_printer = false;
 
   if (!cl.input.empty()) {
+    std::string failure;
     try {
       dos::Resolved r = fs_.Resolve(cl.input);
       if (r.device != dos::Device::kNone) {
         fds.in = OpenNull();
       } else if (!r.exists || r.is_dir) {
-        Say(-1, "File not found");
-        return;
+        failure =
+            RedirectionFailure(fs_, cl.input, "opened",
+                               r.is_dir ? dos::err::kPathFileAccess : dos::err::kFileNotFound, 0);
       } else {
         fds.in = dos::host::OpenForRead(r.host);  // a plain file only, never a wait on a FIFO
       }
-    } catch (const dos::DosError&) {
+    } catch (const dos::DosError& e) {
       fds.in = -1;
+      failure = RedirectionFailure(fs_, cl.input, "opened", e.error(), e.host_errno());
     }
     if (fds.in < 0) {
+      NoteFailure(failure.empty() ? cl.input + " could not be opened" : failure);
       Say(-1, "File not found");
       return;
     }
   }
   if (!cl.output.empty()) {
+    int failure_error = dos::err::kIoError, failure_errno = 0;
     try {
       dos::Resolved r = fs_.Resolve(cl.output);
       if (r.device == dos::Device::kNul) {
@@ -176,12 +198,20 @@ void Interpreter::Run(std::string_view command_line) {
         fds.out = OpenCapture();
         capture_for_printer = true;
       } else if (!r.is_dir) {
+        errno = 0;
         fds.out = OpenOutput(r.host, cl.append);
+        if (fds.out < 0 && errno == 0) failure_error = dos::err::kPathFileAccess;  // no plain file
+        if (fds.out < 0) failure_errno = errno;
+      } else {
+        failure_error = dos::err::kPathFileAccess;
       }
-    } catch (const dos::DosError&) {
+    } catch (const dos::DosError& e) {
       fds.out = -1;
+      failure_error = e.error();
+      failure_errno = e.host_errno();
     }
     if (fds.out < 0) {
+      NoteFailure(RedirectionFailure(fs_, cl.output, "created", failure_error, failure_errno));
       Say(-1, "File creation error");
       return;
     }
@@ -202,11 +232,17 @@ void Interpreter::Run(std::string_view command_line) {
     if (!printer_) throw dos::DosError(dos::err::kDeviceTimeout, "no printer");
     printer_(job);
   }
+  if (ran_whole_) failure_.clear();
+}
+
+void Interpreter::NoteSpawnFailure(const std::string& host, int host_errno) {
+  NoteFailure(host + " could not be started: " + dos::ReasonText(dos::err::kIoError, host_errno));
 }
 
 void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int in_fd, int out_fd) {
   std::string host = FindProgram(cl.program);
   if (host.empty()) {
+    NoteFailure("no program " + cl.program + " was found");
     Say(out_fd, "Bad command or file name");
     return;
   }
@@ -235,14 +271,17 @@ void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int i
     terminal_.Suspend();
     ResumeOnExit resume{&terminal_};
     pid_t pid = Spawn(rq);
-    if (pid < 0)
+    if (pid < 0) {
+      NoteSpawnFailure(host, errno);
       dos::host::WriteAll(STDOUT_FILENO, "Bad command or file name\r\n");
-    else
+    } else {
       WaitFor(pid);
+    }
     return;
   }
   pid_t pid = Spawn(rq);
   if (pid < 0) {
+    NoteSpawnFailure(host, errno);
     Say(out_fd, "Bad command or file name");
     return;
   }

@@ -65,7 +65,18 @@ class Interpreter {
   // run, appended to by the others.
   void SetDosBoxLog(std::string_view dos_name);
 
+  // Why a command line could not run whole (a redirection that could not be
+  // opened, a program not found or not started), in words: the first such
+  // failure since the last command line that ran whole, so that a later one
+  // failing for the same cause (reading the file the first could not write) does
+  // not hide it. Empty when the last command line ran whole.
+  const std::string& LastFailure() const { return failure_; }
+
  private:
+  // Keeps `what` went wrong with the current command line, unless an earlier
+  // failure is kept.
+  void NoteFailure(const std::string& what);
+  void NoteSpawnFailure(const std::string& host, int host_errno);
   void RunUserShell();
   void RunProgram(std::string_view line, const CommandLine& cl, int in_fd, int out_fd);
   void RunDosProgram(std::string_view line, const CommandLine& cl, const std::string& host,
@@ -87,6 +98,9 @@ class Interpreter {
   std::string dosbox_log_;  // host file, empty: DOSBox's messages go to the null device
   bool dosbox_log_started_ = false;
   bool dosbox_notice_given_ = false;  // the "install DOSBox" line is said once a run
+  std::string failure_;
+  std::string line_;       // the command line that runs
+  bool ran_whole_ = true;  // no failure noted while the current command line ran
 };
 
 }  // namespace sk::shell

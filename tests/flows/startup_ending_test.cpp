@@ -1,0 +1,97 @@
+// The line written to standard error after a failure ended the program: the
+// error and site numbers, and why, as the file system and the command
+// interpreter kept it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "flows/play_recorder.h"
+#include "startup/main_loop.h"
+#include "startup/trap.h"
+#include "support/world.h"
+
+namespace sk::test {
+namespace {
+
+// Replaces every "{R}" with the world's folder.
+std::string InRoot(std::string text, const std::string& root) {
+  for (size_t at = text.find("{R}"); at != std::string::npos; at = text.find("{R}", at))
+    text.replace(at, 3, root);
+  return text;
+}
+
+TEST(EndingReport, SaysWhyTheProgramEnded) {
+  struct Case {
+    const char* name;
+    std::function<void(World&)> arrange;
+    Entry first;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"setup file empty", [](World& w) { w.Write("SELKORAN.PRM", ""); }, Entry::kSetupFileReading,
+       "error 62 (input past end of file) at site 35: SELKORAN.PRM in {R} is empty: line 1 is "
+       "missing"},
+      {"setup file of one line", [](World& w) { w.Write("SELKORAN.PRM", "C:\\\r\n"); },
+       Entry::kSetupFileReading,
+       "error 62 (input past end of file) at site 35: SELKORAN.PRM in {R} has 1 line: line 2 is "
+       "missing"},
+      {"setup file of four lines", [](World& w) { w.Write("SELKORAN.PRM", "\r\n\r\n\r\n\r\n"); },
+       Entry::kSetupFileReading,
+       "error 62 (input past end of file) at site 35: SELKORAN.PRM in {R} has 4 lines: line 5 is "
+       "missing"},
+      {"tile set missing from the archive", [](World& w) { w.prog->current_tile_set = "GHOST"; },
+       Entry::kPlay,
+       "error 53 (file not found) at site 100: GHOST.TIL could not be opened in {R}: No such "
+       "file or directory"},
+      // The listing could not be written, so the sort had nothing to read and wrote
+      // nothing: the first command's failure is the cause.
+      {"listing cannot be created", [](World& w) { w.MakeDir("TS.LST"); }, Entry::kMainScreen,
+       "error 53 (file not found) at site 9000: TS.WRK could not be opened in {R}: No such file "
+       "or directory; before that, the command line \"Z:\\PKUNZIP -V TESSTILE  > TS.LST\" failed: "
+       "TS.LST could not be created in {R}: it is a folder or no plain file"},
+      // The same listing read back for the log: the file system's own failure.
+      {"listing read for the log",
+       [](World& w) {
+         w.MakeDir("TS.LST");
+         w.prog->logging = true;
+         w.prog->redirection_suffix = " > zip.out";
+       },
+       Entry::kMainScreen,
+       "error 75 (path/file access error) at site 8099: TS.LST could not be opened in {R}: it is "
+       "a folder or no plain file; before that, the command line \"Z:\\PKUNZIP -V TESSTILE  > "
+       "TS.LST\" failed: TS.LST could not be created in {R}: it is a folder or no plain file"},
+      {"normal end", [](World&) {}, Entry::kProgramExit, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.UseBundledTools();
+    w.prog->ui.mouse.Reset();
+    w.MakeArchive({{"DRAGONS.TIL", "d"}});
+    c.arrange(w);
+    startup::HandlerTable t = RecordingHandlers(w);
+    w.con.Type("x");  // closes a fatal error box
+    startup::RunFrom(*w.prog, c.first, t);
+    EXPECT_FALSE(Rec().reached_browser);
+    EXPECT_EQ(startup::EndingReport(*w.prog), InRoot(c.report, w.root));
+  }
+}
+
+TEST(EndingReport, AHandledFailureIsNoCauseOfALaterOne) {
+  World w;
+  w.UseBundledTools();
+  // A missing leftover argument file is passed over (site 85): the trap forgets it.
+  EXPECT_THROW(w.fs->Delete("GHOST.ARG"), dos::DosError);
+  EXPECT_EQ(w.fs->LastFailure().error, dos::err::kFileNotFound);
+  startup::Trap(*w.prog, dos::err::kFileNotFound, 85);
+  EXPECT_EQ(w.fs->LastFailure().text, "");
+  // A failure kept by the file system names a cause only for its own error number.
+  EXPECT_THROW(w.fs->Delete("GHOST.ARG"), dos::DosError);
+  EXPECT_EQ(startup::FailureCause(*w.prog, dos::err::kDiskFull), "");
+  EXPECT_EQ(startup::FailureCause(*w.prog, dos::err::kFileNotFound),
+            "GHOST.ARG could not be deleted in " + w.root + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace sk::test
