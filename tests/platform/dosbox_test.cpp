@@ -300,6 +300,29 @@ TEST_F(DosBoxRun, ProgramFoundOnThePathGivesDosBoxThatFolder) {
   EXPECT_NE(Fake("conf").find("\nset PATH=C:\\BIN\nPROG x > nul\nexit\n"), std::string::npos);
 }
 
+TEST_F(DosBoxRun, FoldersInTheLineAreSpelledAsDosBoxNamesThem) {
+  fs::create_directories(root_ + "/c/Long-Folder");
+  Spit(root_ + "/c/Long-Folder/PROG.EXE", "MZ\x10\x01");
+  struct Case {
+    const char* line;
+    const char* handed;
+  } cases[] = {
+      {"C:\\Long-Folder\\PROG x", "C:\\LONG-F~1\\PROG x"},
+      {"\\bin\\PROG ..\\long-folder\\*.TIL >..\\Long-Folder\\out.txt",
+       "\\BIN\\PROG ..\\LONG-F~1\\*.TIL >..\\LONG-F~1\\out.txt"},
+      {"C:\\BIN\\PROG /+61 -UDRAGONS \\nowhere\\x Z:\\PKZIP.EXE  < nul",
+       "C:\\BIN\\PROG /+61 -UDRAGONS \\nowhere\\x Z:\\PKZIP.EXE  < nul"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove(root_ + "/fake/args");
+    shell_->Run(c.line);
+    ASSERT_TRUE(FakeRan());
+    EXPECT_NE(Fake("conf").find(std::string("\n") + c.handed + "\nexit\n"), std::string::npos)
+        << Fake("conf");
+  }
+}
+
 TEST_F(DosBoxRun, ProgramThatTakesTheTerminalGetsAWindowAndTheUsersConfiguration) {
   term_.real = true;
   Spit(root_ + "/mine.conf", "[cpu]\ncycles=3000\n");

@@ -29,7 +29,7 @@ struct DosBoxSetup {
   std::vector<std::pair<char, std::string>> dirs;    // drive letter, DOSBox path ("\GAMES")
   char current_drive = 'C';
   std::string path;          // DOS PATH for the program's folder, empty: DOSBox's own
-  std::string command_line;  // as written, redirections included
+  std::string command_line;  // as written, redirections included, folders in DOSBox's names
   bool headless = true;      // no window, no sound, as fast as the host allows
 };
 

@@ -1,12 +1,15 @@
 // Running a DOS program through DOSBox: the drives and directories of this
 // interpreter set up in DOSBox's own shell, the command line handed to that shell
-// as written, DOSBox's own messages kept off the terminal and out of redirected
-// files, and nothing left behind: no configuration file, no DOSBox process.
+// as written (the folders in its names spelled as DOSBox names them), DOSBox's own
+// messages kept off the terminal and out of redirected files, and nothing left
+// behind: no configuration file, no DOSBox process.
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -102,6 +105,61 @@ pid_t SpawnTied(const SpawnRequest& req) {
   return pid;
 }
 
+// A name written with folders ("C:\home\alexander\TESSTILE", "stage\*.TIL") as
+// DOSBox's shell reaches it: each folder on the way under the name DOSBox gives
+// it, the last part as written. Unchanged when a folder on the way is not there,
+// or the name is on Z:, which DOSBox keeps for itself.
+std::string InDosBoxTerms(const dos::DosFs& fs, std::string_view word) {
+  const size_t last = word.rfind('\\');
+  if (last == std::string_view::npos) return std::string(word);
+  size_t i = 0;
+  std::string out;
+  if (word.size() >= 2 && word[1] == ':') {
+    if (std::toupper(static_cast<unsigned char>(word[0])) == 'Z') return std::string(word);
+    out = word.substr(0, 2);
+    i = 2;
+  }
+  std::string written = out;
+  while (i <= last) {
+    const size_t sep = word.find('\\', i);
+    const std::string comp(word.substr(i, sep - i));
+    i = sep + 1;
+    written += comp;
+    if (comp.empty() || comp == "." || comp == "..") {
+      out += comp;
+    } else {
+      try {
+        const dos::Resolved r = fs.Resolve(written);
+        if (r.device != dos::Device::kNone || !r.exists || !r.is_dir) return std::string(word);
+        out += DosBoxShortName(dos::host::DirName(r.host), dos::host::BaseName(r.host));
+      } catch (const dos::DosError&) {
+        return std::string(word);
+      }
+    }
+    out += '\\';
+    written += '\\';
+  }
+  out += word.substr(last + 1);
+  return out;
+}
+
+// The command line with every name in it that holds a folder in DOSBox's terms;
+// blanks, redirections and every other word stay as written.
+std::string LineInDosBoxTerms(const dos::DosFs& fs, std::string_view line) {
+  std::string out;
+  size_t i = 0;
+  while (i < line.size()) {
+    const size_t end = std::min(line.find_first_of(" \t<>|", i), line.size());
+    if (end == i) {
+      out += line[i++];
+      continue;
+    }
+    out += InDosBoxTerms(fs, line.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
 // A private temporary folder holding the generated configuration.
 struct RunFolder {
   std::string folder, conf;
@@ -154,7 +212,7 @@ void Interpreter::Notice(std::string_view line) {
 DosBoxSetup Interpreter::DosBoxSetupFor(std::string_view line, const CommandLine& cl,
                                         const std::string& host) const {
   DosBoxSetup s;
-  s.command_line = dos::Trim(line);
+  s.command_line = LineInDosBoxTerms(fs_, dos::Trim(line));
   char current = fs_.CurrentDrive();
   std::string c_root;
   for (char letter = 'A'; letter < 'Z'; ++letter) {
