@@ -31,7 +31,8 @@ void PrintUsage() {
       "  --version  show the version and exit\n"
       "The switches may be written in any case and anywhere in the command line.\n"
       "Environment: SELKORAN_DRIVES (extra drives, e.g. A=/media/floppy;D=/srv),\n"
-      "SELKORAN_PRINTER (file:PATH or a printer command).\n",
+      "SELKORAN_PRINTER (file:PATH or a printer command), SELKORAN_DOSBOX (the DOSBox\n"
+      "command for DOS programs) and SELKORAN_DOSBOX_CONF (DOSBox settings for the game).\n",
       stdout);
 }
 
