@@ -60,6 +60,14 @@ TEST(GameOptions, StatisticsFileNameGetsStaOnlyWithoutAnExtension) {
   for (const auto& c : cases) EXPECT_EQ(tools::StatisticsFileName(c.given), c.file) << c.given;
 }
 
+TEST(GameOptions, ATileSetNameMayHoldAHyphen) {
+  tools::GameRequest req = tools::ReadGameOptions({"-H-Usci-fi"});
+  EXPECT_EQ(req.tile_set, "SCI-FI");
+  ASSERT_EQ(req.options.size(), 2u);
+  EXPECT_EQ(req.options[0].meaning, "Hercules display");
+  EXPECT_EQ(req.options[1].meaning, "Tile set: SCI-FI");
+}
+
 class GamePrograms : public ::testing::Test {
  protected:
   ToolRun Game(const std::vector<std::string>& args, const std::string& tail) {

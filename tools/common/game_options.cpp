@@ -66,10 +66,10 @@ GameRequest ReadGameOptions(const std::vector<std::string>& words) {
       req.options.push_back({word, "Not an option"});
       continue;
     }
-    // one switch per "-"
+    // one switch per "-"; -U takes the rest of the word, as a tile set name may hold "-"
     size_t i = 0;
     while (i < upper.size()) {
-      size_t next = upper.find('-', i + 1);
+      size_t next = upper.compare(i, 2, "-U") == 0 ? std::string::npos : upper.find('-', i + 1);
       std::string sw = upper.substr(i, next == std::string::npos ? std::string::npos : next - i);
       req.options.push_back(Describe(sw, req.tile_set));
       if (next == std::string::npos) break;

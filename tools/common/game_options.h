@@ -1,7 +1,8 @@
 #pragma once
 // The game's command line in words. Switches start with "-" (or "/"), in any case,
 // and may follow each other without blanks ("-H-M"); -B, -T, -C, -D, -F and -U
-// carry their value directly after the letter (-B12, -UDRAGONS).
+// carry their value directly after the letter (-B12, -UDRAGONS). -U takes the rest
+// of its word, so "-H-USCI-FI" is -H and the tile set SCI-FI.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -12,6 +12,7 @@
 #include "common/dos_args.h"
 #include "common/host_names.h"
 #include "common/member_pattern.h"
+#include "common/member_time.h"
 #include "common/text_out.h"
 #include "common/tool_error.h"
 #include "common/tool_main.h"
@@ -109,7 +110,8 @@ int Add(const Drives& drives, const ArchiveCommand& cmd, const std::string& host
     }
     // deflate at zlib's usual level: libzip's own default is the slowest, best level
     zip_set_file_compression(za, idx, ZIP_CM_DEFLATE, 6);
-    zip_file_set_mtime(za, idx, src.st.st_mtime, 0);
+    if (!SetMemberTime(za, idx, src.st.st_mtime))
+      throw ToolError(status::kWriteFailed, "Cannot date " + member + ": " + archive.Error());
   }
   archive.Commit(host_archive, dos_archive);
   for (const std::string& line : done) Say(line);
