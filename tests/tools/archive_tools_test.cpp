@@ -585,15 +585,24 @@ TEST_F(ArchiveTools, AFailedOrKilledUpdateLeavesTheOldArchiveWhole) {
 
 TEST_F(ArchiveTools, AFailedExtractionLeavesNoPartialFile) {
   WriteZip(Archive(), {{"HUGE.TIL", std::string(300000, 'h')}, {"SMALL.TIL", "s"}});
-  std::filesystem::create_directory(dir / "work");
-  ToolOptions opt;
-  opt.cwd = dir / "work";
-  opt.file_size_limit = 100000;
-  opt.ignore_sigxfsz = true;
-  ToolRun r = Unzip({"..\\TESSTILE"}, opt);
-  EXPECT_EQ(r.exit_code, 5) << r.out;
-  EXPECT_THAT(r.out, HasSubstr("Not extracted: HUGE.TIL"));
-  EXPECT_THAT(dir.Files("work"), ElementsAre("SMALL.TIL"));
+  for (bool ignore_sigxfsz : {true, false}) {
+    SCOPED_TRACE(ignore_sigxfsz ? "disk full" : "killed by the file-size limit");
+    std::filesystem::remove_all(dir / "work");
+    std::filesystem::create_directory(dir / "work");
+    ToolOptions opt;
+    opt.cwd = dir / "work";
+    opt.file_size_limit = 100000;
+    opt.ignore_sigxfsz = ignore_sigxfsz;
+    ToolRun r = Unzip({"..\\TESSTILE"}, opt);
+    if (ignore_sigxfsz) {
+      EXPECT_EQ(r.exit_code, 5) << r.out;
+      EXPECT_THAT(r.out, HasSubstr("Not extracted: HUGE.TIL"));
+      EXPECT_THAT(dir.Files("work"), ElementsAre("SMALL.TIL"));
+    } else {
+      EXPECT_EQ(r.signal, SIGXFSZ) << r.out;
+      EXPECT_THAT(dir.Files("work"), IsEmpty());  // HUGE.TIL comes first
+    }
+  }
 }
 
 TEST_F(ArchiveTools, RoundTripOfAFullTileArchive) {

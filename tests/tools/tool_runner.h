@@ -3,6 +3,7 @@
 // in a chosen folder, with its standard output captured and standard input fed
 // from a text, and the ways a test can make the program's writing fail.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -39,13 +40,23 @@ struct ToolOptions {
   long file_size_limit = -1;                           // RLIMIT_FSIZE in bytes, -1 for none
   bool ignore_sigxfsz = false;                         // a write past the limit fails instead of killing
   bool split_stderr = false;                           // standard error into ToolRun::err
+  int uid = -1, gid = -1;                              // run as this user and group (from root), -1 as we are
+};
+
+// A program started and not yet waited for.
+struct StartedTool {
+  pid_t pid = -1;
+  int out_fd = -1;                // read end of its standard output
+  std::string out;                // what has been read of it so far
+  std::FILE* err_file = nullptr;  // its standard error, with split_stderr
+  std::string input_file;
 };
 
 inline std::string ZDrive(const std::string& exe) { return std::string(SK_ZDRIVE_DIR) + "/" + exe; }
 
-// Runs the program at host path `path` (a stand-in, or a host program such as Info-ZIP's).
-inline ToolRun RunProgram(const std::string& path, const std::vector<std::string>& args,
-                          const ToolOptions& opt = {}) {
+// Starts the program at host path `path` (a stand-in, or a host program such as Info-ZIP's).
+inline StartedTool StartProgram(const std::string& path, const std::vector<std::string>& args,
+                                const ToolOptions& opt = {}) {
   std::string input_file;
   if (!opt.input.empty()) {
     char tmpl[] = "/tmp/sk-tool-input-XXXXXX";
@@ -96,31 +107,68 @@ inline ToolRun RunProgram(const std::string& path, const std::vector<std::string
       setrlimit(RLIMIT_FSIZE, &rl);
     }
     signal(SIGXFSZ, opt.ignore_sigxfsz ? SIG_IGN : SIG_DFL);
+    if (opt.gid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(opt.gid)) != 0)) _exit(125);
+    if (opt.uid >= 0 && setuid(static_cast<uid_t>(opt.uid)) != 0) _exit(125);
     execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(pipefd[1]);
+  StartedTool started;
+  started.pid = pid;
+  started.out_fd = pipefd[0];
+  started.err_file = err_file;
+  started.input_file = input_file;
+  return started;
+}
+
+// Reads the started program's output until it holds `text` (true) or ends (false).
+inline bool ReadUntil(StartedTool& t, const std::string& text) {
+  char buf[4096];
+  while (t.out.find(text) == std::string::npos) {
+    ssize_t n = read(t.out_fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    t.out.append(buf, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Reads the rest of the output and waits for the program to end.
+inline ToolRun Finish(StartedTool& t) {
   ToolRun run;
   char buf[4096];
   for (;;) {
-    ssize_t n = read(pipefd[0], buf, sizeof buf);
+    ssize_t n = read(t.out_fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    run.out.append(buf, static_cast<size_t>(n));
+    t.out.append(buf, static_cast<size_t>(n));
   }
-  close(pipefd[0]);
+  close(t.out_fd);
+  run.out = t.out;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(t.pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-  if (err_file) {
-    std::rewind(err_file);
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, err_file)) > 0;) run.err.append(buf, n);
-    std::fclose(err_file);
+  if (t.err_file) {
+    std::rewind(t.err_file);
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, t.err_file)) > 0;) run.err.append(buf, n);
+    std::fclose(t.err_file);
   }
-  if (!input_file.empty()) unlink(input_file.c_str());
+  if (!t.input_file.empty()) unlink(t.input_file.c_str());
   return run;
+}
+
+// Runs the program at host path `path` to its end.
+inline ToolRun RunProgram(const std::string& path, const std::vector<std::string>& args,
+                          const ToolOptions& opt = {}) {
+  StartedTool t = StartProgram(path, args, opt);
+  return Finish(t);
+}
+
+inline StartedTool StartTool(const std::string& exe, const std::vector<std::string>& args,
+                             const ToolOptions& opt = {}) {
+  return StartProgram(ZDrive(exe), args, opt);
 }
 
 inline ToolRun RunTool(const std::string& exe, const std::vector<std::string>& args,

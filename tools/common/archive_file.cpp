@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/archive_replace.h"
+
 namespace sk::tools {
 
 namespace {
@@ -17,35 +19,10 @@ namespace {
 constexpr size_t kReadAhead = 256 * 1024;
 constexpr size_t kWriteBlock = 1024 * 1024;
 
-// The temporary file being written, removed by the signal handler.
-char g_temp_path[4096];
-
-extern "C" void RemoveTempAndDie(int sig) {
-  if (g_temp_path[0]) unlink(g_temp_path);
-  std::signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void GuardTemp(const std::string& path) {
-  if (path.size() >= sizeof g_temp_path) return;
-  std::memcpy(g_temp_path, path.c_str(), path.size() + 1);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
-    struct sigaction old;
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // keep an inherited ignore
-    std::signal(sig, RemoveTempAndDie);
-  }
-}
-
-void UnguardTemp() { g_temp_path[0] = '\0'; }
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 struct ArchiveFile {
   std::string path;
+  FileIdentity read_version;  // the archive as it was locked; the rename needs it unchanged
+  ReplaceOutcome* outcome = nullptr;
   zip_error_t error;
 
   // reading
@@ -58,8 +35,7 @@ struct ArchiveFile {
   zip_uint64_t ahead_at = 0;
 
   // writing
-  int wfd = -1;
-  std::string temp;
+  Replacement temp;
   zip_uint64_t woffset = 0;  // write position
   zip_uint64_t wend = 0;     // length written so far
   std::string pending;       // bytes [pending_at, pending_at + pending.size()) not yet written
@@ -78,17 +54,14 @@ struct ArchiveFile {
   }
 
   void DropTemp() {
-    if (wfd >= 0) close(wfd);
-    wfd = -1;
-    if (!temp.empty()) unlink(temp.c_str());
-    temp.clear();
+    AbandonReplacement(temp);
     pending.clear();
-    UnguardTemp();
   }
 
+  // The size and time of the archive: of the locked file while it is open.
   bool Probe() {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
+    if ((fd >= 0 ? fstat(fd, &st) : stat(path.c_str(), &st)) != 0) {
       exists = false;
       return errno == ENOENT;
     }
@@ -161,7 +134,7 @@ struct ArchiveFile {
 
   bool WriteAt(const char* p, size_t len, zip_uint64_t at) {
     while (len > 0) {
-      ssize_t n = pwrite(wfd, p, len, static_cast<off_t>(at));
+      ssize_t n = pwrite(temp.fd, p, len, static_cast<off_t>(at));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return false;
       if (n == 0) {
@@ -183,14 +156,7 @@ struct ArchiveFile {
   }
 
   zip_int64_t BeginWrite() {
-    temp = path + ".XXXXXX";
-    wfd = mkstemp(temp.data());
-    if (wfd < 0) {
-      int e = errno;
-      temp.clear();
-      return Fail(ZIP_ER_TMPOPEN, e);
-    }
-    GuardTemp(temp);
+    if (!BeginReplacement(path, temp)) return Fail(ZIP_ER_TMPOPEN, errno);
     woffset = wend = 0;
     pending.clear();
     pending.reserve(kWriteBlock);
@@ -217,27 +183,16 @@ struct ArchiveFile {
 
   zip_int64_t CommitWrite() {
     if (!FlushPending()) return Fail(ZIP_ER_WRITE, errno);
-    mode_t mode;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) {
-      mode = st.st_mode & 07777;
-    } else {
-      mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
+    switch (FinishReplacement(temp, path, read_version)) {
+      case ReplaceResult::kDone:
+        break;
+      case ReplaceResult::kFailed:
+        return Fail(ZIP_ER_WRITE, errno);
+      case ReplaceResult::kChanged:
+        if (outcome) outcome->changed = true;
+        return Fail(ZIP_ER_CHANGED, 0);
     }
-    if (fchmod(wfd, mode) != 0 || fsync(wfd) != 0) return Fail(ZIP_ER_WRITE, errno);
-    int e = close(wfd) == 0 ? 0 : errno;
-    wfd = -1;
-    if (e) return Fail(ZIP_ER_WRITE, e);
-    if (rename(temp.c_str(), path.c_str()) != 0) return Fail(ZIP_ER_RENAME, errno);
-    temp.clear();
-    UnguardTemp();
-    int dfd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      fsync(dfd);
-      close(dfd);
-    }
+    pending.clear();
     if (fd >= 0) close(fd);
     fd = -1;
     Probe();
@@ -291,9 +246,14 @@ extern "C" zip_int64_t ArchiveFileCallback(void* state, void* data, zip_uint64_t
 
 }  // namespace
 
-zip_source_t* ArchiveFileSource(const std::string& host_path, zip_error_t* error) {
+zip_source_t* ArchiveFileSource(const std::string& host_path, int locked_fd,
+                                const FileIdentity& read_version, ReplaceOutcome* outcome,
+                                zip_error_t* error) {
   auto* f = new ArchiveFile;
   f->path = host_path;
+  f->read_version = read_version;
+  f->outcome = outcome;
+  if (locked_fd >= 0) f->fd = dup(locked_fd);  // the source's own descriptor of the locked file
   if (!f->Probe()) {
     zip_error_set(error, ZIP_ER_OPEN, errno);
     delete f;

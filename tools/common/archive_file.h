@@ -1,19 +1,30 @@
 #pragma once
 // The archive file under libzip: a libzip source of our own, so that replacing the
 // archive is ours to make safe and fast. Reads go through a large read-ahead
-// buffer; a rewrite goes to a temporary file in the archive's folder ("NAME.ZIP."
-// and six characters, never a DOS name), written in large blocks, flushed to disk,
-// given the archive's permissions and only then renamed over the archive. A failed
-// rewrite removes the temporary file; so does SIGINT, SIGTERM, SIGHUP or SIGXFSZ
-// arriving mid-write (unless the signal was ignored when the program started).
+// buffer from the locked archive; a rewrite goes to a temporary file beside it
+// (see archive_replace.h), written in large blocks, flushed to disk, given the
+// archive's permissions and renamed over the archive only when the archive is still
+// the one that was read. A failed rewrite removes the temporary file; so does
+// SIGINT, SIGTERM, SIGHUP, SIGPIPE or SIGXFSZ arriving mid-write.
 #include <zip.h>
 
 #include <string>
 
+#include "common/archive_replace.h"
+
 namespace sk::tools {
 
-// A source for `host_path`, which need not exist yet (libzip then makes a new
-// archive when asked to create one). Returns null and sets `error` on failure.
-zip_source_t* ArchiveFileSource(const std::string& host_path, zip_error_t* error);
+// Set by the source when the rename was refused because the archive had changed.
+struct ReplaceOutcome {
+  bool changed = false;
+};
+
+// A source for `host_path`, read through `locked_fd` (the locked archive, -1 when
+// it does not exist yet: libzip then makes a new archive when asked to create
+// one). `read_version` is the archive as locked, `outcome` (may be null) learns why
+// a rewrite was refused. Returns null and sets `error` on failure.
+zip_source_t* ArchiveFileSource(const std::string& host_path, int locked_fd,
+                                const FileIdentity& read_version, ReplaceOutcome* outcome,
+                                zip_error_t* error);
 
 }  // namespace sk::tools

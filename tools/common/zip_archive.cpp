@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/archive_file.h"
+#include "common/archive_replace.h"
 #include "common/tool_error.h"
 
 namespace sk::tools {
@@ -24,12 +25,6 @@ std::string LibzipMessage(int code) {
   return m;
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The file an archive name stands for: a link is followed, so that an archive kept
 // elsewhere (a shared one) is rewritten where it lives and the link stays.
 std::string FollowLink(const std::string& host_path) {
@@ -39,19 +34,6 @@ std::string FollowLink(const std::string& host_path) {
     if (realpath(host_path.c_str(), buf)) return buf;
   }
   return host_path;
-}
-
-// Writes all of `data`, retrying short writes.
-bool WriteAll(int fd, const void* data, size_t len) {
-  const char* p = static_cast<const char*>(data);
-  while (len > 0) {
-    ssize_t n = write(fd, p, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    len -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -87,33 +69,94 @@ std::vector<Member> Archive::Members() const {
   return Members([](const char*) { return true; });
 }
 
+namespace {
+
+std::string NotChanged(const std::string& dos_name, const std::string& why) {
+  return "Cannot write " + dos_name + ": " + why + " (the archive was not changed)";
+}
+
+std::string ChangedMeanwhile(const std::string& dos_name) {
+  return dos_name +
+         " was changed by another program while PKZIP worked on it; nothing was written"
+         " (the archive was not changed)";
+}
+
+}  // namespace
+
 void Archive::Commit(const std::string& host_path, const std::string& dos_name) {
-  struct stat before;
-  bool existed = stat(host_path.c_str(), &before) == 0;
+  (void)host_path;
+  const bool existed = lock_.identity().exists;
   if (zip_close(za_) != 0) {
     std::string why = zip_strerror(za_);
     zip_discard(za_);
     za_ = nullptr;
-    throw ToolError(status::kWriteFailed, "Cannot write " + dos_name + ": " + why +
-                                              (existed ? " (the archive was not changed)" : ""));
+    if (outcome_ && outcome_->changed)
+      throw ToolError(status::kWriteFailed, ChangedMeanwhile(dos_name));
+    throw ToolError(status::kWriteFailed,
+                    existed ? NotChanged(dos_name, why) : "Cannot write " + dos_name + ": " + why);
   }
   za_ = nullptr;
 }
 
-Archive OpenArchive(const std::string& host_path, const std::string& dos_name, bool writable,
+void Archive::CommitEmpty(const std::string& named_path, const std::string& dos_name) {
+  if (za_) zip_discard(za_);
+  za_ = nullptr;
+  const std::string host_path = FollowLink(named_path);
+  // end of central directory: signature, then 18 bytes of zeros (no entries, no comment)
+  static const unsigned char kEmpty[22] = {0x50, 0x4b, 0x05, 0x06};
+  Replacement r;
+  if (!BeginReplacement(host_path, r))
+    throw ToolError(status::kWriteFailed, NotChanged(dos_name, std::strerror(errno)));
+  size_t done = 0;
+  while (done < sizeof kEmpty) {
+    ssize_t n = write(r.fd, kEmpty + done, sizeof kEmpty - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int e = n == 0 ? ENOSPC : errno;
+      AbandonReplacement(r);
+      throw ToolError(status::kWriteFailed, NotChanged(dos_name, std::strerror(e)));
+    }
+    done += static_cast<size_t>(n);
+  }
+  switch (FinishReplacement(r, host_path, lock_.identity())) {
+    case ReplaceResult::kDone:
+      return;
+    case ReplaceResult::kFailed:
+      throw ToolError(status::kWriteFailed, NotChanged(dos_name, std::strerror(errno)));
+    case ReplaceResult::kChanged:
+      throw ToolError(status::kWriteFailed, ChangedMeanwhile(dos_name));
+  }
+}
+
+Archive OpenArchive(const std::string& named_path, const std::string& dos_name, bool writable,
                     bool create) {
   struct stat st;
-  bool present = stat(host_path.c_str(), &st) == 0;
+  bool present = stat(named_path.c_str(), &st) == 0;
   if (present && S_ISDIR(st.st_mode)) throw ToolError(status::kBadArchive, dos_name + " is a folder, not an archive");
   // A FIFO would block the program until a writer came; a device such as
   // /dev/zero would read as an empty archive.
   if (present && !S_ISREG(st.st_mode))
     throw ToolError(status::kBadArchive, dos_name + " is a device or a pipe, not an archive");
   if (!present && !create) throw ToolError(status::kNoArchive, "Archive not found: " + dos_name);
+  const std::string host_path = FollowLink(named_path);
+  ArchiveLock lock = ArchiveLock::Take(
+      host_path, dos_name, writable ? ArchiveLock::Mode::kExclusive : ArchiveLock::Mode::kShared,
+      writable && create);
+  if (!lock.identity().exists && !(writable && create))
+    throw ToolError(status::kNoArchive, "Archive not found: " + dos_name);
+  if (writable) {
+    // Renaming over a write-protected archive would replace it all the same.
+    if (lock.identity().exists && access(host_path.c_str(), W_OK) != 0 && errno == EACCES)
+      throw ToolError(status::kWriteFailed,
+                      "Access denied: " + dos_name + " (the archive was not changed)");
+    RemoveOrphanedReplacements(host_path);
+  }
   int flags = writable ? (create ? ZIP_CREATE : 0) : ZIP_RDONLY;
+  auto outcome = std::make_unique<ReplaceOutcome>();
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* src = ArchiveFileSource(FollowLink(host_path), &error);
+  zip_source_t* src =
+      ArchiveFileSource(host_path, lock.fd(), lock.identity(), outcome.get(), &error);
   zip_t* za = src ? zip_open_from_source(src, flags, &error) : nullptr;
   int code = zip_error_code_zip(&error);
   int sys = zip_error_code_system(&error);
@@ -134,41 +177,7 @@ Archive OpenArchive(const std::string& host_path, const std::string& dos_name, b
         throw ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + LibzipMessage(code));
     }
   }
-  return Archive(za);
-}
-
-void WriteEmptyArchive(const std::string& named_path, const std::string& dos_name) {
-  const std::string host_path = FollowLink(named_path);
-  // end of central directory: signature, then 18 bytes of zeros (no entries, no comment)
-  static const unsigned char kEmpty[22] = {0x50, 0x4b, 0x05, 0x06};
-  std::string tmpl = host_path + ".XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0)
-    throw ToolError(status::kWriteFailed, "Cannot write " + dos_name + ": " + std::strerror(errno) +
-                                              " (the archive was not changed)");
-  struct stat before;
-  mode_t mode = 0644;
-  if (stat(host_path.c_str(), &before) == 0) mode = before.st_mode & 07777;
-  bool ok = WriteAll(fd, kEmpty, sizeof kEmpty) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  int saved = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && rename(tmpl.c_str(), host_path.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    unlink(tmpl.c_str());
-    throw ToolError(status::kWriteFailed, "Cannot write " + dos_name + ": " + std::strerror(saved) +
-                                              " (the archive was not changed)");
-  }
-  int dirfd = open(FolderOf(host_path).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirfd >= 0) {
-    fsync(dirfd);
-    close(dirfd);
-  }
+  return Archive(za, std::move(lock), std::move(outcome));
 }
 
 std::string MethodName(std::uint16_t method) {

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/archive_file.h"
+#include "common/archive_lock.h"
 
 namespace sk::tools {
 
@@ -24,20 +28,26 @@ struct Member {
   bool is_link = false;       // stored with Unix attributes of a symbolic link
 };
 
-// Owns an open archive; discards unsaved changes when destroyed.
+// Owns an open archive and its lock; discards unsaved changes when destroyed.
 class Archive {
  public:
   Archive() = default;
-  explicit Archive(zip_t* za) : za_(za) {}
+  Archive(zip_t* za, ArchiveLock lock, std::unique_ptr<ReplaceOutcome> outcome)
+      : lock_(std::move(lock)), outcome_(std::move(outcome)), za_(za) {}
   ~Archive();
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
-  Archive(Archive&& o) noexcept : za_(o.za_) { o.za_ = nullptr; }
+  Archive(Archive&& o) noexcept
+      : lock_(std::move(o.lock_)), outcome_(std::move(o.outcome_)), za_(o.za_) {
+    o.za_ = nullptr;
+  }
   Archive& operator=(Archive&& o) noexcept {
     if (this != &o) {
       if (za_) zip_discard(za_);
       za_ = o.za_;
       o.za_ = nullptr;
+      lock_ = std::move(o.lock_);
+      outcome_ = std::move(o.outcome_);
     }
     return *this;
   }
@@ -56,25 +66,29 @@ class Archive {
     return out;
   }
   Member Describe(zip_uint64_t index) const;
-  // Writes the changes: libzip writes a temporary file in the archive's folder and
-  // renames it over the archive only when it is complete. Throws ToolError
+  // Writes the changes: a temporary file beside the archive, renamed over it only
+  // when it is complete and the archive is still the one read. Throws ToolError
   // (kWriteFailed) with the reason when it cannot; the old archive is then untouched.
   void Commit(const std::string& host_path, const std::string& dos_name);
+  // Replaces the archive with a valid archive of no members (a bare end-of-directory
+  // record) the same way, discarding the changes made through libzip (which would
+  // remove an archive left without members).
+  void CommitEmpty(const std::string& host_path, const std::string& dos_name);
   std::string Error() const;
 
  private:
+  ArchiveLock lock_;
+  std::unique_ptr<ReplaceOutcome> outcome_;
   zip_t* za_ = nullptr;
 };
 
-// Opens an existing archive for reading (`writable` false) or changing; `create`
-// makes a missing one. Throws ToolError: kNoArchive when it is missing (and not to
-// be created), kBadArchive when it is not a ZIP archive or is damaged.
+// Opens an existing archive for reading (`writable` false, under a shared lock) or
+// changing (under an exclusive lock, after removing the temporary files that killed
+// writers left); `create` makes a missing one. Throws ToolError: kNoArchive when it
+// is missing (and not to be created), kBadArchive when it is not a ZIP archive or
+// is damaged, kWriteFailed when it is to be changed but is write-protected or in use.
 Archive OpenArchive(const std::string& host_path, const std::string& dos_name, bool writable,
                     bool create);
-
-// Replaces the archive with a valid archive of no members (a bare end-of-directory
-// record), through a temporary file in its folder, keeping its permissions.
-void WriteEmptyArchive(const std::string& host_path, const std::string& dos_name);
 
 // Name and method texts for listings.
 std::string MethodName(std::uint16_t method);

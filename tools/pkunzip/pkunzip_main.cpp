@@ -3,14 +3,14 @@
 //   PKUNZIP [-O] archive[.ZIP] [name...]    extract; -O replaces files that already exist
 // A member is written to a temporary file, checked against its CRC and only then
 // renamed into place, with the member's date. Members whose names would leave the
-// current directory, links and encrypted members are never written.
+// current directory, links and encrypted members are never written. The archive is
+// read under a shared lock, so that no PKZIP replaces it meanwhile.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <set>
 #include <string>
@@ -20,6 +20,7 @@
 #include "common/host_names.h"
 #include "common/listing.h"
 #include "common/member_pattern.h"
+#include "common/temp_guard.h"
 #include "common/text_out.h"
 #include "common/tool_error.h"
 #include "common/tool_main.h"
@@ -28,15 +29,6 @@
 
 namespace sk::tools {
 namespace {
-
-// The temporary file being written, removed again when a signal ends the program.
-char g_partial[256];
-
-extern "C" void RemovePartialAndDie(int sig) {
-  if (g_partial[0]) unlink(g_partial);
-  std::signal(sig, SIG_DFL);
-  raise(sig);
-}
 
 void Usage() {
   Say("Usage: PKUNZIP -V archive[.ZIP] [name ...]      list members");
@@ -73,16 +65,18 @@ bool WriteAll(int fd, const char* p, size_t len) {
 // Extracts one member to `target` (a name in the current directory). Throws
 // ToolError on failure, leaving no partial file behind.
 void ExtractMember(zip_t* za, const Member& m, const std::string& target) {
-  std::strcpy(g_partial, ".pkunzip-XXXXXX");
-  int fd = mkstemp(g_partial);
-  if (fd < 0) {
-    g_partial[0] = '\0';
+  std::string partial = ".pkunzip-XXXXXX";
+  int fd = mkostemp(partial.data(), O_CLOEXEC);
+  if (fd < 0)
     throw ToolError(status::kWriteFailed, "Cannot write " + target + ": " + std::strerror(errno));
-  }
+  GuardTempFile(partial);
+  auto drop = [&] {
+    unlink(partial.c_str());
+    UnguardTempFile();
+  };
   auto fail = [&](int code, const std::string& why) {
     close(fd);
-    unlink(g_partial);
-    g_partial[0] = '\0';
+    drop();
     throw ToolError(code, "  Not extracted: " + target + " (" + why + ")");
   };
   zip_file_t* zf = zip_fopen_index(za, m.index, 0);
@@ -118,24 +112,21 @@ void ExtractMember(zip_t* za, const Member& m, const std::string& target) {
   futimens(fd, times);
   if (close(fd) != 0) {
     int e = errno;
-    unlink(g_partial);
-    g_partial[0] = '\0';
+    drop();
     throw ToolError(status::kWriteFailed, "  Not extracted: " + target + " (" + std::strerror(e) + ")");
   }
-  if (rename(g_partial, target.c_str()) != 0) {
+  if (rename(partial.c_str(), target.c_str()) != 0) {
     int e = errno;
-    unlink(g_partial);
-    g_partial[0] = '\0';
+    drop();
     throw ToolError(status::kWriteFailed, "  Not extracted: " + target + " (" + std::strerror(e) + ")");
   }
-  g_partial[0] = '\0';
+  UnguardTempFile();
 }
 
 int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite,
             const std::string& archive_path) {
   struct stat archive_st;
   const bool archive_known = stat(archive_path.c_str(), &archive_st) == 0;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, RemovePartialAndDie);
   int result = status::kOk;
   auto worse = [&](int code) {
     if (code > result) result = code;

@@ -2,7 +2,8 @@
 //   PKZIP -A archive[.ZIP] filespec...   add new files, replace members of the same name
 //   PKZIP -D archive[.ZIP] name...       delete the members matching the names
 // Members are stored under their DOS names in upper case, without folders. The
-// archive is only ever replaced by a complete new copy.
+// archive is only ever replaced by a complete new copy, by one PKZIP at a time
+// (see common/archive_lock.h), and never when it is write-protected.
 #include <sys/stat.h>
 
 #include <map>
@@ -137,8 +138,7 @@ int Delete(const ArchiveCommand& cmd, const std::string& host_archive, const std
   }
   if (done.size() == members.size()) {
     // libzip removes an archive left without members; an empty archive is wanted
-    archive = Archive();
-    WriteEmptyArchive(host_archive, dos_archive);
+    archive.CommitEmpty(host_archive, dos_archive);
   } else {
     archive.Commit(host_archive, dos_archive);
   }

@@ -1,0 +1,155 @@
+#include "common/archive_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "common/text_out.h"
+#include "common/tool_error.h"
+
+namespace sk::tools {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int LockWaitSeconds() {
+  const char* v = std::getenv("SELKORAN_LOCK_WAIT");
+  if (!v || !*v) return 60;
+  char* end = nullptr;
+  long n = std::strtol(v, &end, 10);
+  if (*end != '\0' || n < 0) return 60;
+  return n > 3600 ? 3600 : static_cast<int>(n);
+}
+
+extern "C" void WakeUp(int) {}
+
+// flock(fd, op) waiting until `deadline`: true when locked. The wait blocks in
+// flock; a timer interrupts it once a second to look at the clock.
+bool LockBefore(int fd, int op, Clock::time_point deadline) {
+  struct sigaction wake {
+  }, old_action{};
+  wake.sa_handler = WakeUp;  // no SA_RESTART: the timer's signal ends the blocked call
+  sigemptyset(&wake.sa_mask);
+  sigaction(SIGALRM, &wake, &old_action);
+  struct itimerval tick {
+  }, old_timer{};
+  tick.it_value.tv_sec = 1;
+  tick.it_interval.tv_sec = 1;
+  setitimer(ITIMER_REAL, &tick, &old_timer);
+  bool locked = false;
+  while (Clock::now() < deadline) {
+    if (flock(fd, op) == 0) {
+      locked = true;
+      break;
+    }
+    if (errno != EINTR) break;
+  }
+  setitimer(ITIMER_REAL, &old_timer, nullptr);
+  sigaction(SIGALRM, &old_action, nullptr);
+  return locked;
+}
+
+// Locks `fd` at once or, after saying why, within the bound.
+bool LockWithin(int fd, int op, Clock::time_point deadline, bool& told,
+                const std::string& dos_name) {
+  if (flock(fd, op | LOCK_NB) == 0) return true;
+  if (errno != EWOULDBLOCK || Clock::now() >= deadline) return false;
+  if (!told) {
+    Say("Waiting for " + dos_name + ": another program is using it");
+    Flush();
+    told = true;
+  }
+  return LockBefore(fd, op, deadline);
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+ArchiveLock::~ArchiveLock() { Release(); }
+
+ArchiveLock::ArchiveLock(ArchiveLock&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)),
+      folder_fd_(std::exchange(o.folder_fd_, -1)),
+      identity_(o.identity_) {}
+
+ArchiveLock& ArchiveLock::operator=(ArchiveLock&& o) noexcept {
+  if (this != &o) {
+    Release();
+    fd_ = std::exchange(o.fd_, -1);
+    folder_fd_ = std::exchange(o.folder_fd_, -1);
+    identity_ = o.identity_;
+  }
+  return *this;
+}
+
+void ArchiveLock::Release() {
+  if (fd_ >= 0) close(fd_);
+  if (folder_fd_ >= 0) close(folder_fd_);
+  fd_ = folder_fd_ = -1;
+}
+
+ArchiveLock ArchiveLock::Take(const std::string& path, const std::string& dos_name, Mode mode,
+                              bool create) {
+  const int op = mode == Mode::kExclusive ? LOCK_EX : LOCK_SH;
+  const auto deadline = Clock::now() + std::chrono::seconds(LockWaitSeconds());
+  const bool writer = mode == Mode::kExclusive;
+  auto in_use = [&] {
+    return ToolError(writer ? status::kWriteFailed : status::kBadArchive,
+                     dos_name + " is in use by another program" +
+                         (writer ? " (the archive was not changed)" : ""));
+  };
+  bool told = false;
+  for (;;) {
+    ArchiveLock lock;
+    // non-blocking open: a FIFO put in the archive's place must not hang the program
+    lock.fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (lock.fd_ < 0 && errno != ENOENT)
+      throw ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + std::strerror(errno));
+    if (lock.fd_ < 0) {
+      if (!create) return lock;
+      // the writer that creates the archive locks its folder, then looks again
+      lock.folder_fd_ = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (lock.folder_fd_ < 0)
+        throw ToolError(status::kWriteFailed,
+                        "Cannot write " + dos_name + ": " + std::strerror(errno));
+      if (!LockWithin(lock.folder_fd_, LOCK_EX, deadline, told, dos_name)) throw in_use();
+      struct stat st;
+      if (stat(path.c_str(), &st) == 0) continue;  // made meanwhile: lock the archive itself
+      return lock;
+    }
+    struct stat held;
+    if (fstat(lock.fd_, &held) != 0)
+      throw ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + std::strerror(errno));
+    if (!S_ISREG(held.st_mode))
+      throw ToolError(status::kBadArchive, dos_name + " is not a plain file, not an archive");
+    if (!LockWithin(lock.fd_, op, deadline, told, dos_name)) throw in_use();
+    // The writer before us may have renamed a new archive over the file we locked:
+    // the lock counts only while the path still names that file.
+    if (fstat(lock.fd_, &held) != 0)
+      throw ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + std::strerror(errno));
+    struct stat now;
+    if (stat(path.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino)
+      continue;
+    int flags = fcntl(lock.fd_, F_GETFL);
+    if (flags >= 0) fcntl(lock.fd_, F_SETFL, flags & ~O_NONBLOCK);
+    lock.identity_ = IdentityOf(held);
+    return lock;
+  }
+}
+
+}  // namespace sk::tools

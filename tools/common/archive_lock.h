@@ -1,0 +1,44 @@
+#pragma once
+// Keeps the programs that use one archive apart: a writer (PKZIP) holds an
+// exclusive lock on the archive from reading it until the rename of its new copy,
+// readers (PKUNZIP) hold a shared one. The locks are flock locks, which the kernel
+// drops when a program ends, however it ends. An archive that does not exist yet is
+// created under an exclusive lock on its folder instead.
+//
+// A program that finds the lock taken says so and waits, up to SELKORAN_LOCK_WAIT
+// seconds (60 when unset; 0 tries once), then gives up with a message.
+#include <string>
+
+#include "common/archive_replace.h"
+
+namespace sk::tools {
+
+class ArchiveLock {
+ public:
+  enum class Mode { kShared, kExclusive };
+
+  ArchiveLock() = default;
+  ~ArchiveLock();
+  ArchiveLock(const ArchiveLock&) = delete;
+  ArchiveLock& operator=(const ArchiveLock&) = delete;
+  ArchiveLock(ArchiveLock&& o) noexcept;
+  ArchiveLock& operator=(ArchiveLock&& o) noexcept;
+
+  // Locks the archive at host path `path` (a link already followed). Without an
+  // archive there, `create` locks the folder for the writer that will make it;
+  // otherwise nothing is locked and identity().exists is false. Throws ToolError
+  // when the wait is over or the archive cannot be opened.
+  static ArchiveLock Take(const std::string& path, const std::string& dos_name, Mode mode,
+                          bool create);
+
+  int fd() const { return fd_; }  // the locked archive, open for reading; -1 without one
+  const FileIdentity& identity() const { return identity_; }  // the archive as locked
+
+ private:
+  void Release();
+  int fd_ = -1;
+  int folder_fd_ = -1;
+  FileIdentity identity_;
+};
+
+}  // namespace sk::tools
