@@ -84,10 +84,15 @@ class ArchiveWriters : public ::testing::Test {
 };
 
 TEST_F(ArchiveWriters, TwoWritersAtOnceBothLandOrOneSaysItFailed) {
-  MakeLargeArchive(Archive(), 20);
-  std::set<std::string> expected = Names(Archive());
-  for (int round = 0; round < 3; ++round) {
+  std::set<std::string> expected;
+  for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    // round 0 starts without an archive: both writers would create it
+    if (round == 1) {
+      std::filesystem::remove(Archive());
+      MakeLargeArchive(Archive(), 20);
+      expected = Names(Archive());
+    }
     const std::string one = "ONE" + std::to_string(round) + ".TIL",
                       two = "TWO" + std::to_string(round) + ".TIL";
     dir.Write(one, std::string(50000, 'a'));
@@ -230,6 +235,19 @@ TEST_F(ArchiveWriters, AKilledWritersTemporaryFileIsRemovedByTheNextWriter) {
   expected.insert("TWO.TIL");
   EXPECT_EQ(Names(Archive()), expected);
   ExpectWholeArchive();
+}
+
+TEST_F(ArchiveWriters, AFailedFirstAddLeavesNoArchiveBehind) {
+  std::string random(300000, '\0');
+  unsigned seed = 99;
+  for (char& c : random) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  dir.Write("HUGE.TIL", random);
+  ToolOptions opt = Here();
+  opt.file_size_limit = 100000;
+  opt.ignore_sigxfsz = true;
+  ToolRun r = RunTool("PKZIP.EXE", {"-A", "TESSTILE", "HUGE.TIL"}, opt);
+  EXPECT_EQ(r.exit_code, 5) << r.out;
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"HUGE.TIL"});
 }
 
 TEST_F(ArchiveWriters, AWriteProtectedArchiveIsRefusedAndKept) {

@@ -72,35 +72,37 @@ bool LockWithin(int fd, int op, Clock::time_point deadline, bool& told,
   return LockBefore(fd, op, deadline);
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 ArchiveLock::~ArchiveLock() { Release(); }
 
 ArchiveLock::ArchiveLock(ArchiveLock&& o) noexcept
-    : fd_(std::exchange(o.fd_, -1)),
-      folder_fd_(std::exchange(o.folder_fd_, -1)),
+    : path_(std::move(o.path_)),
+      fd_(std::exchange(o.fd_, -1)),
+      created_(std::exchange(o.created_, false)),
       identity_(o.identity_) {}
 
 ArchiveLock& ArchiveLock::operator=(ArchiveLock&& o) noexcept {
   if (this != &o) {
     Release();
+    path_ = std::move(o.path_);
     fd_ = std::exchange(o.fd_, -1);
-    folder_fd_ = std::exchange(o.folder_fd_, -1);
+    created_ = std::exchange(o.created_, false);
     identity_ = o.identity_;
   }
   return *this;
 }
 
 void ArchiveLock::Release() {
-  if (fd_ >= 0) close(fd_);
-  if (folder_fd_ >= 0) close(folder_fd_);
-  fd_ = folder_fd_ = -1;
+  if (fd_ < 0) return;
+  // The empty file made for a new archive goes again when no archive replaced it.
+  struct stat held, now;
+  if (created_ && fstat(fd_, &held) == 0 && held.st_size == 0 && stat(path_.c_str(), &now) == 0 &&
+      now.st_dev == held.st_dev && now.st_ino == held.st_ino && now.st_size == 0)
+    unlink(path_.c_str());
+  close(fd_);
+  fd_ = -1;
+  created_ = false;
 }
 
 ArchiveLock ArchiveLock::Take(const std::string& path, const std::string& dos_name, Mode mode,
@@ -113,35 +115,33 @@ ArchiveLock ArchiveLock::Take(const std::string& path, const std::string& dos_na
                      dos_name + " is in use by another program" +
                          (writer ? " (the archive was not changed)" : ""));
   };
+  auto cannot_open = [&] {
+    return ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + std::strerror(errno));
+  };
   bool told = false;
   for (;;) {
     ArchiveLock lock;
+    lock.path_ = path;
     // non-blocking open: a FIFO put in the archive's place must not hang the program
     lock.fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (lock.fd_ < 0 && errno != ENOENT)
-      throw ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + std::strerror(errno));
+    if (lock.fd_ < 0 && errno != ENOENT) throw cannot_open();
     if (lock.fd_ < 0) {
       if (!create) return lock;
-      // the writer that creates the archive locks its folder, then looks again
-      lock.folder_fd_ = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (lock.folder_fd_ < 0)
+      lock.fd_ = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+      if (lock.fd_ < 0 && errno == EEXIST) continue;  // another writer made it first: lock that one
+      if (lock.fd_ < 0)
         throw ToolError(status::kWriteFailed,
                         "Cannot write " + dos_name + ": " + std::strerror(errno));
-      if (!LockWithin(lock.folder_fd_, LOCK_EX, deadline, told, dos_name)) throw in_use();
-      struct stat st;
-      if (stat(path.c_str(), &st) == 0) continue;  // made meanwhile: lock the archive itself
-      return lock;
+      lock.created_ = true;
     }
     struct stat held;
-    if (fstat(lock.fd_, &held) != 0)
-      throw ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + std::strerror(errno));
+    if (fstat(lock.fd_, &held) != 0) throw cannot_open();
     if (!S_ISREG(held.st_mode))
       throw ToolError(status::kBadArchive, dos_name + " is not a plain file, not an archive");
     if (!LockWithin(lock.fd_, op, deadline, told, dos_name)) throw in_use();
     // The writer before us may have renamed a new archive over the file we locked:
     // the lock counts only while the path still names that file.
-    if (fstat(lock.fd_, &held) != 0)
-      throw ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + std::strerror(errno));
+    if (fstat(lock.fd_, &held) != 0) throw cannot_open();
     struct stat now;
     if (stat(path.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino)
       continue;

@@ -85,7 +85,7 @@ std::string ChangedMeanwhile(const std::string& dos_name) {
 
 void Archive::Commit(const std::string& host_path, const std::string& dos_name) {
   (void)host_path;
-  const bool existed = lock_.identity().exists;
+  const bool existed = !lock_.created();
   if (zip_close(za_) != 0) {
     std::string why = zip_strerror(za_);
     zip_discard(za_);
@@ -146,7 +146,7 @@ Archive OpenArchive(const std::string& named_path, const std::string& dos_name, 
     throw ToolError(status::kNoArchive, "Archive not found: " + dos_name);
   if (writable) {
     // Renaming over a write-protected archive would replace it all the same.
-    if (lock.identity().exists && access(host_path.c_str(), W_OK) != 0 && errno == EACCES)
+    if (!lock.created() && access(host_path.c_str(), W_OK) != 0 && errno == EACCES)
       throw ToolError(status::kWriteFailed,
                       "Access denied: " + dos_name + " (the archive was not changed)");
     RemoveOrphanedReplacements(host_path);
