@@ -7,6 +7,7 @@
 
 #include "core/failure.h"
 #include "core/sites.h"
+#include "platform/shell/interpreter.h"
 
 namespace sk::archive {
 

@@ -11,7 +11,10 @@
 #include "platform/console.h"
 #include "platform/dos/dos_fs.h"
 #include "platform/printer.h"
-#include "platform/shell/interpreter.h"
+
+namespace sk::shell {
+class Interpreter;  // only the steps that run commands need the whole of it
+}
 
 namespace sk {
 

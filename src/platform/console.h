@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/mouse_model.h"
-#include "platform/shell/interpreter.h"
+#include "platform/shell/terminal_handover.h"
 #include "platform/text_grid.h"
 
 namespace sk::platform {

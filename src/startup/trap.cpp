@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "core/failure.h"
 #include "params/params.h"
+#include "platform/shell/interpreter.h"
 
 namespace sk::startup {
 

@@ -9,24 +9,9 @@
 
 #include "platform/dos/dos_fs.h"
 #include "platform/shell/dos_program.h"
+#include "platform/shell/terminal_handover.h"
 
 namespace sk::shell {
-
-// The console's side of running a program that may take over the terminal.
-class TerminalHandover {
- public:
-  virtual ~TerminalHandover() = default;
-  // True when a real terminal is attached: a program whose output is not
-  // redirected then gets it (stdin, stdout and stderr). Otherwise such a program
-  // runs with /dev/null for all three.
-  virtual bool HasRealTerminal() const = 0;
-  virtual void Suspend() = 0;  // before the program takes the terminal
-  virtual void Resume() = 0;   // after; the console redraws lazily
-  // Brings the screen up to date with what was drawn, before the program waits
-  // for something other than input (a command, the printer): what a screen shows
-  // while its work runs must be visible during that time.
-  virtual void UpdateScreen() = 0;
-};
 
 struct CommandLine {
   std::string program;  // the program word as written ("PKZIP", "C:\UTIL\PKZIP", "cd")
