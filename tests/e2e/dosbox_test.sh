@@ -1,7 +1,7 @@
 # DOS programs of our own through DOSBox in the real binary, in tmux: a play
 # through a DOS TESSARIN.EXE gets the designed command tail in the work folder;
-# SIGTERM to the manager while DOSBox runs leaves neither a DOSBox process nor a
-# temporary file; an index load through a DOS lister lists its tile sets; without
+# Ctrl-C while it runs ends the game and the manager goes on; SIGTERM to the
+# manager while DOSBox runs leaves neither a DOSBox process nor a temporary file; an index load through a DOS lister lists its tile sets; without
 # DOSBox the start goes on and the user is told how to get it. The game takes the
 # terminal, so it runs in DOSBox's window: under a made-up DISPLAY with SDL's dummy
 # drivers, no window opens. Skipped (status 77) where DOSBox cannot start.
@@ -60,16 +60,33 @@ dir_line=$(sed -n 2p "$dir/DOSTAIL.TXT" | tr -d '\r')
 [[ -z "$(ls -A "$dir/tmp")" ]] || e2e_fail "left in the temporary folder: $(ls -A "$dir/tmp")"
 e2e_pass "a play through a DOS game"
 
-# --- SIGTERM to the manager while DOSBox runs a game that waits for a key ---
-cp "$dosprogs/WAITKEY.EXE" "$dir/GAME/TESSARIN.EXE"
+# The DOSBox process under the manager, once it has started.
+dosbox_child() {
+  local box="" limit=$((SECONDS + E2E_TIMEOUT))
+  while [[ -z $box ]] && ((SECONDS < limit)); do
+    box=$(ps -o pid=,comm= --ppid "$manager" | awk '$2 ~ /^dosbox/ {print $1}')
+    [[ -n $box ]] || sleep 0.05
+  done
+  [[ -n $box ]] || e2e_fail "no DOSBox started under the manager"
+  printf '%s\n' "$box"
+}
+
+# --- Ctrl-C in the terminal while DOSBox runs the game ends the game only ---
+cp "$dosprogs/WAITKEY.EXE" "$dir/GAME/TESSARIN.EXE"  # waits for a key it never gets
 e2e_keys Enter
-box=""
-limit=$((SECONDS + E2E_TIMEOUT))
-while [[ -z $box ]] && ((SECONDS < limit)); do
-  box=$(ps -o pid=,comm= --ppid "$manager" | awk '$2 ~ /^dosbox/ {print $1}')
-  [[ -n $box ]] || sleep 0.05
-done
-[[ -n $box ]] || e2e_fail "no DOSBox started under the manager"
+box=$(dosbox_child) || exit 1
+e2e_wait_pane alternate_on 0  # the terminal is handed over
+e2e_keys C-c
+e2e_wait_for "Removing {"
+e2e_wait_row 9 "DRAGONS"
+kill -0 "$box" 2>/dev/null && e2e_fail "DOSBox outlived Ctrl-C"
+kill -0 "$manager" 2>/dev/null || e2e_fail "Ctrl-C ended the manager"
+[[ -z "$(ls -A "$dir/tmp")" ]] || e2e_fail "left after Ctrl-C: $(ls -A "$dir/tmp")"
+e2e_pass "Ctrl-C while DOSBox runs the game"
+
+# --- SIGTERM to the manager while DOSBox runs ---
+e2e_keys Enter
+box=$(dosbox_child) || exit 1
 kill -TERM "$manager"
 e2e_expect_exit 143
 kill -0 "$box" 2>/dev/null && e2e_fail "DOSBox outlived the manager"

@@ -332,7 +332,7 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   rq.argv.push_back("-conf");
   rq.argv.push_back(run.conf);
 
-  std::optional<InteractiveSignalsIgnored> quiet;
+  std::optional<InterruptsEndDosBox> interrupts;
   struct ResumeLater {
     TerminalHandover* t = nullptr;
     ~ResumeLater() {
@@ -340,7 +340,7 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
     }
   } resume;
   if (windowed) {
-    quiet.emplace();
+    interrupts.emplace();
     terminal_.Suspend();
     resume.t = &terminal_;
   }

@@ -13,6 +13,7 @@ namespace {
 struct GuardState {
   volatile sig_atomic_t active = 0;
   volatile pid_t pid = 0;
+  volatile sig_atomic_t interrupts = 0;
   char folder[4096] = {};
   char file[4096] = {};
 };
@@ -38,7 +39,10 @@ bool GuardDosBoxFiles(std::string_view folder, std::string_view file) {
   return true;
 }
 
-void GuardDosBoxProcess(pid_t pid) { g_dosbox.pid = pid; }
+void GuardDosBoxProcess(pid_t pid) {
+  g_dosbox.interrupts = 0;
+  g_dosbox.pid = pid;
+}
 
 void ReleaseDosBoxGuard() {
   g_dosbox.active = 0;
@@ -59,6 +63,33 @@ void EndDosBoxNow() noexcept {
   if (g_dosbox.file[0]) ::unlink(g_dosbox.file);
   if (g_dosbox.folder[0]) ::rmdir(g_dosbox.folder);
   errno = saved_errno;
+}
+
+void InterruptDosBox() noexcept {
+  const pid_t pid = g_dosbox.pid;
+  if (!g_dosbox.active || pid <= 0) return;
+  const int saved_errno = errno;
+  const sig_atomic_t asked = g_dosbox.interrupts;
+  g_dosbox.interrupts = asked + 1;
+  ::kill(pid, asked == 0 ? SIGTERM : SIGKILL);
+  errno = saved_errno;
+}
+
+namespace {
+void OnInterrupt(int) { InterruptDosBox(); }
+}  // namespace
+
+InterruptsEndDosBox::InterruptsEndDosBox() {
+  struct sigaction sa {};
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, &saved_int_);
+  sigaction(SIGQUIT, &sa, &saved_quit_);
+}
+
+InterruptsEndDosBox::~InterruptsEndDosBox() {
+  sigaction(SIGINT, &saved_int_, nullptr);
+  sigaction(SIGQUIT, &saved_quit_, nullptr);
 }
 
 EndingSignalsBlocked::EndingSignalsBlocked() {

@@ -23,6 +23,25 @@ void ReleaseDosBoxGuard();
 // folder, and forgets them. Does nothing when no run is in progress.
 void EndDosBoxNow() noexcept;
 
+// Async-signal-safe: asks the DOSBox process to end (SIGTERM), and ends it
+// (SIGKILL) when asked a second time. For Ctrl-C while DOSBox has the screen: it
+// ends the DOS program, as Ctrl-C ends a host program, and the manager goes on.
+void InterruptDosBox() noexcept;
+
+// While it lives, SIGINT and SIGQUIT (Ctrl-C and Ctrl-\ in the terminal handed
+// over) go to InterruptDosBox instead of the manager, which DOSBox ignores itself.
+class InterruptsEndDosBox {
+ public:
+  InterruptsEndDosBox();
+  ~InterruptsEndDosBox();
+  InterruptsEndDosBox(const InterruptsEndDosBox&) = delete;
+  InterruptsEndDosBox& operator=(const InterruptsEndDosBox&) = delete;
+
+ private:
+  struct sigaction saved_int_ {
+  }, saved_quit_{};
+};
+
 // Blocks the signals that end the manager for as long as it lives, so that a run
 // is never half recorded or half cleaned when one arrives.
 class EndingSignalsBlocked {
