@@ -77,18 +77,115 @@ void LogAppend(Program& p, std::string_view file_name) {
   if (upper == "ZIP.OUT") p.fs.Delete(file_name);
 }
 
-std::string TileSetExtractCommand(std::string_view unzip_path, std::string_view options,
-                                  std::string_view archive_path, std::string_view name,
-                                  std::string_view redirection_suffix) {
-  std::string line(unzip_path);
+bool IsBuiltInSet(std::string_view name) { return name == "TESSARIN"; }
+
+std::string TileSetExtractCommand(const ToolTable& paths, std::string_view options,
+                                  std::string_view name, std::string_view redirection_suffix) {
+  std::string line(paths[Tool::kUnzip]);
   line += "PKUNZIP ";
   line += options;
-  line += archive_path;
+  line += paths[Tool::kArchive];
   line += "TESSTILE ";
   line += name;
   line += ".*";
   line += redirection_suffix;
   return line;
+}
+
+std::string TileSetDeleteCommand(const ToolTable& paths, std::string_view pattern,
+                                 std::string_view redirection_suffix) {
+  std::string line(paths[Tool::kZip]);
+  line += "PKZIP -D ";
+  line += paths[Tool::kArchive];
+  line += "TESSTILE ";
+  line += pattern;
+  line += redirection_suffix;
+  return line;
+}
+
+std::string GameCommand(const ToolTable& paths, std::string_view active_line,
+                        std::string_view name) {
+  std::string line(paths[Tool::kGame]);
+  line += "TESSARIN ";
+  // The parameter line comes from a file (an argument file may come with a tile
+  // archive): its "<", ">" and "|" go to the game as blanks, so that they cannot
+  // redirect the game's input or output and overwrite a file of the user's.
+  for (char c : active_line) line += c == '<' || c == '>' || c == '|' ? ' ' : c;
+  if (!IsBuiltInSet(name)) {
+    line += " -U";
+    line += name;
+  }
+  return line;
+}
+
+std::string StatisticsCommand(const ToolTable& paths, std::string_view file,
+                              std::string_view mode_switch) {
+  std::string line(paths[Tool::kGame]);
+  line += "SCORVEX ";
+  line += file;
+  line += ' ';
+  line += mode_switch;
+  return line;
+}
+
+std::string MemberListCommand(const ToolTable& paths, std::string_view member,
+                              std::string_view listing) {
+  std::string line(paths[Tool::kUnzip]);
+  line += "PKUNZIP.EXE -V ";
+  line += paths[Tool::kArchive];
+  line += "TESSTILE.ZIP ";
+  line += member;
+  line += " > ";
+  line += listing;
+  return line;
+}
+
+std::string ArgumentExtractCommand(const ToolTable& paths, std::string_view name,
+                                   std::string_view redirection_suffix) {
+  std::string line(paths[Tool::kUnzip]);
+  line += "PKUNZIP.EXE -o ";
+  line += paths[Tool::kArchive];
+  line += "TESSTILE.ZIP ";
+  line += name;
+  line += ".arg";
+  line += redirection_suffix;
+  return line;
+}
+
+std::string ArgumentAddCommand(const ToolTable& paths, std::string_view file,
+                               std::string_view redirection_suffix) {
+  std::string line(paths[Tool::kZip]);
+  line += "PKZIP.EXE -a ";
+  line += paths[Tool::kArchive];
+  line += "TESSTILE.ZIP ";
+  line += file;
+  line += redirection_suffix;
+  return line;
+}
+
+std::string ArgumentDeleteCommand(const ToolTable& paths, std::string_view name,
+                                  std::string_view redirection_suffix) {
+  std::string line(paths[Tool::kZip]);
+  line += "PKZIP.EXE -d ";
+  line += paths[Tool::kArchive];
+  line += "TESSTILE.ZIP ";
+  line += name;
+  line += ".arg";
+  line += redirection_suffix;
+  return line;
+}
+
+RebuildCommands MakeRebuildCommands(const ToolTable& paths, std::string_view source_directory,
+                                    std::string_view redirection_suffix) {
+  const std::string archive = paths[Tool::kArchive] + "TESSTILE ";
+  const std::string add = paths[Tool::kZip] + "PKZIP -A " + archive + std::string(source_directory);
+  const std::string suffix(redirection_suffix);
+  return RebuildCommands{
+      add + "*.TIL" + suffix,
+      add + "*.ARG" + suffix,
+      paths[Tool::kUnzip] + "PKUNZIP -V " + paths[Tool::kArchive] + "TESSTILE  > TS.LST",
+      paths[Tool::kSort] + "SORT /+61 < TS.LST > TS.WRK",
+  };
 }
 
 }  // namespace sk::archive

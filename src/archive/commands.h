@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/program.h"
+#include "core/tools.h"
 
 namespace sk::archive {
 
@@ -21,11 +22,54 @@ void RunCommand(Program& p, std::string_view command_line);
 // is "ZIP.OUT" in any case (site 8099). With logging off: nothing.
 void LogAppend(Program& p, std::string_view file_name);
 
-// The extraction of one tile set's files: unzip_path + "PKUNZIP " + options +
-// archive_path + "TESSTILE " + name + ".*" + the redirection suffix. `options`
-// is empty or ends in a blank ("-O ").
-std::string TileSetExtractCommand(std::string_view unzip_path, std::string_view options,
-                                  std::string_view archive_path, std::string_view name,
+// --- the command lines of the external programs, each from the tool path table ---
+
+// The game's own tile set: no tile file check and no "-U" switch.
+bool IsBuiltInSet(std::string_view name);
+
+// The extraction of one tile set's files: PKUNZIP's path + "PKUNZIP " + options +
+// the archive's path + "TESSTILE " + name + ".*" + the redirection suffix.
+// `options` is empty or ends in a blank ("-O ").
+std::string TileSetExtractCommand(const ToolTable& paths, std::string_view options,
+                                  std::string_view name, std::string_view redirection_suffix);
+
+// PKZIP's path + "PKZIP -D " + the archive's path + "TESSTILE " + pattern + suffix.
+std::string TileSetDeleteCommand(const ToolTable& paths, std::string_view pattern,
+                                 std::string_view redirection_suffix);
+
+// The game's path + "TESSARIN " + active parameter line + " -U" + NAME (no switch for
+// the built-in set); an empty parameter line leaves two blanks before "-U". The
+// characters "<", ">" and "|" of the parameter line become blanks: they would
+// redirect the game.
+std::string GameCommand(const ToolTable& paths, std::string_view active_line,
+                        std::string_view name);
+
+// The game's path + "SCORVEX " + file + " " + mode switch.
+std::string StatisticsCommand(const ToolTable& paths, std::string_view file,
+                              std::string_view mode_switch);
+
+// PKUNZIP's path + "PKUNZIP.EXE -V " + the archive's path + "TESSTILE.ZIP " + member +
+// " > " + listing: the listing of one member.
+std::string MemberListCommand(const ToolTable& paths, std::string_view member,
+                              std::string_view listing);
+
+// The argument file NAME.arg of one tile set: extracted over a file here ("-o"),
+// added to or replaced in the archive ("-a", `file` is NAME.ARG), deleted from it ("-d").
+std::string ArgumentExtractCommand(const ToolTable& paths, std::string_view name,
+                                   std::string_view redirection_suffix);
+std::string ArgumentAddCommand(const ToolTable& paths, std::string_view file,
+                               std::string_view redirection_suffix);
+std::string ArgumentDeleteCommand(const ToolTable& paths, std::string_view name,
                                   std::string_view redirection_suffix);
+
+// The command lines of one index rebuild, exactly as handed to the command interpreter.
+struct RebuildCommands {
+  std::string add_tiles;
+  std::string add_args;
+  std::string list;
+  std::string sort;
+};
+RebuildCommands MakeRebuildCommands(const ToolTable& paths, std::string_view source_directory,
+                                    std::string_view redirection_suffix);
 
 }  // namespace sk::archive

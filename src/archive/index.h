@@ -46,17 +46,6 @@ std::string DateSortKey(std::string_view yymmdd);
 // (field 4, newest first), then every entry renumbered. Entry 1 stays first.
 void SortEntries(TileIndex& index, int field);
 
-// The command lines of one rebuild, exactly as handed to the command interpreter.
-struct RebuildCommands {
-  std::string add_tiles;
-  std::string add_args;
-  std::string list;
-  std::string sort;
-};
-RebuildCommands MakeRebuildCommands(const std::array<std::string, kToolCount>& tool_paths,
-                                    std::string_view source_directory,
-                                    std::string_view redirection_suffix);
-
 void RebuildIndex(Program& p);  // sites 9000, 9050
 // Sites 7990, 8000; runs the rebuild first. The sort order is kept: when the
 // list is in date order it is put in date order again after the reload.

@@ -75,12 +75,12 @@ Entry PlayDeleteOldArg(Program& p) {
 
 Entry PlayExtract(Program& p) {
   p.site = kSitePlayExtract;
-  archive::RunCommand(p, ExtractCommandLine(p.tool_paths[2], p.tool_paths[1], p.current_tile_set,
-                                            p.redirection_suffix));
+  archive::RunCommand(p, archive::TileSetExtractCommand(p.tool_paths, "", p.current_tile_set,
+                                                        p.redirection_suffix));
   archive::LogAppend(p, "zip.out");
 
   p.site = kSitePlayTestTile;
-  if (!IsBuiltInSet(p.current_tile_set)) {
+  if (!archive::IsBuiltInSet(p.current_tile_set)) {
     try {
       p.fs.ProbeRead(TileFile(p));
     } catch (const dos::DosError&) {
@@ -111,7 +111,8 @@ Entry PlayExtract(Program& p) {
 Entry PlayRunGame(Program& p) {
   p.site = kSitePlayRunGame;
   p.ui.mouse.Hide();
-  archive::RunCommand(p, GameCommandLine(p.tool_paths[0], p.active_param_line, p.current_tile_set));
+  archive::RunCommand(p,
+                      archive::GameCommand(p.tool_paths, p.active_param_line, p.current_tile_set));
   // The game may have changed the video mode or the driver's state: start the
   // mouse again as at program start.
   p.ui.mouse.Reset();

@@ -8,6 +8,7 @@
 
 #include "console/ui.h"
 #include "core/entry.h"
+#include "core/tools.h"
 #include "platform/console.h"
 #include "platform/dos/dos_fs.h"
 #include "platform/printer.h"
@@ -18,7 +19,6 @@ class Interpreter;  // only the steps that run commands need the whole of it
 
 namespace sk {
 
-inline constexpr int kToolCount = 5;
 inline constexpr int kMaxEntries = 400;
 inline constexpr int kMaxPathDirs = 30;
 
@@ -63,7 +63,7 @@ struct Program {
   std::string command_line;  // upper case
   bool colour_display = true;
   std::vector<std::string> path_dirs;  // the PATH directory table, each ending in "\"
-  std::array<std::string, kToolCount> tool_names{};
+  ToolTable tool_names;
   bool keep_index = false;
   std::string result_word;
   std::string current_tile_set;
@@ -79,8 +79,8 @@ struct Program {
   std::string ending_cause;
 
   // --- setup file and file locations ---
-  std::array<std::string, kToolCount> tool_paths{};
-  std::array<std::string, kToolCount> saved_paths{};
+  ToolTable tool_paths;
+  ToolTable saved_paths;
   std::string prm_line;
   std::string active_param_line;
   bool prm_active = false;

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "archive/commands.h"
 #include "maintenance/maintenance.h"
 #include "platform/dos/dos_names.h"
 
@@ -50,22 +49,6 @@ std::string NormaliseSourceDirectory(std::string_view typed) {
   if (dir.size() == 1 && dir[0] >= 'A' && dir[0] <= 'F') dir += ':';
   if (dir.back() != '\\') dir += '\\';
   return dir;
-}
-
-std::string DeleteCommandLine(std::string_view zip_path, std::string_view archive_path,
-                              std::string_view spec, std::string_view redirection_suffix) {
-  std::string line(zip_path);
-  line += "PKZIP -D ";
-  line += archive_path;
-  line += "TESSTILE ";
-  line += spec;
-  line += redirection_suffix;
-  return line;
-}
-
-std::string ExtractOverCommandLine(std::string_view unzip_path, std::string_view archive_path,
-                                   std::string_view name, std::string_view redirection_suffix) {
-  return archive::TileSetExtractCommand(unzip_path, "-O ", archive_path, name, redirection_suffix);
 }
 
 }  // namespace sk::maintenance

@@ -1,6 +1,6 @@
 #pragma once
-// The pure pieces of archive maintenance: the texts of each operation, the rule
-// for a typed path, and the work step's command lines.
+// The pure pieces of archive maintenance: the texts of each operation and the rule
+// for a typed path.
 #include <string>
 #include <string_view>
 
@@ -28,12 +28,5 @@ OperationTexts TextsFor(std::string_view word, std::string_view name, bool built
 // a bad name ("*", "?", a quote, a control character, a ":" that does not follow a
 // leading drive letter), so that a typing mistake is asked again, not fatal.
 bool PathRefused(std::string_view typed);
-
-// PKZIP entry + "PKZIP -D " + archive entry + "TESSTILE " + spec + suffix
-std::string DeleteCommandLine(std::string_view zip_path, std::string_view archive_path,
-                              std::string_view spec, std::string_view redirection_suffix);
-// PKUNZIP entry + "PKUNZIP -O " + archive entry + "TESSTILE " + NAME + ".*" + suffix
-std::string ExtractOverCommandLine(std::string_view unzip_path, std::string_view archive_path,
-                                   std::string_view name, std::string_view redirection_suffix);
 
 }  // namespace sk::maintenance

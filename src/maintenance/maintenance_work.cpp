@@ -154,7 +154,7 @@ void RemoveTileSet(Program& p, int box_top) {
   std::string missing;
   bool deleted = false;
   try {
-    Run(p, ExtractOverCommandLine(p.tool_paths[2], p.tool_paths[1], name, p.redirection_suffix));
+    Run(p, archive::TileSetExtractCommand(p.tool_paths, "-O ", name, p.redirection_suffix));
     extracted = SetFiles(p, name);
     const bool has_arg = p.index.At(p.current_entry).flag == "*";
     if (!p.fs.Exists(til))
@@ -163,8 +163,8 @@ void RemoveTileSet(Program& p, int box_top) {
       missing = arg;
     if (missing.empty()) {
       deleted = true;
-      Run(p, DeleteCommandLine(p.tool_paths[3], p.tool_paths[1], DeletionSpec(extracted),
-                               p.redirection_suffix));
+      Run(p, archive::TileSetDeleteCommand(p.tool_paths, DeletionSpec(extracted),
+                                           p.redirection_suffix));
       if (!p.source_directory.empty()) CopyOut(p, extracted);
     }
   } catch (const DosError&) {
@@ -212,7 +212,7 @@ Entry MaintenanceWork(Program& p) {
     p.ui.mouse.Show();
   }
   if (p.maint_word == "$N") {
-    Run(p, DeleteCommandLine(p.tool_paths[3], p.tool_paths[1], "*.*", p.redirection_suffix));
+    Run(p, archive::TileSetDeleteCommand(p.tool_paths, "*.*", p.redirection_suffix));
   } else if (p.maint_word == "$D") {
     p.add_request = false;
     RemoveTileSet(p, texts.path_top);

@@ -185,8 +185,7 @@ Entry Save(Program& p) {
     return Entry::kPrmReading;
   }
   ui.mouse.Show();
-  archive::RunCommand(p, p.tool_paths[3] + "PKZIP.EXE" + " -a " + p.tool_paths[1] +
-                             "TESSTILE.ZIP" + " " + file + p.redirection_suffix);
+  archive::RunCommand(p, archive::ArgumentAddCommand(p.tool_paths, file, p.redirection_suffix));
   archive::LogAppend(p, "zip.out");
   // The local file is deleted only once the archive is seen to hold it as written;
   // an archive that could not be rewritten (a full or write-protected disk) keeps
@@ -239,9 +238,8 @@ std::optional<Entry> Clear(Program& p) {
     return Entry::kPrmReading;
   }
   ui.mouse.Show();
-  archive::RunCommand(p, p.tool_paths[3] + "PKZIP.EXE" + " -d " + p.tool_paths[1] +
-                             "TESSTILE.ZIP" + " " + p.param_tile_name + ".arg" +
-                             p.redirection_suffix);
+  archive::RunCommand(
+      p, archive::ArgumentDeleteCommand(p.tool_paths, p.param_tile_name, p.redirection_suffix));
   archive::LogAppend(p, "zip.out");
   // The mark goes only when the archive is not seen to hold the member any more.
   const std::string member = Upper(p.param_tile_name) + ".ARG";

@@ -84,8 +84,8 @@ Entry ParamSelection(Program& p) {
   ResetOptions(p);
 
   if (p.param_file_kind == ".ARG") {
-    archive::RunCommand(p, p.tool_paths[2] + "PKUNZIP.EXE" + " -o " + p.tool_paths[1] +
-                               "TESSTILE.ZIP" + " " + name + ".arg" + p.redirection_suffix);
+    archive::RunCommand(p,
+                        archive::ArgumentExtractCommand(p.tool_paths, name, p.redirection_suffix));
     archive::LogAppend(p, "zip.out");
   } else {
     p.con.Pause(2);

@@ -85,7 +85,7 @@ Entry StatisticsCommand(Program& p) {
   p.con.Clear();
   std::string file = name;
   while (!file.empty() && file.back() == ' ') file.pop_back();
-  archive::RunCommand(p, p.tool_paths[0] + "SCORVEX " + file + " " + sw);
+  archive::RunCommand(p, archive::StatisticsCommand(p.tool_paths, file, sw));
   p.con.WaitKeyNoRedraw();
   ui.mouse.Reset();
   p.con.Clear();

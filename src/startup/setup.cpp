@@ -23,9 +23,6 @@ std::string TrimUpper(std::string_view s) {
   return out;
 }
 
-std::string& PathOf(Program& p, int i) { return p.tool_paths[static_cast<size_t>(i - 1)]; }
-const std::string& NameOf(const Program& p, int i) { return p.tool_names[static_cast<size_t>(i - 1)]; }
-
 // Opens path + name for reading and closes it again; a path that no command line
 // could hold counts as one where the file is not.
 void Probe(Program& p, const std::string& path, const std::string& name) {
@@ -39,7 +36,7 @@ Entry CheckFrom(Program& p) {
   for (; p.check_file <= kToolCount; ++p.check_file) {
     p.check_dir = 1;
     p.site = kSiteFileAtItsPath;
-    Probe(p, PathOf(p, p.check_file), NameOf(p, p.check_file));
+    Probe(p, p.tool_paths[ToolOfField(p.check_file)], p.tool_names[ToolOfField(p.check_file)]);
   }
   return Entry::kMainScreen;
 }
@@ -47,7 +44,7 @@ Entry CheckFrom(Program& p) {
 // The file is in no PATH directory (site 5010).
 Entry GiveUp(Program& p) {
   p.site = kSiteNextPathDirectory;
-  ShowUnableToFind(p, NameOf(p, p.check_file));
+  ShowUnableToFind(p, p.tool_names[ToolOfField(p.check_file)]);
   p.forced_setup = true;
   return Entry::kSetupForPaths;
 }
@@ -80,7 +77,8 @@ Entry SetupFileReading(Program& p) {
     for (int i = 0; i < kToolCount; ++i) lines.push_back(reader.ReadLine());
   }
   std::vector<std::string> paths = ParseSetupLines(lines);
-  for (int i = 1; i <= kToolCount; ++i) PathOf(p, i) = paths[static_cast<size_t>(i - 1)];
+  for (int i = 1; i <= kToolCount; ++i)
+    p.tool_paths[ToolOfField(i)] = paths[static_cast<size_t>(i - 1)];
   return Entry::kPrmReading;
 }
 
@@ -124,9 +122,9 @@ Entry PathSearch(Program& p) {
   p.site = kSitePathSearch;
   if (p.check_dir < 1 || p.check_dir > static_cast<int>(p.path_dirs.size())) return GiveUp(p);
   const std::string& dir = p.path_dirs[static_cast<size_t>(p.check_dir - 1)];
-  Probe(p, dir, NameOf(p, p.check_file));
+  Probe(p, dir, p.tool_names[ToolOfField(p.check_file)]);
   // Found: the PATH directory becomes the path, in memory only.
-  PathOf(p, p.check_file) = dir;
+  p.tool_paths[ToolOfField(p.check_file)] = dir;
   ++p.check_file;
   return CheckFrom(p);
 }

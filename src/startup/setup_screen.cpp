@@ -20,8 +20,6 @@ std::string Fit(std::string_view s, size_t width) {
   return out;
 }
 
-std::string& PathOf(Program& p, int i) { return p.tool_paths[static_cast<size_t>(i - 1)]; }
-
 bool BlankText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 void DrawFixedPart(Program& p) {
@@ -36,9 +34,9 @@ void DrawFixedPart(Program& p) {
   for (int i = 1; i <= kToolCount; ++i) {
     con.Locate(i + 9, 15);
     con.SetColours(cm[0], cm[3]);
-    con.Write(" " + std::to_string(i) + ".  " + Fit(p.tool_names[static_cast<size_t>(i - 1)], 13) + "  ");
+    con.Write(" " + std::to_string(i) + ".  " + Fit(p.tool_names[ToolOfField(i)], 13) + "  ");
     con.SetColours(cm[15], cm[0]);
-    con.Write("     " + Fit(PathOf(p, i), kFieldLength));
+    con.Write("     " + Fit(p.tool_paths[ToolOfField(i)], kFieldLength));
   }
   p.current_field = 1;
   console::DrawBox(ui, 18, 15, 21, 65, 2, cm[3], cm[4]);
@@ -123,14 +121,14 @@ Entry SetupScreen(Program& p) {
     if (p.previous_field != 0) {
       con.Locate(p.previous_field + 9, 38);
       con.SetColours(cm[15], cm[0]);
-      con.Write("  " + Fit(PathOf(p, p.previous_field), kFieldLength));
+      con.Write("  " + Fit(p.tool_paths[ToolOfField(p.previous_field)], kFieldLength));
     }
     con.Locate(i + 9, 38);
     con.SetColours(cm[30], cm[0]);
     con.Write("\x10");
     con.SetColours(ui.cmap.accent2, ui.cmap.accent3);
     con.Locate(i + 9, 40);
-    con.Write(Fit(PathOf(p, i), kFieldLength));
+    con.Write(Fit(p.tool_paths[ToolOfField(i)], kFieldLength));
 
     const console::Input in = console::ReadInput(ui, {.row = i + 9,
                                                       .col = 40,
@@ -172,7 +170,7 @@ Entry SetupScreen(Program& p) {
         case console::kKeyEsc:
           return Entry::kProgramExit;
         case console::kKeyEnter:  // without typing keeps the path; one of spaces only empties it
-          if (BlankText(PathOf(p, i))) PathOf(p, i).clear();
+          if (BlankText(p.tool_paths[ToolOfField(i)])) p.tool_paths[ToolOfField(i)].clear();
           next_field = true;
           break;
         case console::kKeyText: {
@@ -183,7 +181,7 @@ Entry SetupScreen(Program& p) {
           p.site = kSiteSetupNormalise;
           std::string normalised = NormaliseSetupPath(in.text);
           p.site = kSiteSetupSave;
-          PathOf(p, i) = std::move(normalised);
+          p.tool_paths[ToolOfField(i)] = std::move(normalised);
           next_field = true;
           break;
         }

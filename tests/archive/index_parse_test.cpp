@@ -168,35 +168,5 @@ TEST(ListingMemberName, ColumnsSixtyOneToNinety) {
             std::string(30, 'N'));
 }
 
-struct CommandCase {
-  std::array<std::string, kToolCount> paths;
-  const char* source;
-  const char* suffix;
-  RebuildCommands expected;
-};
-
-TEST(MakeRebuildCommands, ExactCommandLines) {
-  const std::vector<CommandCase> cases = {
-      {{"", "", "", "", ""},
-       "",
-       " > nul",
-       {"PKZIP -A TESSTILE *.TIL > nul", "PKZIP -A TESSTILE *.ARG > nul",
-        "PKUNZIP -V TESSTILE  > TS.LST", "SORT /+61 < TS.LST > TS.WRK"}},
-      {{"C:\\GAMES\\", "D:\\TILES\\", "Z:\\", "C:\\UTIL\\", "C:\\DOS\\"},
-       "A:\\NEW\\",
-       " > zip.out",
-       {"C:\\UTIL\\PKZIP -A D:\\TILES\\TESSTILE A:\\NEW\\*.TIL > zip.out",
-        "C:\\UTIL\\PKZIP -A D:\\TILES\\TESSTILE A:\\NEW\\*.ARG > zip.out",
-        "Z:\\PKUNZIP -V D:\\TILES\\TESSTILE  > TS.LST", "C:\\DOS\\SORT /+61 < TS.LST > TS.WRK"}},
-  };
-  for (const CommandCase& c : cases) {
-    const RebuildCommands got = MakeRebuildCommands(c.paths, c.source, c.suffix);
-    EXPECT_EQ(got.add_tiles, c.expected.add_tiles);
-    EXPECT_EQ(got.add_args, c.expected.add_args);
-    EXPECT_EQ(got.list, c.expected.list);
-    EXPECT_EQ(got.sort, c.expected.sort);
-  }
-}
-
 }  // namespace
 }  // namespace sk::archive

@@ -69,7 +69,7 @@ TEST_F(SaveOntoFullDisk, ArgumentFileKeepsTheMemberInTheArchive) {
   MOUNT_OR_SKIP(disk);
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}});
   const std::string archive = world.Read("TESSTILE.ZIP");
-  p.tool_paths[1] = "C:\\";  // the archive stays on the roomy disk
+  p.tool_paths[Tool::kArchive] = "C:\\";  // the archive stays on the roomy disk
   world.fs->ChangeDirectory("\\DISK");
   // The argument file is fetched while there is room; the disk fills before F9.
   con.Then([&] { disk.Fill(); }).Type("e");
@@ -89,7 +89,7 @@ TEST_F(SaveOntoFullDisk, ArchiveOnAFullDiskKeepsEveryMember) {
                     "DISK");
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}, {"BAR.TIL", "bar"}});  // the index
   world.Run("DEL TESSTILE.ZIP");
-  p.tool_paths[1] = "C:\\DISK\\";
+  p.tool_paths[Tool::kArchive] = "C:\\DISK\\";
   const std::string archive = world.Read("DISK/TESSTILE.ZIP");
   disk.Fill();
   struct Case {
@@ -118,7 +118,7 @@ struct MaintenanceOntoFullDisk : MaintenanceFlow {
   void SetUp() override {
     if (!disk.mounted()) GTEST_SKIP() << disk.why;
     w.UseBundledTools();
-    w.prog->tool_paths[1] = "A:\\";
+    w.prog->tool_paths[Tool::kArchive] = "A:\\";
     w.prog->ui.mouse.Reset();
     w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "knights"}},
                   "FLOPPY");
@@ -166,7 +166,7 @@ struct PlayOntoFullDisk : ::testing::Test {
   void SetUp() override {
     if (!disk.mounted()) GTEST_SKIP() << disk.why;
     w.UseBundledTools();
-    w.prog->tool_paths[1] = "C:\\";
+    w.prog->tool_paths[Tool::kArchive] = "C:\\";
     setenv("TESSARIN_LOG", w.Host("game.log").c_str(), 1);
   }
   void TearDown() override { unsetenv("TESSARIN_LOG"); }
@@ -229,7 +229,7 @@ struct LogOntoFullDisk : ::testing::Test {
 TEST_F(LogOntoFullDisk, AppendThatDoesNotFitEndsWithTheBoxAndKeepsTheLog) {
   MOUNT_OR_SKIP(disk);
   w.UseBundledTools();
-  w.prog->tool_paths[1] = "C:\\";
+  w.prog->tool_paths[Tool::kArchive] = "C:\\";
   w.MakeArchive({{"DRAGONS.TIL", std::string(100, 'd')}, {"KNIGHTS.TIL", "k"}});
   w.fs->ChangeDirectory("\\DISK");
   archive::StartLogging(*w.prog, true);
@@ -275,7 +275,7 @@ TEST_F(LogOntoFullDisk, IndexLoadOnAFullDiskShowsOnlyTheBuiltInSet) {
   // archive is as it was, and no work file stays behind.
   MOUNT_OR_SKIP(disk);
   w.UseBundledTools();
-  w.prog->tool_paths[1] = "C:\\";
+  w.prog->tool_paths[Tool::kArchive] = "C:\\";
   w.MakeArchive({{"DRAGONS.TIL", "d"}, {"KNIGHTS.TIL", "k"}});
   const std::string archive = w.Read("TESSTILE.ZIP");
   w.fs->ChangeDirectory("\\DISK");

@@ -70,7 +70,7 @@ TEST_F(ReadOnlyEditor, ArgumentFileInAReadOnlyDirectory) {
   MOUNT_OR_SKIP(disk);
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}});
   const std::string archive = world.Read("TESSTILE.ZIP");
-  p.tool_paths[1] = "C:\\";
+  p.tool_paths[Tool::kArchive] = "C:\\";
   ASSERT_TRUE(disk.MakeReadOnly());
   world.fs->ChangeDirectory("\\RO");
   con.Then([&] {
@@ -90,7 +90,7 @@ TEST_F(ReadOnlyEditor, ArchiveOnAReadOnlyDiskIsNotChangedBySaving) {
   world.MakeArchive({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}}, "RO");
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}});
   world.Run("DEL TESSTILE.ZIP");
-  p.tool_paths[1] = "C:\\RO\\";
+  p.tool_paths[Tool::kArchive] = "C:\\RO\\";
   const auto before = Contents(world, "RO");
   ASSERT_TRUE(disk.MakeReadOnly());
   con.Type("e").Scan(kF9);
@@ -104,7 +104,7 @@ struct ReadOnlyArchive : MaintenanceFlow {
   void SetUp() override {
     if (!disk.mounted()) GTEST_SKIP() << disk.why;
     w.UseBundledTools();
-    w.prog->tool_paths[1] = "A:\\";
+    w.prog->tool_paths[Tool::kArchive] = "A:\\";
     w.prog->ui.mouse.Reset();
     w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "knights"}},
                   "FLOPPY");
@@ -132,7 +132,7 @@ TEST(ReadOnlyDisk, PlayInAReadOnlyDirectoryEndsWithUnableToFind) {
   SmallDisk disk(w.Host("RO"), 16);
   MOUNT_OR_SKIP(disk);
   w.UseBundledTools();
-  w.prog->tool_paths[1] = "C:\\";
+  w.prog->tool_paths[Tool::kArchive] = "C:\\";
   w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}});
   ASSERT_TRUE(disk.MakeReadOnly());
   startup::HandlerTable t = RecordingHandlers(w);

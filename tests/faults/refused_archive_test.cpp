@@ -26,7 +26,7 @@ struct RefusedArchive : ParamsFlow {
   // read-only; the current directory (C:\) has room.
   bool Refuse(SmallDisk& disk, const std::string& folder, bool read_only) {
     world.MakeArchive(kMembers, folder);
-    p.tool_paths[1] = "C:\\" + folder + "\\";
+    p.tool_paths[Tool::kArchive] = "C:\\" + folder + "\\";
     archive = world.Read(folder + "/TESSTILE.ZIP");
     if (read_only) return disk.MakeReadOnly();
     disk.Fill();

@@ -39,7 +39,7 @@ TEST(DosBoxFlow, DosGameGetsTheDesignedTailInTheWorkFolder) {
   World w;
   TempInWorld tmp(w);
   w.UseBundledTools();
-  w.prog->tool_paths[0] = "C:\\GAME\\";
+  w.prog->tool_paths[Tool::kGame] = "C:\\GAME\\";
   InstallDosProgram(w, "TAILFILE.EXE", "GAME/TESSARIN.EXE");
   w.prog->prm_line = "-M";
   w.prog->prm_active = true;
@@ -63,7 +63,7 @@ TEST(DosBoxFlow, IndexRebuildThroughADosLister) {
   BrowserWorld b;
   TempInWorld tmp(b.w);
   b.MakeArchive({{"UNLISTED", "910307", false}});  // the lister lists its own members
-  b.p.tool_paths[2] = "C:\\DOSTOOLS\\";
+  b.p.tool_paths[Tool::kUnzip] = "C:\\DOSTOOLS\\";
   InstallDosProgram(b.w, "LISTER.EXE", "DOSTOOLS/PKUNZIP.EXE");
   archive::StartLogging(b.p, true);
   b.MainScreen();

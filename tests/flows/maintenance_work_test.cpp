@@ -138,7 +138,7 @@ TEST_F(WorkFlow, LeftoverFilesDoNotPassForAnExtraction) {
   // cannot be found: the archive must stay whole, and the files stay as they were.
   w.Write("DRAGONS.TIL", "stale");
   w.Write("DRAGONS.ARG", "stale");
-  w.prog->tool_paths[2] = "C:\\NOTOOLS\\";
+  w.prog->tool_paths[Tool::kUnzip] = "C:\\NOTOOLS\\";
   w.con.Type("Y").Enter();
   Run("$D", EntryOf("DRAGONS"));
   ASSERT_TRUE(Rec().reached_browser);
@@ -156,7 +156,7 @@ TEST_F(WorkFlow, FailedExtractionLeavesTheArchiveWhole) {
   };
   const Case cases[] = {
       {"the extractor is missing", "DRAGONS.TIL",
-       [](World& world) { world.prog->tool_paths[2] = "C:\\NOTOOLS\\"; }},
+       [](World& world) { world.prog->tool_paths[Tool::kUnzip] = "C:\\NOTOOLS\\"; }},
       {"the argument file left the archive", "DRAGONS.ARG",
        [](World& world) { world.Run("Z:\\PKZIP -D TESSTILE DRAGONS.ARG > nul"); }},
   };

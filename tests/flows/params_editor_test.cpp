@@ -240,7 +240,7 @@ TEST_F(Editor, SaveIsConfirmedThroughAListerOfTheUsersOwn) {
                   "/PKUNZIP.EXE' \"$@\"\n"
                   "fi\n");
   ASSERT_EQ(::chmod(world.Host("OWN/PKUNZIP.EXE").c_str(), 0755), 0);
-  p.tool_paths[2] = "C:\\OWN\\";
+  p.tool_paths[Tool::kUnzip] = "C:\\OWN\\";
   p.index.Mutable(EntryOf("BAR")).flag = " ";
   struct Case {
     const char* set;

@@ -63,7 +63,7 @@ TEST_F(SetupScreenTest, LayoutOfRowsSixToTwentyOne) {
   EXPECT_EQ(rows[9], std::string(51, ' '));
   const char* names[] = {"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"};
   for (int i = 1; i <= 5; ++i) {
-    const std::string path = p().tool_paths[static_cast<size_t>(i - 1)];
+    const std::string path = p().tool_paths[ToolOfField(i)];
     const std::string marker = i == 1 ? "►" : " ";
     // columns 15-34 the number and name, 35-39 blanks with the marker at 38, 40-74 the path
     EXPECT_EQ(wide[i + 9],
@@ -115,7 +115,7 @@ TEST_F(SetupScreenTest, MarkerWrapsAroundTheFiveFields) {
   con().Esc();
   RunSetup();
   EXPECT_EQ(marks, (std::vector<int>{1, 5, 1, 4, 5, 1, 2, 2}));
-  EXPECT_EQ(p().tool_paths[4], "\\X\\");
+  EXPECT_EQ(p().tool_paths[Tool::kSort], "\\X\\");
   // Only the Tab beeped.
   ASSERT_EQ(con().Tones().size(), 1u);
   EXPECT_EQ(con().Tones()[0].hz, 1000);
@@ -130,7 +130,7 @@ TEST_F(SetupScreenTest, ScanCodesNumberedLikeEscEnterOrTextOnlyBeep) {
   con().Esc();
   RunSetup();
   EXPECT_EQ(marks, std::vector<int>{1});
-  EXPECT_EQ(p().tool_paths[0], "C:\\KEEP\\");
+  EXPECT_EQ(p().tool_paths[Tool::kGame], "C:\\KEEP\\");
   EXPECT_EQ(con().Tones().size(), 3u);
 }
 
@@ -170,7 +170,8 @@ TEST_F(SetupScreenTest, TypedTextReplacesThePathNormalised) {
     one.prog.tool_paths = {c.before, "", "", "", ""};
     one.con.Type(c.keys).Enter().Esc();
     one.Run(Entry::kSetupForPaths);
-    EXPECT_EQ(one.prog.tool_paths[0], c.after) << "typed \"" << c.keys << "\" over \"" << c.before << "\"";
+    EXPECT_EQ(one.prog.tool_paths[Tool::kGame], c.after)
+        << "typed \"" << c.keys << "\" over \"" << c.before << "\"";
   }
 }
 
@@ -180,7 +181,7 @@ TEST_F(SetupScreenTest, EscAfterTypingBeepsAndDropsTheText) {
   NoteMark();
   con().Esc();
   RunSetup();
-  EXPECT_EQ(p().tool_paths[0], "C:\\KEEP\\");
+  EXPECT_EQ(p().tool_paths[Tool::kGame], "C:\\KEEP\\");
   EXPECT_EQ(marks, std::vector<int>{1});
   EXPECT_EQ(con().Tones().size(), 1u);
 }
@@ -196,7 +197,7 @@ TEST_F(SetupScreenTest, APathWithRedirectionCharactersOrAnInnerBlankIsRefused) {
   NoteMark();
   con().Esc();
   RunSetup();
-  EXPECT_EQ(p().tool_paths[0], "D:\\TILES\\");
+  EXPECT_EQ(p().tool_paths[Tool::kGame], "D:\\TILES\\");
   EXPECT_EQ(marks, (std::vector<int>{1, 1, 1, 1, 1, 2}));
   EXPECT_EQ(con().Tones().size(), 5u);
 }
@@ -228,7 +229,7 @@ TEST_F(SetupScreenTest, SaveWritesTheFivePathsAndReadsThemBack) {
   EXPECT_NE(s.screen.find("Writing setup file {SELKORAN.PRM} to hard drive"), std::string::npos);
   // Read back from the file: the paths are those of the file, and the check passed.
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(p().tool_paths, (Paths{"\\GAME\\", "", "C:\\", "", ""}));
+  EXPECT_EQ(p().tool_paths.rows, (Paths{"\\GAME\\", "", "C:\\", "", ""}));
   EXPECT_FALSE(p().forced_setup);
 }
 
@@ -274,7 +275,7 @@ TEST_F(SetupScreenTest, F6WithoutForceRestoresTheSavedPathsAndKeepsTheIndex) {
   con().Type("other").Enter().Scan(scan::kF6);
   RunSetup();
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(p().tool_paths[0], "C:\\A\\");
+  EXPECT_EQ(p().tool_paths[Tool::kGame], "C:\\A\\");
   EXPECT_TRUE(p().keep_index);
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
 }
@@ -292,8 +293,8 @@ TEST_F(SetupScreenTest, ShellEscapeRestoresDriveAndDirectoryAndKeepsTheEdits) {
   pw.Run(Entry::kSetupForPaths);
   EXPECT_EQ(marks_after, std::vector<int>{1});  // drawn anew from field 1
   EXPECT_EQ(field2, Fit("\\EDITED\\", 35));
-  EXPECT_EQ(p().tool_paths[1], "\\EDITED\\");
-  EXPECT_EQ(p().saved_paths[1], "");  // the copy taken on entry, for F6
+  EXPECT_EQ(p().tool_paths[Tool::kArchive], "\\EDITED\\");
+  EXPECT_EQ(p().saved_paths[Tool::kArchive], "");  // the copy taken on entry, for F6
   EXPECT_EQ(pw.w.fs->CurrentDrive(), 'C');
   EXPECT_EQ(pw.w.fs->CurrentDirectory('C'), "\\SUB");
   EXPECT_FALSE(pw.w.Exists("SUB/SELKORAN.PRM"));

@@ -33,8 +33,9 @@ TEST(SetupReading, AFileFoundInAPathFolderKeepsThatFolderInMemoryOnly) {
   pw.PutTools({"SORT.EXE"}, "LATER");
   pw.Run(Entry::kSetupFileReading);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(pw.prog.tool_paths[4], "C:\\Dos\\");  // the first folder that has it, case kept
-  EXPECT_EQ(pw.prog.tool_paths[0], "");
+  // The first folder that has it, case kept.
+  EXPECT_EQ(pw.prog.tool_paths[Tool::kSort], "C:\\Dos\\");
+  EXPECT_EQ(pw.prog.tool_paths[Tool::kGame], "");
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
   EXPECT_TRUE(pw.con.shots.empty());
 }
@@ -47,7 +48,7 @@ TEST(SetupReading, EachFileIsSearchedOnItsOwnAfterAnEarlierOneWasFoundInPath) {
   pw.prog.path_dirs = {"C:\\TOOLS\\", "C:\\GAME\\"};
   pw.Run(Entry::kSetupFileReading);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(pw.prog.tool_paths,
+  EXPECT_EQ(pw.prog.tool_paths.rows,
             (std::array<std::string, 5>{"C:\\GAME\\", "", "C:\\TOOLS\\", "", "C:\\TOOLS\\"}));
 }
 
@@ -58,7 +59,7 @@ TEST(SetupReading, SetupFileLinesAreTrimmedAndUpperCased) {
   pw.w.Write("SELKORAN.PRM", "c:\\games\\ \r\n   \r\n\r\n\r\n\r\nignored\r\n");
   pw.Run(Entry::kSetupFileReading);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(pw.prog.tool_paths, (std::array<std::string, 5>{"C:\\GAMES\\", "", "", "", ""}));
+  EXPECT_EQ(pw.prog.tool_paths.rows, (std::array<std::string, 5>{"C:\\GAMES\\", "", "", "", ""}));
 }
 
 TEST(SetupReading, AFourLineSetupFileEndsTheProgramWithTheFlashingMessage) {
@@ -214,7 +215,7 @@ TEST(FiveFileCheck, AFolderOfTheFilesNameCountsAsMissing) {
   pw.prog.path_dirs = {"C:\\ARCHIVE\\"};
   pw.Run(Entry::kFiveFileCheck);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(pw.prog.tool_paths[1], "C:\\ARCHIVE\\");
+  EXPECT_EQ(pw.prog.tool_paths[Tool::kArchive], "C:\\ARCHIVE\\");
 }
 
 // A setup file path that no command line could hold is never used, even when the
@@ -248,7 +249,7 @@ TEST(FiveFileCheck, APathThatCannotGoIntoACommandLineCountsAsNone) {
     const bool found = c.path[0] != '\0';
     if (found) {
       EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-      EXPECT_EQ(pw.prog.tool_paths[1], c.path);
+      EXPECT_EQ(pw.prog.tool_paths[Tool::kArchive], c.path);
       EXPECT_FALSE(pw.prog.forced_setup);
     } else {
       EXPECT_TRUE(Reached().empty());  // the setup screen, left with Esc

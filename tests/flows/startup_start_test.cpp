@@ -59,8 +59,9 @@ TEST(StartUp, SetsTheInitialStateAndTheTables) {
   EXPECT_EQ(pw.prog.separator, "\xAF\xAE");
   EXPECT_EQ(pw.prog.index.count, 0);
   EXPECT_FALSE(pw.prog.builtin_arg_flag);
-  EXPECT_EQ(pw.prog.tool_names,
-            (std::array<std::string, 5>{"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"}));
+  EXPECT_EQ(pw.prog.tool_names.rows,
+            (std::array<std::string, 5>{"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE",
+                                        "SORT.EXE"}));
   // The option table is loaded (its labels are not empty).
   EXPECT_FALSE(pw.prog.options[0].label.empty());
   // The PATH table follows the DOS PATH, Z: first.
@@ -105,7 +106,8 @@ TEST(StartUp, AFirstStartFindsTheBundledProgramsOnZ) {
   pw.PutTools({"TESSTILE.ZIP"});
   pw.Run(Entry::kStartUp);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(pw.prog.tool_paths, (std::array<std::string, 5>{"Z:\\", "", "Z:\\", "Z:\\", "Z:\\"}));
+  EXPECT_EQ(pw.prog.tool_paths.rows,
+            (std::array<std::string, 5>{"Z:\\", "", "Z:\\", "Z:\\", "Z:\\"}));
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
 }
 

@@ -57,7 +57,7 @@ TEST_F(WholeRun, F6OnTheSetupScreenShowsTheBrowserWithoutAReload) {
       .Type("e");
   Run("/z");
   EXPECT_NE(second_list.find("DRAGONS"), std::string::npos);
-  EXPECT_EQ(pw.prog.tool_paths[0], "Z:\\");
+  EXPECT_EQ(pw.prog.tool_paths[Tool::kGame], "Z:\\");
   const std::string log = pw.w.Read("ZIP.LOG");
   EXPECT_EQ(Count(log, "DRAGONS.TIL"), 2) << log;  // the first load and the one after saving
   EXPECT_EQ(pw.w.Read("SELKORAN.PRM"), "Z:\\\r\n\r\nZ:\\\r\nZ:\\\r\nZ:\\\r\n");
@@ -70,8 +70,8 @@ TEST_F(WholeRun, ASavedSetupIsReadBackOnTheNextStart) {
   pw.w.Write("SELKORAN.PRM", "c:\\games\\\r\n\r\nz:\\\r\nz:\\\r\nz:\\\r\n");
   pw.con.Type("e");
   Run("");
-  EXPECT_EQ(pw.prog.tool_paths[0], "C:\\GAMES\\");
-  EXPECT_EQ(pw.prog.tool_paths[2], "Z:\\");
+  EXPECT_EQ(pw.prog.tool_paths[Tool::kGame], "C:\\GAMES\\");
+  EXPECT_EQ(pw.prog.tool_paths[Tool::kUnzip], "Z:\\");
   EXPECT_EQ(pw.prog.exit_status, 0);
 }
 

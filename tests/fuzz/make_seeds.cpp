@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/commands.h"
 #include "archive/index.h"
 #include "common/listing.h"
 
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
           std::string("NAME.*\0NAME.ARG", 15), std::string("?\0AB", 4),
           std::string("D?A*.T?\0DRAGONS.TIL", 19), std::string("*\0.hidden", 9), "TESSTILE.ZIP"});
 
-  const std::array<std::string, sk::kToolCount> paths{"Z:\\", "", "Z:\\", "C:\\UTIL\\", "Z:\\"};
+  const sk::ToolTable paths{"Z:\\", "", "Z:\\", "C:\\UTIL\\", "Z:\\"};
   const sk::archive::RebuildCommands rc = sk::archive::MakeRebuildCommands(paths, "C:\\NEW\\", " > zip.out");
   PutAll(out / "command_line",
          {rc.add_tiles, rc.add_args, rc.list, rc.sort, "cd\\GAMES", "CD..", "C:",

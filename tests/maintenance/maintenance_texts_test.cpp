@@ -1,5 +1,5 @@
 // The pure pieces of archive maintenance: texts per operation, the typed path's
-// rules and normalisation, the command lines.
+// rules and normalisation.
 #include "maintenance/maintenance_texts.h"
 
 #include <gtest/gtest.h>
@@ -86,14 +86,6 @@ TEST(TextsFor, EachOperation) {
   OperationTexts builtin = TextsFor("$D", "Tessarin", true);
   EXPECT_TRUE(builtin.refused);
   EXPECT_EQ(builtin.second_line, "        Cannot Remove TESSARIN");
-}
-
-TEST(CommandLines, PiecesJoinedAsWritten) {
-  EXPECT_EQ(DeleteCommandLine("C:\\UTIL\\", "C:\\GAMES\\", "*.*", " > zip.out"),
-            "C:\\UTIL\\PKZIP -D C:\\GAMES\\TESSTILE *.* > zip.out");
-  EXPECT_EQ(DeleteCommandLine("", "", "DRAGONS.*", " > nul"), "PKZIP -D TESSTILE DRAGONS.* > nul");
-  EXPECT_EQ(ExtractOverCommandLine("Z:\\", "C:\\G\\", "DRAGONS", " > nul"),
-            "Z:\\PKUNZIP -O C:\\G\\TESSTILE DRAGONS.* > nul");
 }
 
 }  // namespace
