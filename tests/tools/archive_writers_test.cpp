@@ -207,7 +207,7 @@ TEST_F(ArchiveWriters, AnArchiveChangedWhileTheWriterWorkedIsLeftAsTheOtherProgr
     ToolRun r = Finish(w);
     EXPECT_EQ(r.exit_code, 5) << r.out;
     EXPECT_THAT(r.out, HasSubstr("TESSTILE.ZIP was changed by another program"));
-    EXPECT_THAT(r.out, HasSubstr("the archive was not changed"));
+    EXPECT_THAT(r.out, HasSubstr("PKZIP changed nothing"));
     EXPECT_THAT(r.out, Not(HasSubstr("Adding:")));
     EXPECT_THAT(r.out, Not(HasSubstr("Deleting:")));
     EXPECT_TRUE(dir.Read("TESSTILE.ZIP") == theirs);

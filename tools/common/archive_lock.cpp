@@ -59,11 +59,14 @@ bool LockBefore(int fd, int op, Clock::time_point deadline) {
   return locked;
 }
 
-// Locks `fd` at once or, after saying why, within the bound.
+// Locks `fd` at once or, after saying why, within the bound: false when the bound
+// is over.
 bool LockWithin(int fd, int op, Clock::time_point deadline, bool& told,
                 const std::string& dos_name) {
   if (flock(fd, op | LOCK_NB) == 0) return true;
-  if (errno != EWOULDBLOCK || Clock::now() >= deadline) return false;
+  // A file system without locks (ENOLCK, EINVAL, EOPNOTSUPP) is used as before locks were.
+  if (errno != EWOULDBLOCK && errno != EINTR) return true;
+  if (Clock::now() >= deadline) return false;
   if (!told) {
     Say("Waiting for " + dos_name + ": another program is using it");
     Flush();

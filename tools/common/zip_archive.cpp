@@ -77,8 +77,7 @@ std::string NotChanged(const std::string& dos_name, const std::string& why) {
 
 std::string ChangedMeanwhile(const std::string& dos_name) {
   return dos_name +
-         " was changed by another program while PKZIP worked on it; nothing was written"
-         " (the archive was not changed)";
+         " was changed by another program while PKZIP worked on it: PKZIP changed nothing";
 }
 
 }  // namespace
