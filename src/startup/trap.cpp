@@ -7,6 +7,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "core/sites.h"
 #include "params/params.h"
 #include "platform/shell/interpreter.h"
 
@@ -14,7 +15,6 @@ namespace sk::startup {
 
 namespace {
 
-constexpr int kTrapSite = 16000;
 constexpr int kFailedExitStatus = 1;
 
 // A number as the box writes it: the place of a sign, the digits, a blank.
@@ -102,7 +102,7 @@ Entry Trap(Program& p, int error, int site) {
     p.fs.ForgetFailure();
   }
   try {
-    SiteScope scope(p.site, kTrapSite);
+    SiteScope scope(p.site, kSiteTrap);
     Act(p, row, error, site);
   } catch (const DosError& e) {
     // A failure while the trap works is not decided by the table: the program
