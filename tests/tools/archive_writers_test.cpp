@@ -156,6 +156,24 @@ TEST_F(ArchiveWriters, ALockHeldElsewhereKeepsWritersOutAndReadersOutOfAWrite) {
             std::vector<std::string>{"FOO.TIL"});  // by the readers beside a reader
 }
 
+TEST_F(ArchiveWriters, AWriterWaitsForAHeldLockOnlyUpToItsBound) {
+  WriteZip(Archive(), {{"FOO.TIL", "foo"}});
+  dir.Write("NEW.TIL", "new");
+  const std::string before = dir.Read("TESSTILE.ZIP");
+  int fd = open(Archive().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);  // held until the writer has given up
+  ToolOptions opt = Here();
+  opt.env.emplace_back("SELKORAN_LOCK_WAIT", "1");
+  ToolRun r = RunTool("PKZIP.EXE", {"-A", "TESSTILE", "NEW.TIL"}, opt);
+  close(fd);
+  EXPECT_EQ(r.exit_code, 5) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("Waiting for TESSTILE.ZIP: another program is using it"));
+  EXPECT_THAT(r.out,
+              HasSubstr("TESSTILE.ZIP is in use by another program (the archive was not changed)"));
+  EXPECT_TRUE(dir.Read("TESSTILE.ZIP") == before);
+}
+
 TEST_F(ArchiveWriters, AWaitingWriterWorksOnTheArchiveThatReplacedTheOneItWaitedFor) {
   WriteZip(Archive(), {{"FOO.TIL", "foo"}});
   dir.Write("NEW.TIL", "new");

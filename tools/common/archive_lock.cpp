@@ -46,6 +46,11 @@ bool LockBefore(int fd, int op, Clock::time_point deadline) {
   tick.it_value.tv_sec = 1;
   tick.it_interval.tv_sec = 1;
   setitimer(ITIMER_REAL, &tick, &old_timer);
+  // a mask inherited from the parent must not keep the timer's signal out
+  sigset_t alarm_only, old_mask;
+  sigemptyset(&alarm_only);
+  sigaddset(&alarm_only, SIGALRM);
+  sigprocmask(SIG_UNBLOCK, &alarm_only, &old_mask);
   bool locked = false;
   while (Clock::now() < deadline) {
     if (flock(fd, op) == 0) {
@@ -55,6 +60,7 @@ bool LockBefore(int fd, int op, Clock::time_point deadline) {
     if (errno != EINTR) break;
   }
   setitimer(ITIMER_REAL, &old_timer, nullptr);
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   sigaction(SIGALRM, &old_action, nullptr);
   return locked;
 }
