@@ -147,7 +147,10 @@ ArchiveLock ArchiveLock::Take(const std::string& path, const std::string& dos_na
     if (fstat(lock.fd_, &held) != 0) throw cannot_open();
     if (!S_ISREG(held.st_mode))
       throw ToolError(status::kBadArchive, dos_name + " is not a plain file, not an archive");
-    if (!LockWithin(lock.fd_, op, deadline, told, dos_name)) throw in_use();
+    if (!LockWithin(lock.fd_, op, deadline, told, dos_name)) {
+      lock.created_ = false;  // the writer holding it works on the empty file: it stays
+      throw in_use();
+    }
     // The writer before us may have renamed a new archive over the file we locked:
     // the lock counts only while the path still names that file.
     if (fstat(lock.fd_, &held) != 0) throw cannot_open();
