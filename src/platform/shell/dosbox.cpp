@@ -356,6 +356,13 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   }
   GuardDosBoxProcess(pid);
   blocked.reset();  // a signal that ends the manager from here on ends DOSBox too
+  // Waits for its end without reaping it, so that a signal handler never sends a
+  // signal to a process id that may already belong to another process.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  blocked.emplace();
+  GuardDosBoxProcess(0);
   WaitFor(pid);
 }
 
