@@ -255,6 +255,42 @@ TEST_F(ArchiveWriters, AKilledWritersTemporaryFileIsRemovedByTheNextWriter) {
   ExpectWholeArchive();
 }
 
+TEST_F(ArchiveWriters, OrphanedTemporaryFilesGoAndOnesInUseStay) {
+  WriteZip(Archive(), {{"FOO.TIL", "foo"}});
+  dir.Write("NEW.TIL", "new");
+  struct Case {
+    const char* exe;
+    std::vector<std::string> args;
+    std::string orphan, in_use, unrelated;
+  };
+  const Case cases[] = {
+      {"PKZIP.EXE",
+       {"-A", "TESSTILE", "NEW.TIL"},
+       "TESSTILE.ZIP.pkzip-a1b2c3",
+       "TESSTILE.ZIP.pkzip-d4e5f6",
+       "OTHER.ZIP.pkzip-a1b2c3"},
+      {"PKUNZIP.EXE",
+       {"-O", "TESSTILE", "FOO.TIL"},
+       ".pkunzip-a1b2c3",
+       ".pkunzip-d4e5f6",
+       ".pkunzip-long-name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe);
+    for (const std::string& f : {c.orphan, c.in_use, c.unrelated}) dir.Write(f, "left");
+    int fd = open((dir / c.in_use).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);  // as its writer holds it
+    ToolRun r = RunTool(c.exe, c.args, Here());
+    close(fd);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_FALSE(dir.Exists(c.orphan));
+    EXPECT_TRUE(dir.Exists(c.in_use));
+    EXPECT_TRUE(dir.Exists(c.unrelated));
+    for (const std::string& f : {c.in_use, c.unrelated}) std::filesystem::remove(dir / f);
+  }
+}
+
 TEST_F(ArchiveWriters, AFailedFirstAddLeavesNoArchiveBehind) {
   std::string random(300000, '\0');
   unsigned seed = 99;

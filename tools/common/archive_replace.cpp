@@ -1,8 +1,6 @@
 #include "common/archive_replace.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +15,6 @@ namespace sk::tools {
 namespace {
 
 constexpr std::string_view kTempMark = ".pkzip-";
-constexpr size_t kTempRandom = 6;  // mkstemp's XXXXXX
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -83,16 +80,13 @@ bool SameVersion(const FileIdentity& a, const FileIdentity& b) {
 }
 
 bool BeginReplacement(const std::string& archive_path, Replacement& r) {
-  r.path = archive_path + std::string(kTempMark) + std::string(kTempRandom, 'X');
-  r.fd = mkostemp(r.path.data(), O_CLOEXEC);
+  // The file stays open, and so locked, until after the rename.
+  r.path = archive_path + std::string(kTempMark) + "XXXXXX";
+  r.fd = CreateTempFile(r.path);
   if (r.fd < 0) {
     r.path.clear();
     return false;
   }
-  GuardTempFile(r.path);
-  // Held until the file is closed, after the rename: while it is held, this file is
-  // in use; once its writer has ended, however, the lock is gone with it.
-  flock(r.fd, LOCK_EX | LOCK_NB);
   return true;
 }
 
@@ -142,24 +136,7 @@ void AbandonReplacement(Replacement& r) {
 }
 
 void RemoveOrphanedReplacements(const std::string& archive_path) {
-  const std::string folder = FolderOf(archive_path);
-  const std::string prefix = NameOf(archive_path) + std::string(kTempMark);
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  while (dirent* e = readdir(dir)) {
-    std::string_view name(e->d_name);
-    if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0)
-      continue;
-    std::string path = folder + (folder == "/" ? "" : "/") + std::string(name);
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st;
-    // only a regular file whose writer no longer holds it
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
-      unlink(path.c_str());
-    close(fd);
-  }
-  closedir(dir);
+  RemoveOrphanedTemps(FolderOf(archive_path), NameOf(archive_path) + std::string(kTempMark));
 }
 
 }  // namespace sk::tools

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/dos_args.h"
@@ -62,14 +63,17 @@ bool WriteAll(int fd, const char* p, size_t len) {
   return true;
 }
 
+// A member is written under this name and six more characters in the current
+// directory first; a PKUNZIP that was killed leaves one, which the next one removes.
+constexpr std::string_view kPartialPrefix = ".pkunzip-";
+
 // Extracts one member to `target` (a name in the current directory). Throws
 // ToolError on failure, leaving no partial file behind.
 void ExtractMember(zip_t* za, const Member& m, const std::string& target) {
-  std::string partial = ".pkunzip-XXXXXX";
-  int fd = mkostemp(partial.data(), O_CLOEXEC);
+  std::string partial = std::string(kPartialPrefix) + "XXXXXX";
+  int fd = CreateTempFile(partial);
   if (fd < 0)
     throw ToolError(status::kWriteFailed, "Cannot write " + target + ": " + std::strerror(errno));
-  GuardTempFile(partial);
   auto drop = [&] {
     unlink(partial.c_str());
     UnguardTempFile();
@@ -133,6 +137,7 @@ int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite,
   };
   // A member in a folder lands under its last name; never over a member of the
   // archive's top level, nor over another folder's member written before it.
+  RemoveOrphanedTemps(".", std::string(kPartialPrefix));
   std::set<std::string> taken;
   for (const Member& m : selected)
     if (FolderPart(m.name).empty()) taken.insert(dos::ToUpper(m.name));
