@@ -356,6 +356,8 @@ TEST_F(DosBoxRun, NoDisplayForAWindowSaysSoInsteadOfStartingDosBox) {
   EXPECT_FALSE(FakeRan());
   EXPECT_EQ(said,
             "PROG.EXE is a DOS program: DOSBox needs a graphical display (DISPLAY) to show it\r\n");
+  EXPECT_NE(shell_->LastFailure().find("there is no display for DOSBox's window"),
+            std::string::npos);
   EXPECT_EQ(term_.suspends, term_.resumes);
   EXPECT_TRUE(TempEmpty());
 }
@@ -382,6 +384,11 @@ TEST_F(DosBoxRun, NoDosBoxFailsLikeAMissingProgramAndSaysHowToGetIt) {
               "Bad command or file name\r\nBad command or file name\r\n");
     EXPECT_EQ(said,
               "PROG.EXE is a DOS program: install DOSBox (sudo apt install dosbox) to run it\r\n");
+    // Kept for the words of a fatal ending that may follow (a tile set never extracted).
+    EXPECT_NE(shell_->LastFailure().find(root_ + "/c/bin/PROG.EXE is a DOS program, and DOSBox is "
+                                                 "not installed (sudo apt install dosbox)"),
+              std::string::npos)
+        << shell_->LastFailure();
     EXPECT_TRUE(TempEmpty());
   }
 }

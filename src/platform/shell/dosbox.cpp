@@ -261,6 +261,7 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   // A line break would end the line in DOSBox's batch and start another command.
   for (char ch : line) {
     if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') {
+      NoteFailure("it holds a control character, which DOSBox's shell cannot be given");
       Say(out_fd, "Bad command or file name");
       return;
     }
@@ -268,6 +269,7 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   const std::vector<std::string> dosbox =
       DosBoxCommand(std::getenv("SELKORAN_DOSBOX"), EnvOr("PATH", "/usr/bin:/bin"));
   auto no_dosbox = [&] {
+    NoteFailure(host + " is a DOS program, and DOSBox is not installed (sudo apt install dosbox)");
     Say(out_fd, "Bad command or file name");
     if (!dosbox_notice_given_) {
       dosbox_notice_given_ = true;
@@ -280,6 +282,7 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   }
   const bool windowed = out_fd < 0 && terminal_.HasRealTerminal();
   if (windowed && !HasDisplay()) {
+    NoteFailure(host + " is a DOS program, and there is no display for DOSBox's window");
     Notice(name + " is a DOS program: DOSBox needs a graphical display (DISPLAY) to show it");
     return;
   }
@@ -318,7 +321,10 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   std::optional<EndingSignalsBlocked> blocked(std::in_place);
   RunFolder run;
   if (!run.Make(DosBoxConfig(setup))) {
+    const int e = errno;
     blocked.reset();
+    NoteFailure("DOSBox's configuration could not be written in " + EnvOr("TMPDIR", "/tmp") + ": " +
+                dos::ReasonText(dos::err::kIoError, e));
     Say(out_fd, "Bad command or file name");
     return;
   }
@@ -346,6 +352,7 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   }
   const pid_t pid = SpawnTied(rq);
   if (pid < 0) {
+    NoteSpawnFailure(rq.program, errno);
     blocked.reset();
     if (windowed) {
       resume.t = nullptr;
