@@ -1,12 +1,12 @@
 #include "archive/commands.h"
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "core/failure.h"
 #include "core/sites.h"
+#include "platform/dos/dos_names.h"
 #include "platform/shell/interpreter.h"
 
 namespace sk::archive {
@@ -72,9 +72,7 @@ void LogAppend(Program& p, std::string_view file_name) {
   // concatenation would put them.
   const std::string bytes = p.fs.ReadAll(file_name);
   if (!bytes.empty()) p.fs.Append("ZIP.LOG", bytes);
-  std::string upper(file_name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (upper == "ZIP.OUT") p.fs.Delete(file_name);
+  if (dos::ToUpper(file_name) == "ZIP.OUT") p.fs.Delete(file_name);
 }
 
 bool IsBuiltInSet(std::string_view name) { return name == "TESSARIN"; }

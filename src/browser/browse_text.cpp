@@ -2,15 +2,11 @@
 #include <string>
 
 #include "browser/browse.h"
+#include "platform/dos/dos_names.h"
 
 namespace sk::browser {
 
 namespace {
-
-std::string Fit(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 std::string RightAlign(const std::string& text, size_t width) {
   if (text.size() >= width) return text.substr(text.size() - width);
@@ -26,8 +22,8 @@ bool HasName(const TileEntry& entry) {
 std::string ListLine(const TileEntry& entry) {
   if (entry.flag.empty() && entry.number.empty() && entry.name.empty()) return std::string(18, ' ');
   const char flag = entry.flag.empty() ? ' ' : entry.flag[0];
-  return std::string(" ") + flag + " " + RightAlign(entry.number, 3) + "  " + Fit(entry.name, 8) +
-         "  ";
+  return std::string(" ") + flag + " " + RightAlign(entry.number, 3) + "  " +
+         dos::Fit(entry.name, 8) + "  ";
 }
 
 Position FindLetter(const TileIndex& index, int letter) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dos/dos_names.h"
 
 namespace sk::browser {
 
@@ -44,9 +45,7 @@ std::string Cell(const TileIndex& index, int n) {
   cell += ". ";
   cell += e.flag.empty() ? ' ' : e.flag[0];
   cell += ' ';
-  std::string name = e.name.substr(0, 8);
-  name.resize(8, ' ');
-  cell += name;
+  cell += dos::Fit(e.name, 8);
   cell += "    ";
   return cell;
 }

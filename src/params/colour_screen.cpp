@@ -8,7 +8,6 @@
 #include "core/failure.h"
 #include "core/sites.h"
 #include "params/params.h"
-#include "params/text.h"
 
 namespace sk::params {
 

@@ -10,7 +10,7 @@
 #include "core/failure.h"
 #include "core/sites.h"
 #include "params/params.h"
-#include "params/text.h"
+#include "platform/dos/dos_names.h"
 
 namespace sk::params {
 
@@ -24,7 +24,9 @@ bool IsArgumentFile(const Program& p) { return p.param_file_kind != ".PRM"; }
 
 // The parameter file of the tile set; named in upper case as DOS would create it,
 // also for the built-in set, which the index lists in mixed case.
-std::string FileName(const Program& p) { return Upper(p.param_tile_name) + p.param_file_kind; }
+std::string FileName(const Program& p) {
+  return dos::ToUpper(p.param_tile_name) + p.param_file_kind;
+}
 
 // What the value column shows for a row that is set.
 std::string ShownValue(const Program& p, size_t r) {
@@ -52,7 +54,7 @@ void DrawEditor(Program& p) {
     p.con.SetColours(c[7], c[4]);
     std::string text = " ";
     text += static_cast<char>('A' + r);
-    text += ".  " + Pad(p.options[r].label, 17);
+    text += ".  " + dos::Fit(p.options[r].label, 17);
     p.con.Write(text);
     if (p.options[r].value != "0") {
       p.con.Locate(row, kValueColumn);
@@ -95,7 +97,7 @@ void Toggle(Program& p, size_t r) {
 // A statistics file name must survive the parameter line and the game's command
 // line: no "-" (it would start a switch), no blank inside, no redirection.
 bool FitsStatFileName(const std::string& text) {
-  std::string t = Trim(text);
+  std::string t = dos::Trim(text);
   return t.find_first_of("- <>|") == std::string::npos;
 }
 
@@ -115,7 +117,7 @@ void EnterValue(Program& p, size_t r) {
   if (in.Is(console::kKeyText)) {
     if (r == kRowStatFile) {
       accepted = FitsStatFileName(in.text);
-      unset = Trim(in.text).empty();
+      unset = dos::Trim(in.text).empty();
     } else if (IsIntegerText(in.text)) {
       int v = IntegerValue(in.text);
       int high = r == kRowBoard ? 65535 : 30;
@@ -133,8 +135,8 @@ void EnterValue(Program& p, size_t r) {
       p.con.Write(std::string(kValueRoom, ' '));
       p.options[r].value = "0";
     } else {
-      std::string padded = Pad(in.text, 8);
-      p.con.Write(Pad(padded, kValueRoom));
+      std::string padded = dos::Fit(in.text, 8);
+      p.con.Write(dos::Fit(padded, kValueRoom));
       p.options[r].value = padded;
     }
   } else {
@@ -148,11 +150,11 @@ void EnterValue(Program& p, size_t r) {
 void SetArgumentMark(Program& p, const char* mark) {
   TileIndex& index = p.index;
   int n = p.current_entry;
-  const std::string wanted = Upper(p.param_tile_name);
-  if (n < 1 || n > index.count || Upper(index.At(n).name) != wanted) {
+  const std::string wanted = dos::ToUpper(p.param_tile_name);
+  if (n < 1 || n > index.count || dos::ToUpper(index.At(n).name) != wanted) {
     n = 0;
     for (int i = 1; i <= index.count; ++i)
-      if (Upper(index.At(i).name) == wanted) {
+      if (dos::ToUpper(index.At(i).name) == wanted) {
         n = i;
         break;
       }
@@ -213,7 +215,7 @@ std::optional<Entry> Clear(Program& p) {
     console::PrintHighlighted(ui, c[28], "Confirm Deletion: {Y,N}", c[0]);
     console::Input in = console::ReadInput(ui, {.max_length = 1, .screen = 8});
     if (in.Is(console::kKeyText)) {
-      confirmed = Upper(in.text) == "Y";
+      confirmed = dos::ToUpper(in.text) == "Y";
       break;
     }
     if (in.Is(console::kKeyEsc)) break;
@@ -231,7 +233,7 @@ std::optional<Entry> Clear(Program& p) {
   p.con.WriteLine("Deleting...Wait!");
   ResetOptions(p);
   if (!IsArgumentFile(p)) {
-    const std::string file = Upper(p.param_tile_name) + ".PRM";
+    const std::string file = dos::ToUpper(p.param_tile_name) + ".PRM";
     if (p.fs.Exists(file)) p.fs.Delete(file);  // no file: nothing to delete
     p.con.Pause(1);
     p.keep_index = true;
@@ -242,7 +244,7 @@ std::optional<Entry> Clear(Program& p) {
       p, archive::ArgumentDeleteCommand(p.tool_paths, p.param_tile_name, p.redirection_suffix));
   archive::LogAppend(p, "zip.out");
   // The mark goes only when the archive is not seen to hold the member any more.
-  const std::string member = Upper(p.param_tile_name) + ".ARG";
+  const std::string member = dos::ToUpper(p.param_tile_name) + ".ARG";
   if (archive::LookUpArchiveMember(p, member, "").found)
     console::ShowMessage(ui, "Unable to delete " + member);
   else
@@ -252,7 +254,7 @@ std::optional<Entry> Clear(Program& p) {
 }
 
 void TakeColours(Program& p) {
-  std::string text = Trim(ColourScreen(p));
+  std::string text = dos::Trim(ColourScreen(p));
   p.options[kRowColour].value = "0";
   p.options[kRowColour].sw.clear();
   if (!text.empty()) {
@@ -276,7 +278,7 @@ Entry OptionEditor(Program& p) {
     console::Input in =
         console::ReadInput(ui, {.row = 20, .col = 47, .max_length = 1, .screen = 7});
     if (in.Is(console::kKeyText)) {
-      std::string letter = Upper(in.text);
+      std::string letter = dos::ToUpper(in.text);
       char l = letter.empty() ? '\0' : letter[0];
       if (l < 'A' || l > 'K') {
         p.con.Tone(90, 4);

@@ -6,7 +6,7 @@
 #include "core/failure.h"
 #include "core/sites.h"
 #include "params/params.h"
-#include "params/text.h"
+#include "platform/dos/dos_names.h"
 
 namespace sk::params {
 
@@ -38,11 +38,11 @@ std::string SwitchValue(size_t position, std::string_view line) {
   if (start >= text.size()) return {};
   size_t end = text.find('-', position + 1);
   if (end == std::string::npos || end < start) return {};
-  return Trim(std::string_view(text).substr(start, end - start));
+  return dos::Trim(std::string_view(text).substr(start, end - start));
 }
 
 bool IsIntegerText(std::string_view text) {
-  std::string t = Trim(text);
+  std::string t = dos::Trim(text);
   size_t i = 0;
   if (i < t.size() && t[i] == '-') ++i;
   if (i == t.size()) return false;
@@ -52,7 +52,7 @@ bool IsIntegerText(std::string_view text) {
 }
 
 int IntegerValue(std::string_view text) {
-  std::string t = Trim(text);
+  std::string t = dos::Trim(text);
   size_t i = 0;
   bool negative = false;
   if (i < t.size() && t[i] == '-') {
@@ -68,7 +68,7 @@ int IntegerValue(std::string_view text) {
 }
 
 int LeadingNumber(std::string_view text) {
-  std::string t = Trim(text);
+  std::string t = dos::Trim(text);
   size_t i = 0;
   if (i < t.size() && t[i] == '+') ++i;
   int64_t whole = 0;
@@ -88,7 +88,7 @@ int LeadingNumber(std::string_view text) {
 
 void ReadParameterLine(Program& p, std::string_view raw) {
   ResetOptions(p);
-  const std::string line = Upper(Trim(raw));
+  const std::string line = dos::ToUpper(dos::Trim(raw));
   auto& opt = p.options;
   {
     SiteScope scope(p.site, kSiteOptionsDisplay);
@@ -130,8 +130,8 @@ std::string WriteParameterLine(const Program& p) {
   for (size_t r = 0; r < p.options.size(); ++r) {
     const OptionRow& row = p.options[r];
     if (row.value == "0") continue;
-    out += Trim(row.sw);
-    if (r == kRowBoard || r == kRowTime || r == kRowStatFile) out += Trim(row.value);
+    out += dos::Trim(row.sw);
+    if (r == kRowBoard || r == kRowTime || r == kRowStatFile) out += dos::Trim(row.value);
     out += ' ';
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();

@@ -8,7 +8,7 @@
 #include "core/failure.h"
 #include "core/sites.h"
 #include "params/params.h"
-#include "params/text.h"
+#include "platform/dos/dos_names.h"
 
 namespace sk::params {
 
@@ -64,7 +64,7 @@ Entry ParamSelection(Program& p) {
   console::DrawBox(ui, 10, 25, 14, 60, 2, c[1], c[7]);
   p.con.Locate(12, 30, false);
   const std::string& name = p.param_tile_name;
-  if (Upper(name) == "TESSARIN") {
+  if (dos::ToUpper(name) == "TESSARIN") {
     if (!ChooseKind(p)) {
       p.keep_index = true;
       return Entry::kMainScreen;
@@ -95,7 +95,7 @@ Entry ParamSelection(Program& p) {
   // every option off and the save verb "Adding".
   p.site = kSiteParamReading;
   p.save_verb = "Adding";
-  const std::string file = Upper(name) + p.param_file_kind;
+  const std::string file = dos::ToUpper(name) + p.param_file_kind;
   std::string line;
   {
     dos::TextReader reader(p.fs, file);

@@ -8,7 +8,7 @@
 #include "core/failure.h"
 #include "core/sites.h"
 #include "params/params.h"
-#include "params/text.h"
+#include "platform/dos/dos_names.h"
 
 namespace sk::params {
 
@@ -17,7 +17,7 @@ namespace {
 // A name has to reach the statistics program as one word and must not redirect
 // the command line.
 bool UsableName(const std::string& name) {
-  std::string t = Trim(name);
+  std::string t = dos::Trim(name);
   return !t.empty() && t.find_first_of(" <>|") == std::string::npos;
 }
 
@@ -43,7 +43,7 @@ Entry StatisticsCommand(Program& p) {
     console::Input in =
         console::ReadInput(ui, {.row = 15, .col = 38, .max_length = 8, .screen = 9});
     if (in.Is(console::kKeyText) && UsableName(in.text)) {
-      name = Upper(Trim(in.text));
+      name = dos::ToUpper(dos::Trim(in.text));
       break;
     }
     if (in.Is(console::kKeyEnter)) {
@@ -51,7 +51,7 @@ Entry StatisticsCommand(Program& p) {
       break;
     }
     if (in.IsScan(platform::scan::kF10)) {
-      name = Upper(p.param_tile_name).substr(0, 8);
+      name = dos::ToUpper(p.param_tile_name).substr(0, 8);
       break;
     }
     if (in.Is(console::kKeyEsc)) return Entry::kOptionEditor;
@@ -59,7 +59,7 @@ Entry StatisticsCommand(Program& p) {
   }
   p.con.Locate(15, 38);
   p.con.SetColours(c[15], c[4]);
-  p.con.WriteLine(Pad(name, 8));
+  p.con.WriteLine(dos::Fit(name, 8));
 
   p.con.Locate(17, 30, false);
   console::PrintHighlighted(ui, c[14], " {E}dit or {D}isplay ", c[7]);
@@ -68,7 +68,7 @@ Entry StatisticsCommand(Program& p) {
     console::Input in = console::ReadInput(ui, {.max_length = 1, .screen = 10});
     if (in.Is(console::kKeyText)) {
       std::string letter;
-      for (char ch : Upper(in.text))
+      for (char ch : dos::ToUpper(in.text))
         if (ch != ' ') letter += ch;
       if (letter == "E" || letter == "D") {
         sw = "-" + letter;

@@ -5,6 +5,7 @@
 #include "console/prompts.h"
 #include "core/failure.h"
 #include "core/sites.h"
+#include "platform/dos/dos_names.h"
 #include "startup/trap.h"
 
 namespace sk::startup {
@@ -14,14 +15,7 @@ namespace {
 constexpr const char* kSetupFile = "SELKORAN.PRM";
 constexpr const char* kPrmFile = "TESSARIN.PRM";
 
-std::string TrimUpper(std::string_view s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const size_t last = s.find_last_not_of(' ');
-  std::string out(s.substr(first, last - first + 1));
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string TrimUpper(std::string_view s) { return dos::ToUpper(dos::Trim(s)); }
 
 // Opens path + name for reading and closes it again; a path that no command line
 // could hold counts as one where the file is not.

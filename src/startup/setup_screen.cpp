@@ -1,11 +1,10 @@
-#include <cctype>
-
 #include "archive/commands.h"
 #include "console/input.h"
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
 #include "core/sites.h"
+#include "platform/dos/dos_names.h"
 #include "startup/setup.h"
 
 namespace sk::startup {
@@ -13,12 +12,6 @@ namespace sk::startup {
 namespace {
 
 constexpr int kFieldLength = 35;
-
-std::string Fit(std::string_view s, size_t width) {
-  std::string out(s.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
 
 bool BlankText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -34,9 +27,9 @@ void DrawFixedPart(Program& p) {
   for (int i = 1; i <= kToolCount; ++i) {
     con.Locate(i + 9, 15);
     con.SetColours(cm[0], cm[3]);
-    con.Write(" " + std::to_string(i) + ".  " + Fit(p.tool_names[ToolOfField(i)], 13) + "  ");
+    con.Write(" " + std::to_string(i) + ".  " + dos::Fit(p.tool_names[ToolOfField(i)], 13) + "  ");
     con.SetColours(cm[15], cm[0]);
-    con.Write("     " + Fit(p.tool_paths[ToolOfField(i)], kFieldLength));
+    con.Write("     " + dos::Fit(p.tool_paths[ToolOfField(i)], kFieldLength));
   }
   p.current_field = 1;
   console::DrawBox(ui, 18, 15, 21, 65, 2, cm[3], cm[4]);
@@ -91,11 +84,8 @@ Entry ShellEscape(Program& p) {
 }  // namespace
 
 std::string NormaliseSetupPath(std::string_view typed) {
-  const size_t first = typed.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const size_t last = typed.find_last_not_of(' ');
-  std::string s(typed.substr(first, last - first + 1));
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string s = dos::ToUpper(dos::Trim(typed));
+  if (s.empty()) return s;
   if (s.back() != '\\') s += '\\';
   if (!(s.size() >= 2 && s[1] == ':') && s[0] != '\\') s.insert(s.begin(), '\\');
   // A lone drive letter from A to E is that drive.
@@ -121,14 +111,14 @@ Entry SetupScreen(Program& p) {
     if (p.previous_field != 0) {
       con.Locate(p.previous_field + 9, 38);
       con.SetColours(cm[15], cm[0]);
-      con.Write("  " + Fit(p.tool_paths[ToolOfField(p.previous_field)], kFieldLength));
+      con.Write("  " + dos::Fit(p.tool_paths[ToolOfField(p.previous_field)], kFieldLength));
     }
     con.Locate(i + 9, 38);
     con.SetColours(cm[30], cm[0]);
     con.Write("\x10");
     con.SetColours(ui.cmap.accent2, ui.cmap.accent3);
     con.Locate(i + 9, 40);
-    con.Write(Fit(p.tool_paths[ToolOfField(i)], kFieldLength));
+    con.Write(dos::Fit(p.tool_paths[ToolOfField(i)], kFieldLength));
 
     const console::Input in = console::ReadInput(ui, {.row = i + 9,
                                                       .col = 40,

@@ -1,19 +1,14 @@
 #include <algorithm>
-#include <cctype>
 
 #include "archive/commands.h"
 #include "core/sites.h"
 #include "params/params.h"
+#include "platform/dos/dos_names.h"
 #include "startup/main_loop.h"
 
 namespace sk::startup {
 
 namespace {
-
-std::string UpperCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool Contains(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
 
@@ -34,7 +29,7 @@ Entry StartUp(Program& p) {
   // the option table, the colour names and the colour remap row are loaded here.
   params::LoadBuiltInTables(p);
 
-  p.command_line = UpperCase(p.command_line);
+  p.command_line = dos::ToUpper(p.command_line);
 
   p.sort_order = 2;
   p.sort_words = {"Name", "Date"};

@@ -1,4 +1,5 @@
-// The pure DOS name rules: wildcard matching and the plain 8.3 name test.
+// The pure DOS name rules: wildcard matching, the plain 8.3 name test and the
+// text helpers every screen uses.
 #include "platform/dos/dos_names.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,33 @@ TEST(DosNames, IsPlainDosName) {
     EXPECT_FALSE(IsPlainDosName(std::string("A") + c + "B")) << c;
     EXPECT_FALSE(IsPlainDosName(std::string("AB.T") + c)) << c;
   }
+}
+
+// Upper case touches the ASCII letters alone: code page bytes pass through as they
+// are, also those that a Latin-1 host locale would take for small letters (CP437
+// sharp s and theta).
+TEST(DosNames, TextHelpers) {
+  EXPECT_EQ(ToUpper("dragons.til a-z"), "DRAGONS.TIL A-Z");
+  EXPECT_EQ(ToUpper("\xE1\xE9x"), "\xE1\xE9X");
+  const struct {
+    const char* text;
+    const char* trimmed;
+  } trims[] = {{"  C:\\GAMES\\  ", "C:\\GAMES\\"},
+               {"   ", ""},
+               {"", ""},
+               {"a b", "a b"},
+               {"\tTAB\t", "\tTAB\t"}};  // blanks only, not tabs
+  for (const auto& c : trims) EXPECT_EQ(Trim(c.text), c.trimmed) << '"' << c.text << '"';
+  const struct {
+    const char* text;
+    size_t width;
+    const char* fitted;
+  } fits[] = {{"NAME", 8, "NAME    "},
+              {"LONGERNAME", 8, "LONGERNA"},
+              {"EXACTLY8", 8, "EXACTLY8"},
+              {"", 3, "   "},
+              {"X", 0, ""}};
+  for (const auto& c : fits) EXPECT_EQ(Fit(c.text, c.width), c.fitted) << '"' << c.text << '"';
 }
 
 }  // namespace

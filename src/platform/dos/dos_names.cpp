@@ -1,12 +1,16 @@
 #include "platform/dos/dos_names.h"
 
-#include <cctype>
-
 namespace sk::dos {
+
+namespace {
+
+char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
 
 std::string ToUpper(std::string_view s) {
   std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : r) c = Fold(c);
   return r;
 }
 
@@ -17,9 +21,13 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
-namespace {
+std::string Fit(std::string_view s, size_t width) {
+  std::string out(s.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
 
-char Fold(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+namespace {
 
 // Glob of one name part: '*' any run, '?' one character or nothing at the end.
 bool PartMatch(std::string_view p, std::string_view n) {

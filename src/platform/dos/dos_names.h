@@ -5,8 +5,12 @@
 
 namespace sk::dos {
 
+// Upper case of the ASCII letters only: a byte above 127 is a code page character
+// and stays as it is, whatever the host's locale.
 std::string ToUpper(std::string_view s);
 std::string Trim(std::string_view s);  // spaces at both ends
+// The text cut, or padded with blanks, to exactly `width` characters.
+std::string Fit(std::string_view s, size_t width);
 
 // DOS wildcard match, case-insensitive. The name and the pattern are each split
 // at their last "." into base and extension, matched separately: "*" matches any
