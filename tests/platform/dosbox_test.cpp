@@ -402,6 +402,39 @@ TEST_F(DosBoxRun, DosBoxMessagesGoToTheLogWhenOneIsSet) {
   EXPECT_EQ(Slurp(root_ + "/c/Games/DOSBOX.LOG"), chatter + chatter);
 }
 
+TEST_F(DosBoxRun, ACurrentFolderTooDeepForDosBoxRunsNothing) {
+  // "\FOLDER01\...\FOLDER07" is 63 characters, one level more 72: DOSBox enters
+  // folders of up to 68.
+  std::string deep = root_ + "/c";
+  std::string dos;
+  for (int i = 1; i <= 8; ++i) {
+    const std::string name = "FOLDER0" + std::to_string(i);
+    deep += "/" + name;
+    dos += "\\" + name;
+    fs::create_directories(deep);
+    if (i == 7) {
+      dos_->ChangeDirectory(dos);
+      shell_->Run("C:\\BIN\\PROG > OUT.TXT");
+      EXPECT_TRUE(FakeRan());
+      fs::remove(root_ + "/fake/args");
+    }
+  }
+  dos_->ChangeDirectory(dos);
+  shell_->Run("C:\\BIN\\PROG > OUT.TXT");
+  EXPECT_FALSE(FakeRan());
+  EXPECT_EQ(Slurp(deep + "/OUT.TXT"), "Bad command or file name\r\n");
+  EXPECT_NE(shell_->LastFailure().find("too deep for DOSBox"), std::string::npos);
+  // Another drive's folder that deep is only left out: that drive stays at its root.
+  dos_->ChangeDirectory("\\");
+  std::string a_deep = root_ + "/a";
+  for (int i = 1; i <= 8; ++i) fs::create_directories(a_deep += "/FOLDER0" + std::to_string(i));
+  dos_->ChangeDirectory("A:" + dos);
+  shell_->Run("C:\\BIN\\PROG > OUT.TXT");
+  ASSERT_TRUE(FakeRan());
+  EXPECT_EQ(Fake("conf").find("cd A:"), std::string::npos);
+  EXPECT_NE(Fake("conf").find("\ncd C:\\\n"), std::string::npos);
+}
+
 TEST_F(DosBoxRun, ALineBreakInTheCommandLineIsNeverHandedOn) {
   shell_->Run("C:\\BIN\\PROG a\nmount d / > OUT.TXT");
   EXPECT_FALSE(FakeRan());

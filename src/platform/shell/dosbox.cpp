@@ -29,6 +29,9 @@ namespace sk::shell {
 
 namespace {
 
+// The longest current folder DOSBox's shell enters ("\DIR1\...", drive left out).
+constexpr size_t kDosBoxDirMax = 68;
+
 std::string EnvOr(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
   return v && *v ? v : fallback;
@@ -242,6 +245,13 @@ DosBoxSetup Interpreter::DosBoxSetupFor(std::string_view line, const CommandLine
     }
   }
   s.current_drive = current;
+  // A folder DOSBox cannot enter is left out: its drive stays at its root, so no
+  // name on it is taken from a folder the user did not mean.
+  s.dirs.erase(std::remove_if(s.dirs.begin(), s.dirs.end(),
+                              [&](const auto& d) {
+                                return d.first != current && d.second.size() > kDosBoxDirMax;
+                              }),
+               s.dirs.end());
   // A program found on the DOS PATH: DOSBox's shell gets that one folder as its PATH.
   if (cl.program.find_first_of("\\/:") == std::string::npos) {
     const std::string folder = dos::host::DirName(host);
@@ -289,6 +299,15 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
 
   DosBoxSetup setup = DosBoxSetupFor(line, cl, host);
   setup.headless = !windowed;
+  // In a current folder too deep for DOSBox the command would run at the drive's
+  // root instead, its output landing there: it does not run at all.
+  for (const auto& [letter, dir] : setup.dirs) {
+    if (letter != setup.current_drive || dir.size() <= kDosBoxDirMax) continue;
+    NoteFailure("the current folder is too deep for DOSBox (" + std::string(1, letter) + ":" + dir +
+                ", more than " + std::to_string(kDosBoxDirMax) + " characters)");
+    Say(out_fd, "Bad command or file name");
+    return;
+  }
 
   // DOSBox's own messages: the null device, or the log of this run when there is one.
   int chatter = -1;
