@@ -116,11 +116,18 @@ TEST(DosBoxNames, EntriesSharingAShortFormAreNumberedApart) {
   struct Case {
     std::vector<std::string> hosts;
     std::set<std::string> dosbox;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {{"long-folder-a", "long-folder-b", "long-foxes"}, {"LONG-F~1", "LONG-F~2", "LONG-F~3"}},
       {{"WORK2", "work2"}, {"WORK2", "WORK2~1"}},  // case alone tells them apart on the host
       {{"ab.cdef.gh", "a b"}, {"AB~1.GH", "AB~2"}},
   };
+  Case many;  // from the tenth on, the number takes a letter of the name
+  for (int i = 1; i <= 12; ++i) {
+    many.hosts.push_back("longfolder-" + std::to_string(100 + i));
+    many.dosbox.insert((i < 10 ? "LONGFO~" : "LONGF~") + std::to_string(i));
+  }
+  cases.push_back(many);
   TempDir dir;
   int n = 0;
   for (const auto& c : cases) {
