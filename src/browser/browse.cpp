@@ -228,7 +228,8 @@ class Browser {
     SortIndex(p_, p_.sort_order == 2 ? 4 : 3);
     {
       SiteScope site(p_.site, kSiteBrowseLeaving);
-      console::DrawKeyLabel(p_.ui, 31, SortLabel(p_));
+      console::DrawKeyLabel(
+          p_.ui, 31, console::SortKeyLabel(console::SortKeyWord(p_.sort_words, p_.sort_order)));
     }
     return Step::kRedraw;
   }

@@ -41,7 +41,4 @@ struct Position {
 };
 Position FindLetter(const TileIndex& index, int letter);
 
-// The F3 label for the present sort order.
-std::string SortLabel(const Program& p);
-
 }  // namespace sk::browser

@@ -24,13 +24,7 @@ int Colour(const Program& p, int entry) { return p.ui.cmap[entry]; }
 
 // The warning for an argument file whose first line is blank (site 115).
 void WarnEmptyArgumentLine(Program& p) {
-  p.con.Tone(60, 3);
-  p.con.Locate(22, 4);
-  p.ui.mouse.Hide();
-  console::PrintHighlighted(p.ui, Colour(p, 27),
-                            "{" + ArgFile(p) + "} file has no parameters on line one:  will use defaults!",
-                            Colour(p, 15));
-  p.con.Pause(5);
+  console::WarnNoParameters(p.ui, ArgFile(p));
   console::ClearMessageLine(p.ui);
 }
 
@@ -115,14 +109,13 @@ Entry PlayRunGame(Program& p) {
                       archive::GameCommand(p.tool_paths, p.active_param_line, p.current_tile_set));
   // The game may have changed the video mode or the driver's state: start the
   // mouse again as at program start.
-  p.ui.mouse.Reset();
-  if (p.ui.mouse.present) p.ui.mouse.Place(192, 640);
+  p.ui.mouse.Initialise();
   p.ui.mouse.Show();
 
   p.site = kSitePlayRedraw;
   p.con.Clear();
   console::DrawTitleBox(p.ui);
-  console::DrawKeyBar(p.ui, p.sort_words[static_cast<size_t>(p.sort_order - 1)], p.logging);
+  console::DrawKeyBar(p.ui, console::SortKeyWord(p.sort_words, p.sort_order), p.logging);
   ShowPlayLine(p, 20, "Removing {" + p.current_tile_set + "} files from hard drive!");
 
   p.site = kSitePlayDeleteTile;

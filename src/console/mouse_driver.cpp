@@ -23,6 +23,11 @@ void MouseDriver::Reset() {
   cursor_visible = false;
 }
 
+void MouseDriver::Initialise() {
+  Reset();
+  if (present) Place(192, 640);
+}
+
 void MouseDriver::Show() {
   if (!present || cursor_visible) return;
   uint16_t ax = 1, bx = 0, cx = 0, dx = 0;

@@ -41,6 +41,18 @@ void ShowMessage(Ui& ui, std::string_view message) {
   ui.mouse.Show();
 }
 
+void WarnNoParameters(Ui& ui, std::string_view braced) {
+  auto& con = ui.con;
+  con.Tone(60, 3);
+  con.Locate(22, 4);
+  ui.mouse.Hide();
+  PrintHighlighted(
+      ui, ui.cmap[27],
+      "{" + std::string(braced) + "} file has no parameters on line one:  will use defaults!",
+      ui.cmap[15]);
+  con.Pause(5);
+}
+
 void ClearMessageLine(Ui& ui) {
   auto& con = ui.con;
   con.Locate(22, 4);

@@ -107,10 +107,18 @@ void DrawKeyLabel(Ui& ui, int column, std::string_view label) {
   ui.mouse.Show();
 }
 
+const std::string& SortKeyWord(const std::array<std::string, 2>& sort_words, int sort_order) {
+  return sort_words[sort_order == 1 ? 0 : 1];
+}
+
+std::string SortKeyLabel(std::string_view sort_word) {
+  return "F3" + std::string(1, kCh250) + "Sort " + std::string(sort_word);
+}
+
 void DrawKeyBar(Ui& ui, std::string_view sort_word, bool logging) {
   const std::string dot(1, kCh250);
   DrawKeyLabel(ui, 14, "F2" + dot + "Print");
-  DrawKeyLabel(ui, 31, "F3" + dot + "Sort " + std::string(sort_word));
+  DrawKeyLabel(ui, 31, SortKeyLabel(sort_word));
   DrawKeyLabel(ui, 50, "F4" + dot + "Color");
   DrawKeyLabel(ui, 65, "F5" + dot + "Files");
   if (logging) DrawKeyLabel(ui, 2, "Log");

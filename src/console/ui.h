@@ -25,6 +25,9 @@ class MouseDriver {
   explicit MouseDriver(platform::Console& con) : con_(con) {}
   void Call(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx);
   void Reset();
+  // The start of the mouse at program start and again after a game: reset, then,
+  // when a driver is present, the cursor to pixel x 640, y 192, the bottom-right cell.
+  void Initialise();
   void Show();   // only when present and hidden
   void Hide();   // only when present and shown
   void Status();

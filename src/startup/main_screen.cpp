@@ -7,20 +7,10 @@
 
 namespace sk::startup {
 
-namespace {
-
-// The F3 label names the order the list would switch to: sort word 2 ("Date")
-// while in name order (2), sort word 1 ("Name") while in date order (1).
-const std::string& SortWord(const Program& p) {
-  return p.sort_words[p.sort_order == 1 ? 0 : 1];
-}
-
-}  // namespace
-
 Entry MainScreen(Program& p) {
   p.site = kSiteMainScreen;
   console::DrawTitleBox(p.ui);
-  console::DrawKeyBar(p.ui, SortWord(p), p.logging);
+  console::DrawKeyBar(p.ui, console::SortKeyWord(p.sort_words, p.sort_order), p.logging);
   p.add_request = false;
   if (p.keep_index) {
     p.keep_index = false;

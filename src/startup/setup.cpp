@@ -91,12 +91,7 @@ Entry PrmReading(Program& p) {
   p.prm_line = line;
   if (p.prm_line.empty()) {
     const console::ColourMap& cm = p.ui.cmap;
-    p.con.Tone(60, 3);
-    p.con.Locate(22, 4);
-    p.ui.mouse.Hide();
-    console::PrintHighlighted(
-        p.ui, cm[27], "{ TESSARIN.PRM } file has no parameters on line one:  will use defaults!", cm[15]);
-    p.con.Pause(5);
+    console::WarnNoParameters(p.ui, " TESSARIN.PRM ");
     p.con.SetColours(cm[14], cm[0]);
     console::ClearMessageLine(p.ui);
   } else if (p.prm_line.find("-U") == std::string::npos) {

@@ -22,8 +22,7 @@ Entry StartUp(Program& p) {
   p.site = kSiteStartUp;
   p.con.Clear();
 
-  p.ui.mouse.Reset();
-  if (p.ui.mouse.present) p.ui.mouse.Place(192, 640);
+  p.ui.mouse.Initialise();
 
   // The letter grid and the hot-zone table are fixed data of their own parts;
   // the option table, the colour names and the colour remap row are loaded here.

@@ -78,6 +78,24 @@ TEST(MouseDriver, PlaceTakesTheVerticalFirstAndPixelsBecomeCells) {
   }
 }
 
+TEST(MouseDriver, InitialisePlacesTheCursorBottomRightOnlyWithADriver) {
+  for (bool installed : {true, false}) {
+    SCOPED_TRACE(installed);
+    VirtualConsole con;
+    con.SetMouseInstalled(installed);
+    MouseDriver mouse(con);
+    mouse.Reset();
+    mouse.Place(16, 80);
+    mouse.Show();
+    const int row = con.Mouse().Row(), col = con.Mouse().Col();
+    mouse.Initialise();
+    EXPECT_EQ(mouse.present, installed);
+    EXPECT_FALSE(mouse.cursor_visible);
+    EXPECT_EQ(con.Mouse().Row(), installed ? 25 : row);
+    EXPECT_EQ(con.Mouse().Col(), installed ? 80 : col);
+  }
+}
+
 TEST(MouseDriver, StatusAndPressInfoReportButtonsCountsAndPositions) {
   VirtualConsole con;
   MouseDriver mouse(con);

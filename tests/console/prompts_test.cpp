@@ -101,6 +101,29 @@ TEST_F(Prompts, MonochromeMessageIsBrightWhiteOnBlack) {
   EXPECT_EQ(con.CellAt(21, 39), (Cell{'x', 15, 0}));
 }
 
+TEST_F(Prompts, NoParametersWarningHighlightsTheFileAndStays) {
+  const char* const tail = "} file has no parameters on line one:  will use defaults!";
+  for (std::string braced : {"DRAGONS.ARG", " TESSARIN.PRM "}) {
+    SCOPED_TRACE(braced);
+    VirtualConsole vc;
+    Ui u{vc};
+    u.mouse.Reset();
+    u.mouse.Show();
+    WarnNoParameters(u, braced);
+    const std::string text = "{" + braced + tail;
+    EXPECT_EQ(vc.RowUtf8(22, 4, static_cast<int>(text.size())), text);
+    for (size_t i = 0; i < text.size(); ++i) {
+      const bool inside = i >= 1 && i <= braced.size();
+      EXPECT_EQ(vc.CellAt(22, 4 + static_cast<int>(i)).fg, u.cmap[inside ? 27 : 15]) << i;
+    }
+    ASSERT_EQ(vc.Tones().size(), 1u);
+    EXPECT_EQ(vc.Tones()[0].hz, 60);
+    EXPECT_EQ(vc.Tones()[0].ticks, 3);
+    EXPECT_EQ(vc.NowMs(), 165 + 5000);  // 3 ticks of the tone, then 5 seconds
+    EXPECT_FALSE(vc.Mouse().CursorShown());
+  }
+}
+
 TEST_F(Prompts, ClearMessageLineBlanksRow22InTheCurrentColours) {
   con.SetColours(2, 5);
   for (int r : {21, 22, 23}) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "support/virtual_console.h"
@@ -213,6 +214,14 @@ TEST_F(Screen, KeyBarLabelsSitOnTheFrameWithLogOnlyWhileLogging) {
     // Every label shows the mouse cursor again.
     EXPECT_TRUE(con.Mouse().CursorShown());
   }
+}
+
+// The F3 label names the order F3 switches to, not the present one.
+TEST(SortKey, WordAndLabelFollowTheOtherOrder) {
+  const std::array<std::string, 2> words{"Name", "Date"};
+  EXPECT_EQ(SortKeyWord(words, 2), "Date");
+  EXPECT_EQ(SortKeyWord(words, 1), "Name");
+  EXPECT_EQ(SortKeyLabel("Date"), "F3\xFASort Date");
 }
 
 TEST_F(Screen, KeyLabelWidthFollowsTheLabel) {
