@@ -4,6 +4,7 @@
 
 #include "archive/index.h"
 #include "platform/dos/dos_names.h"
+#include "platform/shell/command_word.h"
 
 namespace sk::archive {
 
@@ -27,7 +28,7 @@ std::string ListingMemberName(std::string_view line) {
 }
 
 bool UsableMemberName(std::string_view name) {
-  if (name.find_first_of(" <>|") != std::string_view::npos) return false;
+  if (!shell::FitsOneCommandWord(name)) return false;
   if (name.find('.') == std::string_view::npos) return false;  // a tile set needs its extension
   // The browser answers with the chosen name in upper case, so a set called like
   // one of its command words ($E, $A, $N, $D) would never be played: picking it

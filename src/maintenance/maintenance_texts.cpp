@@ -4,6 +4,7 @@
 
 #include "maintenance/maintenance.h"
 #include "platform/dos/dos_names.h"
+#include "platform/shell/command_word.h"
 
 namespace sk::maintenance {
 
@@ -29,12 +30,10 @@ OperationTexts TextsFor(std::string_view word, std::string_view name, bool built
 }
 
 bool PathRefused(std::string_view typed) {
-  if (typed.find_first_of("<>|") != std::string_view::npos) return true;
-  const std::string path = dos::Trim(typed);
-  if (path.find(' ') != std::string::npos) return true;
-  // Wildcards, quotes and control characters name no directory, and neither does a
+  // Wildcards and quotes name no directory, and neither do control characters or a
   // ":" anywhere but after a leading drive letter.
-  if (path.find_first_of("*?\"") != std::string::npos) return true;
+  if (!shell::FitsOneCommandWord(typed, "*?\"")) return true;
+  const std::string path = dos::Trim(typed);
   for (size_t i = 0; i < path.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(path[i]);
     if (c < 32 || c == 127) return true;

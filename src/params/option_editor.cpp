@@ -11,6 +11,7 @@
 #include "core/sites.h"
 #include "params/params.h"
 #include "platform/dos/dos_names.h"
+#include "platform/shell/command_word.h"
 
 namespace sk::params {
 
@@ -96,10 +97,7 @@ void Toggle(Program& p, size_t r) {
 
 // A statistics file name must survive the parameter line and the game's command
 // line: no "-" (it would start a switch), no blank inside, no redirection.
-bool FitsStatFileName(const std::string& text) {
-  std::string t = dos::Trim(text);
-  return t.find_first_of("- <>|") == std::string::npos;
-}
+bool FitsStatFileName(const std::string& text) { return shell::FitsOneCommandWord(text, "-"); }
 
 void EnterValue(Program& p, size_t r) {
   auto& ui = p.ui;

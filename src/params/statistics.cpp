@@ -9,6 +9,7 @@
 #include "core/sites.h"
 #include "params/params.h"
 #include "platform/dos/dos_names.h"
+#include "platform/shell/command_word.h"
 
 namespace sk::params {
 
@@ -17,8 +18,7 @@ namespace {
 // A name has to reach the statistics program as one word and must not redirect
 // the command line.
 bool UsableName(const std::string& name) {
-  std::string t = dos::Trim(name);
-  return !t.empty() && t.find_first_of(" <>|") == std::string::npos;
+  return !dos::Trim(name).empty() && shell::FitsOneCommandWord(name);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/failure.h"
 #include "core/sites.h"
 #include "platform/dos/dos_names.h"
+#include "platform/shell/command_word.h"
 #include "startup/trap.h"
 
 namespace sk::startup {
@@ -20,7 +21,7 @@ std::string TrimUpper(std::string_view s) { return dos::ToUpper(dos::Trim(s)); }
 // Opens path + name for reading and closes it again; a path that no command line
 // could hold counts as one where the file is not.
 void Probe(Program& p, const std::string& path, const std::string& name) {
-  if (PathUnfitForCommands(path)) throw DosError(dos::err::kFileNotFound, path + name);
+  if (!shell::FitsOneCommandWord(path)) throw DosError(dos::err::kFileNotFound, path + name);
   p.fs.ProbeRead(path + name);
 }
 
@@ -44,14 +45,6 @@ Entry GiveUp(Program& p) {
 }
 
 }  // namespace
-
-bool PathUnfitForCommands(std::string_view path) {
-  if (path.find_first_of("<>|") != std::string_view::npos) return true;
-  const size_t first = path.find_first_not_of(' ');
-  if (first == std::string_view::npos) return false;
-  const size_t last = path.find_last_not_of(' ');
-  return path.substr(first, last - first + 1).find(' ') != std::string_view::npos;
-}
 
 std::vector<std::string> ParseSetupLines(const std::vector<std::string>& lines) {
   if (lines.size() < static_cast<size_t>(kToolCount)) throw DosError(dos::err::kPastEnd, kSetupFile);

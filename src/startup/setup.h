@@ -19,12 +19,6 @@ Entry SetupScreen(Program& p);        // site 6000..6400
 
 std::string NormaliseSetupPath(std::string_view typed);  // site 6300 rules
 
-// A path is written into command lines: "<", ">" or "|" in it would send a
-// command's output into a file of their choosing, and a blank between its
-// characters would split the program word from its folder. Blanks at the ends
-// are trimmed away and do not count.
-bool PathUnfitForCommands(std::string_view path);
-
 // The five paths of the setup file's lines: each trimmed of spaces and upper-cased,
 // lines after the fifth ignored. Fewer than five lines raise 62 (past the end).
 std::vector<std::string> ParseSetupLines(const std::vector<std::string>& lines);

@@ -5,6 +5,7 @@
 #include "core/failure.h"
 #include "core/sites.h"
 #include "platform/dos/dos_names.h"
+#include "platform/shell/command_word.h"
 #include "startup/setup.h"
 
 namespace sk::startup {
@@ -164,7 +165,7 @@ Entry SetupScreen(Program& p) {
           next_field = true;
           break;
         case console::kKeyText: {
-          if (PathUnfitForCommands(in.text)) {
+          if (!shell::FitsOneCommandWord(in.text)) {
             con.Tone(1000, 6);
             break;
           }

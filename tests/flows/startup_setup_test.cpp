@@ -233,6 +233,8 @@ TEST(FiveFileCheck, APathThatCannotGoIntoACommandLineCountsAsNone) {
       {"C:\\A>B\\", "A>B", true, "C:\\STORE\\"},
       {"C:\\A<B\\", "A<B", false, ""},
       {"C:\\A|B\\", "A|B", true, "C:\\STORE\\"},
+      {"C:\\GAMES\\MY\tDIR\\", "GAMES/MY\tDIR", true, "C:\\STORE\\"},  // a tab splits too
+      {"\tC:\\GAMES\\", "GAMES", true, "C:\\STORE\\"},                 // and is no blank to trim
       {"  C:\\GAMES\\  ", "GAMES", true, "C:\\GAMES\\"},  // blanks at the ends are trimmed
   };
   for (const Case& c : cases) {
