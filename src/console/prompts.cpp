@@ -41,6 +41,19 @@ void ShowMessage(Ui& ui, std::string_view message) {
   ui.mouse.Show();
 }
 
+void ShowUnableToFind(Ui& ui, std::string_view name) {
+  auto& con = ui.con;
+  con.SetColours(ui.cmap[15], ui.cmap[0]);
+  con.Tone(60, 3);
+  con.Locate(22, 4);
+  con.Write(std::string(74, ' '));
+  con.Locate(22, 4);
+  con.Write("Unable to find: ");
+  con.SetColours(ui.cmap[27], ui.cmap[0]);
+  con.Write(name);
+  con.Pause(4);
+}
+
 void WarnNoParameters(Ui& ui, std::string_view braced) {
   auto& con = ui.con;
   con.Tone(60, 3);

@@ -9,6 +9,11 @@ namespace sk::console {
 void PrintHighlighted(Ui& ui, int highlight_colour, std::string_view text, int plain_colour);
 void ShowMessage(Ui& ui, std::string_view message);  // row 21 from column 38
 void ClearMessageLine(Ui& ui);                       // row 22, columns 4 to 77
+// "Unable to find: " (entry 15 on entry 0, after a tone) and the name (entry 27 on
+// entry 0) on row 22 from column 4, the rest of the row up to column 77 blanked,
+// then a pause of 4 seconds that a key ends early. The message and its colours
+// stay, and the mouse cursor is left as it is: callers hide it first.
+void ShowUnableToFind(Ui& ui, std::string_view name);
 // The warning for a parameter file whose first line is blank: a tone, then on row
 // 22 from column 4, with the mouse cursor hidden, "{" + `braced` + "} file has no
 // parameters on line one:  will use defaults!" (`braced` in entry 27, the rest in

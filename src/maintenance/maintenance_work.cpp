@@ -31,18 +31,9 @@ void Run(Program& p, const std::string& command_line) {
 // "Unable to find: " and the file name on row 22 for 4 seconds, then the row blanked
 // again so that the browser comes back without it.
 void ReportMissing(Program& p, const std::string& file, int box_top) {
-  const auto& cmap = p.ui.cmap;
   p.ui.mouse.Hide();
-  p.con.SetColours(cmap[15], cmap[0]);
-  p.con.Tone(60, 3);
-  p.con.Locate(22, 4);
-  p.con.Write(std::string(74, ' '));
-  p.con.Locate(22, 4);
-  p.con.Write("Unable to find: ");
-  p.con.SetColours(cmap[27], cmap[0]);
-  p.con.Write(file);
-  p.con.Pause(4);
-  p.con.SetColours(cmap[7], cmap[0]);
+  console::ShowUnableToFind(p.ui, file);
+  p.con.SetColours(p.ui.cmap[7], p.ui.cmap[0]);
   console::ClearMessageLine(p.ui);
   DrawPathBox(p, box_top);
 }

@@ -7,7 +7,6 @@
 #include "core/sites.h"
 #include "platform/dos/dos_names.h"
 #include "platform/shell/command_word.h"
-#include "startup/trap.h"
 
 namespace sk::startup {
 
@@ -39,7 +38,7 @@ Entry CheckFrom(Program& p) {
 // The file is in no PATH directory (site 5010).
 Entry GiveUp(Program& p) {
   p.site = kSiteNextPathDirectory;
-  ShowUnableToFind(p, p.tool_names[ToolOfField(p.check_file)]);
+  console::ShowUnableToFind(p.ui, p.tool_names[ToolOfField(p.check_file)]);
   p.forced_setup = true;
   return Entry::kSetupForPaths;
 }

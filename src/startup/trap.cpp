@@ -37,7 +37,7 @@ void Act(Program& p, const TrapRow& row, int error, int site) {
       break;
     case TrapAction::kUnableToFindTile:
       ui.mouse.Hide();
-      ShowUnableToFind(p, p.current_tile_set + ".TIL from TESSTILE.ZIP");
+      console::ShowUnableToFind(ui, p.current_tile_set + ".TIL from TESSTILE.ZIP");
       break;
     case TrapAction::kCorruptSetupFile:
       ShowCorruptSetupFile(p);
@@ -121,20 +121,6 @@ Entry Trap(Program& p, int error, int site) {
   }
   if (row.failed_exit) p.exit_status = kFailedExitStatus;
   return row.next;
-}
-
-void ShowUnableToFind(Program& p, std::string_view name) {
-  platform::Console& con = p.con;
-  const console::ColourMap& cm = p.ui.cmap;
-  con.SetColours(cm[15], cm[0]);
-  con.Tone(60, 3);
-  con.Locate(22, 4);
-  con.Write(std::string(74, ' '));
-  con.Locate(22, 4);
-  con.Write("Unable to find: ");
-  con.SetColours(cm[27], cm[0]);
-  con.Write(name);
-  con.Pause(4);
 }
 
 void ShowFatalErrorBox(Program& p, int error, int site) {

@@ -1,7 +1,6 @@
 #pragma once
 // The one error trap: decides from (error number, site number) alone what follows.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/entry.h"
@@ -35,7 +34,6 @@ const TrapRow& Decide(int error, int site);
 // Handles one failure and names the entry point where the program goes on.
 Entry Trap(Program& p, int error, int site);
 
-void ShowUnableToFind(Program& p, std::string_view name);
 // The box at rows 18 to 21 with both numbers; waits for a key.
 void ShowFatalErrorBox(Program& p, int error, int site);
 // The tone and the eight alternating passes of the corrupt setup file message.

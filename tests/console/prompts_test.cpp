@@ -101,6 +101,35 @@ TEST_F(Prompts, MonochromeMessageIsBrightWhiteOnBlack) {
   EXPECT_EQ(con.CellAt(21, 39), (Cell{'x', 15, 0}));
 }
 
+TEST_F(Prompts, UnableToFindBlanksTheLineAndLeavesTheMouseAlone) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    VirtualConsole vc;
+    Ui u{vc};
+    u.mouse.Reset();
+    if (shown) u.mouse.Show();
+    vc.SetColours(2, 5);
+    vc.Locate(22, 1);
+    vc.Write(std::string(80, '.'));
+    ShowUnableToFind(u, "DRAGONS.TIL from TESSTILE.ZIP");
+    const std::string text = "Unable to find: DRAGONS.TIL from TESSTILE.ZIP";
+    const int n = static_cast<int>(text.size());
+    EXPECT_EQ(vc.RowUtf8(22), "..." + text + std::string(74 - text.size(), ' ') + "...");
+    // The words in entry 15, the name in entry 27, the blanks after it in entry 15.
+    for (int col = 4; col <= 77; ++col) {
+      const bool name = col >= 4 + 16 && col < 4 + n;
+      EXPECT_EQ(vc.CellAt(22, col).fg, u.cmap[name ? 27 : 15]) << col;
+      EXPECT_EQ(vc.CellAt(22, col).bg, u.cmap[0]) << col;
+    }
+    ASSERT_EQ(vc.Tones().size(), 1u);
+    EXPECT_EQ(vc.Tones()[0].hz, 60);
+    EXPECT_EQ(vc.Tones()[0].ticks, 3);
+    EXPECT_EQ(vc.NowMs(), 165 + 4000);              // 3 ticks of the tone, then 4 seconds
+    EXPECT_EQ(vc.Grid().Foreground(), u.cmap[27]);  // the name's colours stay
+    EXPECT_EQ(vc.Mouse().CursorShown(), shown);
+  }
+}
+
 TEST_F(Prompts, NoParametersWarningHighlightsTheFileAndStays) {
   const char* const tail = "} file has no parameters on line one:  will use defaults!";
   for (std::string braced : {"DRAGONS.ARG", " TESSARIN.PRM "}) {
