@@ -496,6 +496,18 @@ TEST_F(ArchiveTools, DriveLettersAndFolderNamesResolveIgnoringCase) {
   EXPECT_THAT(r.out, HasSubstr("Path not found"));
 }
 
+TEST_F(ArchiveTools, DriveEntriesMayHaveBlanksAroundThem) {
+  // the manager accepts "C=/; D=/srv" as well: its stand-ins see the same drives
+  dir.Write("floppy/SEA.TIL", "sea");
+  ToolOptions opt;
+  opt.env = {{"SELKORAN_DRIVES", "C=/; D=" + (dir / "floppy") + " "}};
+  ToolRun r = Zip({"-A", "D:\\TESSTILE", "D:\\*.TIL"}, opt);
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  r = Unzip({"-V", "D:\\TESSTILE"}, opt);
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_THAT(ListedMembers(r.out), ElementsAre("SEA.TIL"));
+}
+
 TEST_F(ArchiveTools, RootedNamesStartAtTheRootOfTheDriveTheProgramRunsOn) {
   // the interpreter passes its whole drive map; C: here is the test folder
   dir.Write("src/ONE.TIL", "1");

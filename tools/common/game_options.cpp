@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "common/host_names.h"
 #include "platform/dos/dos_names.h"
 
 namespace sk::tools {
@@ -81,7 +80,7 @@ GameRequest ReadGameOptions(const std::vector<std::string>& words) {
 
 std::string StatisticsFileName(std::string_view name) {
   std::string dos_name = dos::ToUpper(name);
-  if (LastComponent(dos_name).find('.') == std::string_view::npos) dos_name += ".STA";
+  if (dos::LastComponent(dos_name).find('.') == std::string_view::npos) dos_name += ".STA";
   return dos_name;
 }
 

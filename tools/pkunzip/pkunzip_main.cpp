@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/dos_args.h"
-#include "common/host_names.h"
+#include "common/dos_files.h"
 #include "common/listing.h"
 #include "common/member_pattern.h"
 #include "common/temp_guard.h"
@@ -27,6 +27,7 @@
 #include "common/tool_main.h"
 #include "common/zip_archive.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/host_io.h"
 
 namespace sk::tools {
 namespace {
@@ -127,10 +128,16 @@ void ExtractMember(zip_t* za, const Member& m, const std::string& target) {
   UnguardTempFile();
 }
 
-int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite,
+int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected, bool overwrite,
             const std::string& archive_path) {
   struct stat archive_st;
   const bool archive_known = stat(archive_path.c_str(), &archive_st) == 0;
+  // Members are looked for, and written, in the current directory: the DOS names
+  // must name that folder too.
+  struct stat cwd_st, dos_cwd_st;
+  if (stat(".", &cwd_st) != 0 || stat(fs.HostCurrentDir().c_str(), &dos_cwd_st) != 0 ||
+      cwd_st.st_dev != dos_cwd_st.st_dev || cwd_st.st_ino != dos_cwd_st.st_ino)
+    throw ToolError(status::kUsage, "The current directory is on no drive: nothing extracted");
   int result = status::kOk;
   auto worse = [&](int code) {
     if (code > result) result = code;
@@ -159,7 +166,7 @@ int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite,
       worse(status::kWarning);
       continue;
     }
-    std::string target(LastComponent(shown));
+    std::string target(dos::LastComponent(shown));
     if (!dos::IsPlainDosName(target)) {
       Say("  Skipping: " + shown + " (not a DOS file name)");
       worse(status::kWarning);
@@ -170,8 +177,15 @@ int Extract(zip_t* za, const std::vector<Member>& selected, bool overwrite,
       worse(status::kWarning);
       continue;
     }
-    std::string existing = FindCaseVariant(".", target);
-    if (!existing.empty()) {
+    const dos::Resolved here = fs.Resolve(target);
+    if (here.device != dos::Device::kNone) {
+      Say("  Skipping: " + shown + " (" + target + " is a device)");
+      worse(status::kWarning);
+      continue;
+    }
+    struct stat lst;
+    if (here.exists || lstat(here.host.c_str(), &lst) == 0) {
+      const std::string existing = dos::host::BaseName(here.host);
       struct stat st;
       if (stat(existing.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         Say("  Skipping: " + shown + " (a folder of that name exists)");
@@ -213,10 +227,10 @@ int Run(int argc, char** argv) {
   }
   std::string dos_archive = WithZipExtension(cmd.archive);
   bool list = HasOption(cmd, 'V');
-  Drives drives = DrivesFromEnvironment();
-  HostPath host;
+  const dos::DosFs fs = FilesFromEnvironment();
+  dos::Resolved host;
   try {
-    host = ResolveDosName(drives, dos_archive);
+    host = ResolveName(fs, dos_archive);
   } catch (const ToolError&) {
     Say("PKUNZIP  archive lister and extractor  1.0");
     throw;
@@ -227,7 +241,7 @@ int Run(int argc, char** argv) {
     Say("PKUNZIP  archive lister and extractor  1.0");
     Say("Archive:  " + ListedName(dos_archive));
   }
-  Archive archive = OpenArchive(host.path, dos_archive, false, false);
+  Archive archive = OpenArchive(host.host, dos_archive, false, false);
   std::vector<std::string> specs = cmd.specs;
   if (specs.empty()) specs.push_back("*.*");
   std::vector<Member> selected =
@@ -242,7 +256,7 @@ int Run(int argc, char** argv) {
     Say("No members match");
     return status::kWarning;
   }
-  return Extract(archive.get(), selected, HasOption(cmd, 'O'), host.path);
+  return Extract(fs, archive.get(), selected, HasOption(cmd, 'O'), host.host);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/dos_args.h"
-#include "common/host_names.h"
+#include "common/dos_files.h"
 #include "common/member_pattern.h"
 #include "common/member_time.h"
 #include "common/text_out.h"
@@ -19,6 +19,7 @@
 #include "common/tool_main.h"
 #include "common/zip_archive.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/host_io.h"
 
 namespace sk::tools {
 namespace {
@@ -34,7 +35,7 @@ struct Source {
   struct stat st;
 };
 
-int Add(const Drives& drives, const ArchiveCommand& cmd, const std::string& host_archive,
+int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host_archive,
         const std::string& dos_archive) {
   int result = status::kOk;
   struct stat archive_st;
@@ -44,16 +45,15 @@ int Add(const Drives& drives, const ArchiveCommand& cmd, const std::string& host
   std::map<std::string, Source> sources;
   std::vector<std::string> order;
   for (const std::string& spec : cmd.specs) {
-    SpecParts parts = SplitSpec(drives, spec);
-    std::vector<std::string> files = MatchFiles(parts.folder, parts.pattern);
-    if (files.empty()) {
+    const FileSet files = FilesNamedBy(fs, spec);
+    if (files.names.empty()) {
       Say("No files match: " + spec);
       result = status::kWarning;
       continue;
     }
-    for (const std::string& file : files) {
+    for (const std::string& file : files.names) {
       Source src;
-      src.host = parts.folder + (parts.folder.back() == '/' ? "" : "/") + file;
+      src.host = dos::host::Join(files.folder, file);
       src.shown = file;
       if (stat(src.host.c_str(), &src.st) != 0) continue;
       if (archive_exists && src.st.st_dev == archive_st.st_dev && src.st.st_ino == archive_st.st_ino)
@@ -160,11 +160,11 @@ int Run(int argc, char** argv) {
     Usage();
     return status::kUsage;
   }
-  Drives drives = DrivesFromEnvironment();
+  const dos::DosFs fs = FilesFromEnvironment();
   std::string dos_archive = WithZipExtension(cmd.archive);
-  HostPath archive = ResolveDosName(drives, dos_archive);
-  if (del) return Delete(cmd, archive.path, dos_archive);
-  return Add(drives, cmd, archive.path, dos_archive);
+  const dos::Resolved archive = ResolveName(fs, dos_archive);
+  if (del) return Delete(cmd, archive.host, dos_archive);
+  return Add(fs, cmd, archive.host, dos_archive);
 }
 
 }  // namespace

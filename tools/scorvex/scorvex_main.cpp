@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "common/tool_main.h"
 #include "common/collate.h"
+#include "common/dos_files.h"
 #include "common/game_options.h"
-#include "common/host_names.h"
 #include "common/terminal.h"
 #include "common/text_out.h"
 #include "common/tool_error.h"
+#include "common/tool_main.h"
 #include "platform/dos/dos_names.h"
 
 namespace sk::tools {
@@ -134,7 +134,7 @@ int Run(int argc, char** argv) {
     return status::kUsage;
   }
   const std::string dos_name = StatisticsFileName(name);
-  HostPath file = ResolveDosName(DrivesFromEnvironment(), dos_name);
+  const dos::Resolved file = ResolveName(FilesFromEnvironment(), dos_name);
   if (file.is_dir) {
     Say(dos_name + " is a folder, not a statistics file");
     return status::kUsage;
@@ -142,7 +142,7 @@ int Run(int argc, char** argv) {
   // A FIFO would block the reading until a writer came; a device such as /dev/zero
   // would be read without end.
   struct stat st;
-  if (stat(file.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (stat(file.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     Say(dos_name + " is no plain file, not a statistics file");
     return status::kUsage;
   }
@@ -153,13 +153,13 @@ int Run(int argc, char** argv) {
       Say("No editor is set (VISUAL, EDITOR): showing the file instead");
     } else if (!HasTerminal()) {
       Say("No terminal to edit on: showing the file instead");
-    } else if (Edit(editor, file.path)) {
+    } else if (Edit(editor, file.host)) {
       return status::kOk;
     } else {
       Say("Cannot start the editor \"" + std::string(editor) + "\": showing the file instead");
     }
   }
-  return Show(file.path, dos_name);
+  return Show(file.host, dos_name);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "common/tool_main.h"
+#include "common/dos_files.h"
 #include "common/game_options.h"
-#include "common/host_names.h"
 #include "common/terminal.h"
 #include "common/text_out.h"
 #include "common/tool_error.h"
+#include "common/tool_main.h"
 
 namespace sk::tools {
 namespace {
@@ -48,9 +48,9 @@ Screen Compose(const GameRequest& req, const std::string& tail) {
   std::string file = req.tile_set + ".TIL";
   std::string where;
   try {
-    HostPath p = ResolveDosName(DrivesFromEnvironment(), file);
+    const dos::Resolved p = ResolveName(FilesFromEnvironment(), file);
     struct stat st;
-    if (p.exists && !p.is_dir && stat(p.path.c_str(), &st) == 0) {
+    if (p.exists && !p.is_dir && stat(p.host.c_str(), &st) == 0) {
       where = file + " is in the current directory (" + std::to_string(st.st_size) + " bytes)";
     } else {
       where = file + " is NOT in the current directory";

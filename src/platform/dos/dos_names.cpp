@@ -71,6 +71,14 @@ bool WildMatch(std::string_view pattern, std::string_view name) {
   return PartMatch(pb, nb) && PartMatch(pe, ne);
 }
 
+std::string_view LastComponent(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+    path.remove_prefix(2);
+  size_t sep = path.find_last_of("\\/");
+  return sep == std::string_view::npos ? path : path.substr(sep + 1);
+}
+
 bool HasWildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
 bool IsPlainDosName(std::string_view name) {

@@ -22,6 +22,10 @@ bool WildMatch(std::string_view pattern, std::string_view name);
 
 bool HasWildcards(std::string_view s);
 
+// The last component of a DOS or host path: "\\" and "/" both separate, and a
+// drive prefix is dropped ("A:\\TILES\\SEA.TIL" -> "SEA.TIL", "A:" -> "").
+std::string_view LastComponent(std::string_view path);
+
 // A plain DOS file name: a base of 1 to 8 characters and an optional extension of
 // up to 3, printable ASCII without blanks and without any of * ? \ / : < > | " + , ; = [ ]
 // and with at most one ".".
