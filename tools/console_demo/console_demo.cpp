@@ -10,20 +10,17 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/dos/dos_names.h"
 #include "platform/term/terminal_console.h"
 #include "platform/text_grid.h"
 
 namespace {
 
+using sk::dos::Fit;
 using sk::platform::Console;
 using sk::platform::Key;
 using sk::platform::MouseRegs;
 using sk::platform::Utf8ToCp437;
-
-std::string Pad(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
 
 void DrawFrame(Console& con) {
   con.SetColours(7, 0);
@@ -90,7 +87,7 @@ void DrawFrame(Console& con) {
 void ShowKey(Console& con, Key k) {
   con.SetColours(15, 1);
   con.Locate(8, 3);
-  con.Write(Pad("Last key: ch=" + std::to_string(k.ch) + " scan=" + std::to_string(k.scan), 40));
+  con.Write(Fit("Last key: ch=" + std::to_string(k.ch) + " scan=" + std::to_string(k.scan), 40));
 }
 
 void ShowMouse(Console& con, int left_presses, int right_presses) {
@@ -99,9 +96,9 @@ void ShowMouse(Console& con, int left_presses, int right_presses) {
   con.Int33(r);
   con.SetColours(15, 1);
   con.Locate(9, 3);
-  con.Write(Pad("Mouse: x=" + std::to_string(r.cx) + " y=" + std::to_string(r.dx) +
-                    " buttons=" + std::to_string(r.bx) + " presses=" +
-                    std::to_string(left_presses) + "/" + std::to_string(right_presses),
+  con.Write(Fit("Mouse: x=" + std::to_string(r.cx) + " y=" + std::to_string(r.dx) + " buttons=" +
+                    std::to_string(r.bx) + " presses=" + std::to_string(left_presses) + "/" +
+                    std::to_string(right_presses),
                 70));
 }
 
@@ -144,12 +141,11 @@ int Run() {
         const int64_t start = con->MonotonicMs();
         con->SetColours(15, 1);
         con->Locate(7, 3);
-        con->Write(Pad("Pausing...", 40));
+        con->Write(Fit("Pausing...", 40));
         con->Pause(5);
         con->Locate(7, 3);
-        con->Write(Pad("Pause ended after " +
-                           std::to_string((con->MonotonicMs() - start) / 1000) + " s",
-                       40));
+        con->Write(Fit(
+            "Pause ended after " + std::to_string((con->MonotonicMs() - start) / 1000) + " s", 40));
       } else if (k->ch >= 32 && k->ch < 127) {
         typed += static_cast<char>(k->ch);
         if (typed.size() > 76) typed.erase(0, 1);

@@ -14,7 +14,6 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "demo_catalogue.h"
+#include "platform/dos/dos_names.h"
 
 namespace {
 
@@ -32,11 +32,6 @@ using sk::mkdemo::DemoSet;
 constexpr zip_uint32_t kDosArchiveAttribute = 0x20;
 
 constexpr const char* kUsageLine = "usage: selkoran-mkdemo [--count N] [--force] FOLDER\n";
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The existing name in `dir` that matches `name` regardless of case, or `name`.
 std::string ExistingVariant(const std::string& dir, const std::string& name, bool& exists) {
@@ -50,7 +45,7 @@ std::string ExistingVariant(const std::string& dir, const std::string& name, boo
       exists = true;
       break;  // an exact match wins
     }
-    if (!exists && Upper(e->d_name) == Upper(name)) {
+    if (!exists && sk::dos::ToUpper(e->d_name) == sk::dos::ToUpper(name)) {
       found = e->d_name;
       exists = true;
     }
