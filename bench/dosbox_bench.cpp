@@ -105,9 +105,9 @@ void BM_LoadIndexDosLister(benchmark::State& state) {
   shell::Interpreter interpreter(dos_fs, con);
   platform::Printer printer(nullptr, "");
   Program p(con, dos_fs, interpreter, printer);
-  p.tool_paths = {"Z:\\", "", "C:\\DOSTOOLS\\", "Z:\\", "Z:\\"};
+  p.setup.tool_paths = {"Z:\\", "", "C:\\DOSTOOLS\\", "Z:\\", "Z:\\"};
   for (auto _ : state) archive::LoadIndex(p);
-  if (p.index.count != 3) state.SkipWithError("the index does not hold the lister's sets");
+  if (p.index.tiles.count != 3) state.SkipWithError("the index does not hold the lister's sets");
 }
 BENCHMARK(BM_LoadIndexDosLister)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -111,10 +111,10 @@ void BM_LoadIndex(benchmark::State& state) {
   shell::Interpreter interpreter(dos_fs, con);
   platform::Printer printer(nullptr, "");
   Program p(con, dos_fs, interpreter, printer);
-  p.tool_paths = {"Z:\\", "", "Z:\\", "Z:\\", "Z:\\"};
+  p.setup.tool_paths = {"Z:\\", "", "Z:\\", "Z:\\", "Z:\\"};
   interpreter.Run("Z:\\PKZIP -A TESSTILE STAGE\\*.* > nul");
   for (auto _ : state) archive::LoadIndex(p);
-  if (p.index.count != kSets + 1) state.SkipWithError("the index does not hold every set");
+  if (p.index.tiles.count != kSets + 1) state.SkipWithError("the index does not hold every set");
   fs::current_path(old_cwd);
 }
 BENCHMARK(BM_LoadIndex)->Unit(benchmark::kMillisecond);

@@ -53,7 +53,7 @@ bool StartOnce(int* entries = nullptr, std::string* screen = nullptr) {
   } catch (const sk::platform::ScriptEnded&) {
     waiting = true;
   }
-  if (entries) *entries = p.index.count;
+  if (entries) *entries = p.index.tiles.count;
   if (screen) *screen = con.Dump();
   return waiting;
 }

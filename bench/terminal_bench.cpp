@@ -136,7 +136,7 @@ bool ScreensAroundDown(Grid& before, Grid& after) {
   } catch (const sk::platform::ScriptEnded&) {
   }
   if (chdir("/") != 0) return false;
-  return reached && p.index.count == 400;
+  return reached && p.index.tiles.count == 400;
 }
 
 struct Least {

@@ -49,16 +49,16 @@ std::string LogHeader(const platform::DosDateTime& now) {
 }
 
 void StartLogging(Program& p, bool on) {
-  p.logging = on;
+  p.log.enabled = on;
   if (!on) {
-    p.redirection_suffix = " > nul";
+    p.log.redirection_suffix = " > nul";
     return;
   }
   dos::TextWriter log(p.fs, "ZIP.LOG");
   log.WriteLine(LogHeader(p.con.Now()));
   log.WriteLine("");
   log.Commit();
-  p.redirection_suffix = " > zip.out";
+  p.log.redirection_suffix = " > zip.out";
   // What DOSBox prints while it runs a DOS program goes beside the log.
   p.shell.SetDosBoxLog("DOSBOX.LOG");
 }
@@ -66,7 +66,7 @@ void StartLogging(Program& p, bool on) {
 void RunCommand(Program& p, std::string_view command_line) { p.shell.Run(command_line); }
 
 void LogAppend(Program& p, std::string_view file_name) {
-  if (!p.logging) return;
+  if (!p.log.enabled) return;
   SiteScope scope(p.site, kSiteSharedRoutine);
   // The bytes of the file go onto the end of the log as they are, as a binary
   // concatenation would put them.

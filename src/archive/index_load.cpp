@@ -19,17 +19,17 @@ void LoadIndex(Program& p) {
 
   {
     SiteScope site(p.site, kSiteIndexSeed);
-    SeedIndex(p.index, p.builtin_arg_flag);
+    SeedIndex(p.index.tiles, p.index.builtin_arg_flag);
   }
   {
     SiteScope site(p.site, kSiteIndexRead);
     const std::vector<std::string> lines = p.fs.ReadLines("TILE.TBL");
-    AddTableLines(p.index, lines);
+    AddTableLines(p.index.tiles, lines);
     p.fs.Delete("TILE.TBL");
   }
   // TILE.TBL is in name order; a list the user put in date order stays so, which
   // keeps it in step with the F3 label.
-  if (p.sort_order == 1) SortEntries(p.index, 4);
+  if (p.browser.sort_order == 1) SortEntries(p.index.tiles, 4);
 }
 
 }  // namespace sk::archive

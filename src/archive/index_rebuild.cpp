@@ -15,11 +15,11 @@ void RebuildIndex(Program& p) {
   auto& con = p.ui.con;
   const auto& cmap = p.ui.cmap;
   const RebuildCommands cmd =
-      MakeRebuildCommands(p.tool_paths, p.source_directory, p.redirection_suffix);
+      MakeRebuildCommands(p.setup.tool_paths, p.index.source_directory, p.log.redirection_suffix);
   {
     SiteScope site(p.site, kSiteIndexRebuild);
     p.ui.mouse.Hide();
-    if (p.add_request) {
+    if (p.index.add_request) {
       con.Locate(19, 37, false);
       con.Write("Adding *.TIL/ARG files to TESSTILE");
       con.SetColours(cmap[30], cmap[4]);
@@ -44,7 +44,7 @@ void RebuildIndex(Program& p) {
     const std::vector<std::string> listing = p.fs.ReadLines("TS.WRK");
     dos::TextWriter table(p.fs, "TILE.TBL");
     const ParsedListing parsed = ParseSortedListing(listing);
-    p.builtin_arg_flag = parsed.builtin_arg;
+    p.index.builtin_arg_flag = parsed.builtin_arg;
     for (const std::string& line : parsed.table_lines) table.WriteLine(line);
 
     SiteScope closing(p.site, kSiteIndexRebuildClose);

@@ -79,7 +79,7 @@ MemberLook LookUpMember(const std::vector<std::string>& lines, std::string_view 
 MemberLook LookUpArchiveMember(Program& p, std::string_view name, std::string_view bytes) {
   // An old listing must not stand in for one that could not be written.
   if (p.fs.Exists(kListing)) p.fs.Delete(kListing);
-  RunCommand(p, MemberListCommand(p.tool_paths, name, kListing));
+  RunCommand(p, MemberListCommand(p.setup.tool_paths, name, kListing));
   if (!p.fs.Exists(kListing)) return {};
   const std::vector<std::string> lines = p.fs.ReadLines(kListing);
   p.fs.Delete(kListing);

@@ -17,6 +17,7 @@ namespace sk::browser {
 
 namespace {
 
+constexpr char kSeparator[] = "\xAF\xAE";  // » «, between the two halves of a menu line
 constexpr int kListScreen = 1;
 constexpr int kGridScreen = 12;
 constexpr int kUpCell = -32;  // the arrow cell that closes the letter grid
@@ -26,7 +27,7 @@ void OpenScreen(Program& p) {
   const auto& cmap = p.ui.cmap;
   p.ui.mouse.Hide();
   console::DrawBox(p.ui, 7, 35, 15, 75, 1, cmap[3], cmap[0]);
-  if (p.prm_active) {
+  if (p.setup.prm_active) {
     con.Locate(7, 45);
     con.Write("\xB4");
     con.SetColours(cmap[14], cmap[3]);
@@ -40,8 +41,8 @@ void OpenScreen(Program& p) {
       "{A}dd, {D}elete *.TIL & *.ARG Files",
       "{Enter} = Select Hilighted Tile",
       "{ \x18 \x19 } = Up/Down Single Line",
-      "{PgUp,PgDn} = Forward" + p.separator + "Back Window",
-      "{Home, End} = First" + p.separator + "Last Window",
+      std::string("{PgUp,PgDn} = Forward") + kSeparator + "Back Window",
+      std::string("{Home, End} = First") + kSeparator + "Last Window",
   };
   int row = 8;
   for (const std::string& text : menu) {
@@ -72,7 +73,7 @@ class Browser {
         DrawScrollMarks(p_, last_shown_);
       }
       p_.site = kSiteBrowseWaiting;
-      p_.current_entry = Current();
+      p_.browser.current_entry = Current();
       BlankLetterGrid();
       const console::Input in = console::ReadInput(
           p_.ui, {.max_length = 1, .screen = kListScreen, .mouse_mode = console::MouseMode::kHeld});
@@ -89,7 +90,7 @@ class Browser {
   enum class Step { kRedraw, kMarker, kWait };
 
   int Current() const { return kWindowLines * window_ + line_; }
-  int Count() const { return p_.index.count; }
+  int Count() const { return p_.index.tiles.count; }
 
   void BlankLetterGrid() {
     SiteScope site(p_.site, kSiteBrowseLeaving);
@@ -125,7 +126,7 @@ class Browser {
         }
       } else if (in.Is(console::kKeyEnter)) {
         p_.site = kSiteBrowseName;
-        return dos::ToUpper(p_.index.At(Current()).name);
+        return dos::ToUpper(p_.index.tiles.At(Current()).name);
       } else if (in.Is(console::kKeyEsc)) {
         return std::string("$E");
       }
@@ -139,7 +140,7 @@ class Browser {
         step = PageUp();
         break;
       case platform::scan::kDown:
-        if (line_ < kWindowLines && HasName(p_.index.At(Current() + 1))) {
+        if (line_ < kWindowLines && HasName(p_.index.tiles.At(Current() + 1))) {
           DrawListLines(p_, window_, line_, line_ + 1, 0);
           ++line_;
         } else {
@@ -158,7 +159,7 @@ class Browser {
         if (window_ > 0) step = MoveTo(0, 1);
         break;
       case platform::scan::kEnd:
-        if (window_ < p_.index.last_window) step = MoveTo(p_.index.last_window, 1);
+        if (window_ < p_.index.tiles.last_window) step = MoveTo(p_.index.tiles.last_window, 1);
         break;
       case platform::scan::kIns:
         step = LetterSearch();
@@ -181,7 +182,7 @@ class Browser {
   // A click on list line r: the highlight goes there when it holds a tile set.
   void ClickLine(int r) {
     if (r < 1 || r > kWindowLines) return;
-    if (HasName(p_.index.At(kWindowLines * window_ + r))) {
+    if (HasName(p_.index.tiles.At(kWindowLines * window_ + r))) {
       DrawListLines(p_, window_, line_, r, 0);
       line_ = r;
     } else {
@@ -199,7 +200,7 @@ class Browser {
   Step PageUp() { return window_ >= 1 ? MoveTo(window_ - 1, kWindowLines) : Step::kWait; }
 
   Step LetterSearch() {
-    if (p_.sort_order != 2) {
+    if (p_.browser.sort_order != 2) {
       p_.ui.con.Tone(100, 5);
       return Step::kWait;
     }
@@ -214,7 +215,7 @@ class Browser {
     if (in.Is(console::kKeyText))
       letter = static_cast<unsigned char>(dos::ToUpper(in.text.substr(0, 1)).c_str()[0]);
     if (letter < 'A' || letter > 'Z') return Step::kWait;
-    const Position found = FindLetter(p_.index, letter);
+    const Position found = FindLetter(p_.index.tiles, letter);
     return MoveTo(found.window, found.line);
   }
 
@@ -225,11 +226,11 @@ class Browser {
     console::DrawBox(p_.ui, 12, 15, 14, 25, 1, cmap[4], cmap[14]);
     con.Locate(13, 17);
     con.Write("Sorting");
-    SortIndex(p_, p_.sort_order == 2 ? 4 : 3);
+    SortIndex(p_, p_.browser.sort_order == 2 ? 4 : 3);
     {
       SiteScope site(p_.site, kSiteBrowseLeaving);
-      console::DrawKeyLabel(
-          p_.ui, 31, console::SortKeyLabel(console::SortKeyWord(p_.sort_words, p_.sort_order)));
+      console::DrawKeyLabel(p_.ui, 31,
+                            console::SortKeyLabel(console::SortKeyWord(p_.browser.sort_order)));
     }
     return Step::kRedraw;
   }

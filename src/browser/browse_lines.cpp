@@ -17,14 +17,14 @@ void DrawListLines(Program& p, int window, int plain_line, int highlight_line, i
   if (plain_line > 0) {
     con.Locate(plain_line + 7, 11);
     con.SetColours(cmap[15], cmap[1]);
-    con.Write(ListLine(p.index.At(first + plain_line)));
+    con.Write(ListLine(p.index.tiles.At(first + plain_line)));
   }
   if (highlight_line > 0) {
     con.Locate(highlight_line + 7, 11);
     con.SetColours(cmap.accent2, cmap.accent3);
-    con.Write(ListLine(p.index.At(first + highlight_line)));
+    con.Write(ListLine(p.index.tiles.At(first + highlight_line)));
     if (keep_marker == 0) {
-      if (p.index.At(first + highlight_line).flag == "*") {
+      if (p.index.tiles.At(first + highlight_line).flag == "*") {
         console::DrawBox(p.ui, 3, 5, 5, 21, 1, cmap[4], cmap[14]);
         con.Locate(4, 7);
         con.Write("Argument File");
@@ -41,7 +41,7 @@ void DrawScrollMarks(Program& p, int last_shown) {
   const auto& cmap = p.ui.cmap;
   p.ui.mouse.Hide();
   char marker = '\x12';                                       // ↕
-  if (!HasName(p.index.At(last_shown + 1))) marker = '\x18';  // ↑: nothing after this window
+  if (!HasName(p.index.tiles.At(last_shown + 1))) marker = '\x18';  // ↑: nothing after this window
   if (last_shown <= kWindowLines) marker = '\x19';            // ↓: the first window
   con.SetColours(cmap[30], cmap[1]);
   con.Locate(22, 29);

@@ -8,8 +8,8 @@ namespace sk::browser {
 
 void SortIndex(Program& p, int field) {
   SiteScope site(p.site, kSiteSharedRoutine);
-  archive::SortEntries(p.index, field);
-  p.sort_order = field == 4 ? 1 : 2;
+  archive::SortEntries(p.index.tiles, field);
+  p.browser.sort_order = field == 4 ? 1 : 2;
 }
 
 }  // namespace sk::browser

@@ -17,8 +17,8 @@ namespace sk::browser {
 
 namespace {
 
-std::string TileFile(const Program& p) { return p.current_tile_set + ".TIL"; }
-std::string ArgFile(const Program& p) { return p.current_tile_set + ".ARG"; }
+std::string TileFile(const Program& p) { return p.run.current_tile_set + ".TIL"; }
+std::string ArgFile(const Program& p) { return p.run.current_tile_set + ".ARG"; }
 
 int Colour(const Program& p, int entry) { return p.ui.cmap[entry]; }
 
@@ -52,7 +52,7 @@ Entry Play(Program& p) {
   p.ui.mouse.Hide();
   console::DrawBox(p.ui, 7, 3, 23, 78, 0, Colour(p, 0), Colour(p, 7));
   p.ui.mouse.Show();
-  ShowPlayLine(p, 17, "Extracting {" + p.current_tile_set + "} files from TESSTILE.ZIP");
+  ShowPlayLine(p, 17, "Extracting {" + p.run.current_tile_set + "} files from TESSTILE.ZIP");
 
   // A leftover NAME.TIL from an interrupted play; none is the usual case.
   p.site = kSitePlayDeleteOldTile;
@@ -69,12 +69,13 @@ Entry PlayDeleteOldArg(Program& p) {
 
 Entry PlayExtract(Program& p) {
   p.site = kSitePlayExtract;
-  archive::RunCommand(p, archive::TileSetExtractCommand(p.tool_paths, "", p.current_tile_set,
-                                                        p.redirection_suffix));
+  archive::RunCommand(p,
+                      archive::TileSetExtractCommand(p.setup.tool_paths, "", p.run.current_tile_set,
+                                                     p.log.redirection_suffix));
   archive::LogAppend(p, "zip.out");
 
   p.site = kSitePlayTestTile;
-  if (!archive::IsBuiltInSet(p.current_tile_set)) {
+  if (!archive::IsBuiltInSet(p.run.current_tile_set)) {
     try {
       p.fs.ProbeRead(TileFile(p));
     } catch (const dos::DosError&) {
@@ -96,7 +97,9 @@ Entry PlayExtract(Program& p) {
   const std::string arg_line = PrepareArgumentLine(first_line);
   switch (ClassifyArgumentLine(arg_line)) {
     case ArgumentLineUse::kEmpty: WarnEmptyArgumentLine(p); break;
-    case ArgumentLineUse::kUse: p.active_param_line = arg_line; break;
+    case ArgumentLineUse::kUse:
+      p.setup.active_param_line = arg_line;
+      break;
     case ArgumentLineUse::kNotUsed: break;
   }
   return Entry::kPlayRunGame;
@@ -105,8 +108,8 @@ Entry PlayExtract(Program& p) {
 Entry PlayRunGame(Program& p) {
   p.site = kSitePlayRunGame;
   p.ui.mouse.Hide();
-  archive::RunCommand(p,
-                      archive::GameCommand(p.tool_paths, p.active_param_line, p.current_tile_set));
+  archive::RunCommand(p, archive::GameCommand(p.setup.tool_paths, p.setup.active_param_line,
+                                              p.run.current_tile_set));
   // The game may have changed the video mode or the driver's state: start the
   // mouse again as at program start.
   p.ui.mouse.Initialise();
@@ -115,8 +118,8 @@ Entry PlayRunGame(Program& p) {
   p.site = kSitePlayRedraw;
   p.con.Clear();
   console::DrawTitleBox(p.ui);
-  console::DrawKeyBar(p.ui, console::SortKeyWord(p.sort_words, p.sort_order), p.logging);
-  ShowPlayLine(p, 20, "Removing {" + p.current_tile_set + "} files from hard drive!");
+  console::DrawKeyBar(p.ui, console::SortKeyWord(p.browser.sort_order), p.log.enabled);
+  ShowPlayLine(p, 20, "Removing {" + p.run.current_tile_set + "} files from hard drive!");
 
   p.site = kSitePlayDeleteTile;
   p.fs.Delete(TileFile(p));
@@ -137,7 +140,7 @@ Entry PlayFinish(Program& p) {
   p.ui.mouse.Hide();
   p.con.Write(std::string(60, ' '));
   p.ui.mouse.Show();
-  p.active_param_line = p.prm_active ? p.prm_line : std::string();
+  p.setup.active_param_line = p.setup.prm_active ? p.setup.prm_line : std::string();
   // A play does not change the archive: the index in memory stays as it is.
   return Entry::kTileBrowser;
 }

@@ -107,10 +107,6 @@ void DrawKeyLabel(Ui& ui, int column, std::string_view label) {
   ui.mouse.Show();
 }
 
-const std::string& SortKeyWord(const std::array<std::string, 2>& sort_words, int sort_order) {
-  return sort_words[sort_order == 1 ? 0 : 1];
-}
-
 std::string SortKeyLabel(std::string_view sort_word) {
   return "F3" + std::string(1, kCh250) + "Sort " + std::string(sort_word);
 }

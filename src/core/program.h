@@ -40,9 +40,82 @@ struct TileIndex {
 };
 
 struct OptionRow {
-  std::string label;
   std::string sw;     // the switch cell; row J holds the colour switch text
   std::string value;  // "0" means not set
+};
+
+// --- start-up and main loop ---
+struct RunState {
+  std::string command_line;  // upper case
+  bool colour_display = true;
+  std::vector<std::string> path_dirs;  // the PATH directory table, each ending in "\"
+  bool keep_index = false;             // the main screen shows the index as it is
+  std::string result_word;
+  std::string current_tile_set;
+  int exit_status = 0;  // 0 for a normal exit, non-zero after a failure
+};
+
+// --- error trap (the site number it decides by is Program::site) ---
+struct TrapState {
+  int failure = 0;  // error number of a failure raised while the trap worked (0: none)
+  // The failure that ended the program (error 0: none), and why in words, for the
+  // line written once the terminal is restored.
+  int ending_error = 0;
+  int ending_site = 0;
+  std::string ending_cause;
+};
+
+// --- setup file and file locations ---
+struct SetupState {
+  ToolTable tool_paths;
+  ToolTable saved_paths;  // the copy taken when the setup screen opens
+  std::string prm_line;
+  std::string active_param_line;
+  bool prm_active = false;
+  int mode = 1;
+  bool forced = false;
+  int current_field = 1;
+  int previous_field = 0;
+  int check_file = 1;  // the five-file check: the file being looked for (1-5)
+  int check_dir = 1;   // and the PATH directory being tried (1-based)
+};
+
+// --- external commands and the operation log ---
+struct LogState {
+  bool enabled = false;
+  std::string redirection_suffix = " > nul";
+};
+
+// --- index rebuild and load ---
+struct IndexState {
+  bool add_request = false;
+  std::string source_directory;
+  bool builtin_arg_flag = false;
+  TileIndex tiles;
+};
+
+// --- tile list browser ---
+struct BrowserState {
+  int sort_order = 2;  // 2 name order, 1 date order
+  int current_entry = 1;
+};
+
+// --- archive maintenance (kept across its entry points) ---
+struct MaintState {
+  std::string word;    // "$A", "$N" or "$D"
+  std::string answer;  // "Y" or "N"
+  std::string name;    // the tile set to remove
+};
+
+// --- parameter files ---
+struct ParamsState {
+  std::array<OptionRow, 11> options{};
+  int background_colour = 0;
+  int mouse_colour = 0;
+  std::string tile_name;  // the highlighted tile set's name
+  std::string file_kind;  // ".ARG", ".PRM" or empty
+  bool options_loaded = false;
+  std::string save_verb = "Adding";
 };
 
 struct Program {
@@ -59,69 +132,18 @@ struct Program {
   // --- console: mouse driver layer, colour map ---
   console::Ui ui;
 
-  // --- start-up and main loop ---
-  std::string command_line;  // upper case
-  bool colour_display = true;
-  std::vector<std::string> path_dirs;  // the PATH directory table, each ending in "\"
-  ToolTable tool_names;
-  bool keep_index = false;
-  std::string result_word;
-  std::string current_tile_set;
-  int exit_status = 0;  // 0 for a normal exit, non-zero after a failure
+  // The site number of the step that is running. Every step writes it and the
+  // error trap decides by it, so it belongs to no one subsystem.
+  int site = 0;
 
-  // --- error trap ---
-  int site = 0;          // the site number of the step that is running
-  int trap_failure = 0;  // error number of a failure raised while the trap worked (0: none)
-  // The failure that ended the program (error 0: none), and why in words, for the
-  // line written once the terminal is restored.
-  int ending_error = 0;
-  int ending_site = 0;
-  std::string ending_cause;
-
-  // --- setup file and file locations ---
-  ToolTable tool_paths;
-  ToolTable saved_paths;
-  std::string prm_line;
-  std::string active_param_line;
-  bool prm_active = false;
-  int setup_mode = 1;
-  bool forced_setup = false;
-  int current_field = 1;
-  int previous_field = 0;
-  int check_file = 1;  // the five-file check: the file being looked for (1-5)
-  int check_dir = 1;   // and the PATH directory being tried (1-based)
-
-  // --- external commands and the operation log ---
-  bool logging = false;
-  std::string redirection_suffix = " > nul";
-
-  // --- index rebuild and load ---
-  bool add_request = false;
-  std::string source_directory;
-  bool builtin_arg_flag = false;
-  TileIndex index;
-
-  // --- tile list browser ---
-  int sort_order = 2;  // 2 name order, 1 date order
-  std::array<std::string, 2> sort_words{"Name", "Date"};
-  std::string separator = "\xAF\xAE";  // » «
-  int current_entry = 1;
-
-  // --- archive maintenance (kept across its entry points) ---
-  std::string maint_word;    // "$A", "$N" or "$D"
-  std::string maint_answer;  // "Y" or "N"
-  std::string maint_name;    // the tile set to remove
-
-  // --- parameter files ---
-  std::array<OptionRow, 11> options{};
-  int background_colour = 0;
-  int mouse_colour = 0;
-  std::string param_tile_name;  // the highlighted tile set's name
-  std::string param_file_kind;  // ".ARG", ".PRM" or empty
-  bool options_loaded = false;
-  std::string save_verb = "Adding";
-  std::array<std::string, 16> colour_names{};
-  std::array<int, 16> colour_remap{};
+  RunState run;
+  TrapState trap;
+  SetupState setup;
+  LogState log;
+  IndexState index;
+  BrowserState browser;
+  MaintState maint;
+  ParamsState params;
 };
 
 }  // namespace sk

@@ -1,6 +1,6 @@
 #pragma once
-// The five files the manager needs, and a text for each: the tool path table, its
-// copy taken when the setup screen opens, and the files' names. A row is always
+// The five files the manager needs: their names, and a text for each in the tool
+// path table and its copy taken when the setup screen opens. A row is always
 // named by its Tool, so a path can never be taken from a neighbouring row.
 #include <array>
 #include <cstddef>
@@ -14,6 +14,11 @@ inline constexpr int kToolCount = 5;
 
 // The tool of a setup screen field or a setup file line, numbered 1 to 5.
 constexpr Tool ToolOfField(int field) { return static_cast<Tool>(field - 1); }
+
+// The file names of the five tools, in the same order.
+inline constexpr std::array<const char*, kToolCount> kToolNames{
+    "TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"};
+constexpr const char* ToolName(Tool t) { return kToolNames[static_cast<size_t>(t)]; }
 
 struct ToolTable {
   std::array<std::string, kToolCount> rows{};

@@ -27,9 +27,9 @@ Entry Maintenance(Program& p) {
   p.site = kSiteMaintConfirm;
   const auto& cmap = p.ui.cmap;
   for (;;) {
-    const bool builtin_entry = p.current_entry == 1;
-    p.maint_name = p.index.At(p.current_entry).name;
-    const OperationTexts texts = TextsFor(p.maint_word, p.maint_name, builtin_entry);
+    const bool builtin_entry = p.browser.current_entry == 1;
+    p.maint.name = p.index.tiles.At(p.browser.current_entry).name;
+    const OperationTexts texts = TextsFor(p.maint.word, p.maint.name, builtin_entry);
     if (texts.refused) Beep(p);
 
     p.ui.mouse.Hide();
@@ -40,7 +40,7 @@ Entry Maintenance(Program& p) {
 
     if (texts.refused) {
       p.con.Pause(3);
-      p.maint_answer.assign(1, 'N');  // not = "N": GCC 12 warns wrongly (-Wrestrict)
+      p.maint.answer.assign(1, 'N');  // not = "N": GCC 12 warns wrongly (-Wrestrict)
       return Entry::kMaintenancePathStep;
     }
 
@@ -52,7 +52,7 @@ Entry Maintenance(Program& p) {
     const console::Input in = console::ReadInput(p.ui, {.max_length = 1, .screen = 2});
     const std::string answer = dos::ToUpper(in.text);
     if (in.Is(console::kKeyText) && (answer == "Y" || answer == "N")) {
-      p.maint_answer = answer;
+      p.maint.answer = answer;
       p.con.SetColours(cmap[7], cmap[4]);
       WriteAt(p, 21, 59, answer);
       return Entry::kMaintenancePathStep;

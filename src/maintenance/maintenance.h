@@ -7,7 +7,7 @@
 
 namespace sk::maintenance {
 
-Entry Maintenance(Program& p);          // the confirmation, site 4050 (p.maint_word set)
+Entry Maintenance(Program& p);          // the confirmation, site 4050 (p.maint.word set)
 Entry MaintenancePathStep(Program& p);  // site 4060
 Entry MaintenanceWork(Program& p);      // site 4070
 

@@ -23,12 +23,12 @@ void BlankDialogArea(Program& p) {
 Entry MaintenancePathStep(Program& p) {
   p.site = kSiteMaintPath;
   const auto& cmap = p.ui.cmap;
-  if (p.maint_answer != "Y") {
+  if (p.maint.answer != "Y") {
     BlankDialogArea(p);
     return Entry::kTileBrowser;
   }
 
-  const OperationTexts texts = TextsFor(p.maint_word, p.maint_name, p.current_entry == 1);
+  const OperationTexts texts = TextsFor(p.maint.word, p.maint.name, p.browser.current_entry == 1);
   p.ui.mouse.Hide();
   console::DrawBox(p.ui, texts.path_top, 35, 22, 75, 1, cmap[4], cmap[7]);
   p.con.Locate(19, 38);
@@ -45,7 +45,7 @@ Entry MaintenancePathStep(Program& p) {
     const console::Input in =
         console::ReadInput(p.ui, {.row = 21, .col = 38, .max_length = 35, .screen = 3});
     if (in.Is(console::kKeyEsc)) {
-      p.maint_answer.assign(1, 'N');  // not = "N": GCC 12 warns wrongly (-Wrestrict)
+      p.maint.answer.assign(1, 'N');  // not = "N": GCC 12 warns wrongly (-Wrestrict)
       BlankDialogArea(p);
       return Entry::kTileBrowser;
     }
@@ -59,14 +59,14 @@ Entry MaintenancePathStep(Program& p) {
   }
 
   p.con.SetColours(cmap[7], cmap[4]);
-  p.source_directory = NormaliseSourceDirectory(typed);
+  p.index.source_directory = NormaliseSourceDirectory(typed);
 
   // Error 53 (no such file, the directory exists) goes on at the work step through
   // the trap; 71 and 76 come back here with a message. A NULL there that is no
   // plain file (a folder, a device, a FIFO: error 75) shows that the directory
   // exists all the same, so the work goes on instead of the program ending.
   try {
-    p.fs.ProbeRead(p.source_directory + "NULL");
+    p.fs.ProbeRead(p.index.source_directory + "NULL");
   } catch (const DosError& e) {
     if (e.error() != dos::err::kPathFileAccess) throw;
   }

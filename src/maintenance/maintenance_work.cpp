@@ -43,7 +43,7 @@ void ReportMissing(Program& p, const std::string& file, int box_top) {
 void CopyOut(Program& p, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     if (!p.fs.Exists(file)) continue;
-    const std::string target = p.source_directory + file;
+    const std::string target = p.index.source_directory + file;
     try {
       if (p.fs.Resolve(target).host == p.fs.Resolve(file).host) return;
       const std::string bytes = p.fs.ReadAll(file);
@@ -137,7 +137,7 @@ std::string DeletionSpec(const std::vector<std::string>& files) {
 // files are not all there, the removal is refused: the archive stays whole and the
 // current directory is put back as it was.
 void RemoveTileSet(Program& p, int box_top) {
-  const std::string& name = p.maint_name;
+  const std::string& name = p.maint.name;
   const std::string til = name + ".TIL";
   const std::string arg = name + ".ARG";
   const std::vector<SetAside> own = MoveAside(p, name);
@@ -145,18 +145,19 @@ void RemoveTileSet(Program& p, int box_top) {
   std::string missing;
   bool deleted = false;
   try {
-    Run(p, archive::TileSetExtractCommand(p.tool_paths, "-O ", name, p.redirection_suffix));
+    Run(p,
+        archive::TileSetExtractCommand(p.setup.tool_paths, "-O ", name, p.log.redirection_suffix));
     extracted = SetFiles(p, name);
-    const bool has_arg = p.index.At(p.current_entry).flag == "*";
+    const bool has_arg = p.index.tiles.At(p.browser.current_entry).flag == "*";
     if (!p.fs.Exists(til))
       missing = til;
     else if (has_arg && !p.fs.Exists(arg))
       missing = arg;
     if (missing.empty()) {
       deleted = true;
-      Run(p, archive::TileSetDeleteCommand(p.tool_paths, DeletionSpec(extracted),
-                                           p.redirection_suffix));
-      if (!p.source_directory.empty()) CopyOut(p, extracted);
+      Run(p, archive::TileSetDeleteCommand(p.setup.tool_paths, DeletionSpec(extracted),
+                                           p.log.redirection_suffix));
+      if (!p.index.source_directory.empty()) CopyOut(p, extracted);
     }
   } catch (const DosError&) {
     // Before the deletion the extracted files are copies of what the archive
@@ -192,9 +193,9 @@ void RemoveTileSet(Program& p, int box_top) {
 
 Entry MaintenanceWork(Program& p) {
   p.site = kSiteMaintWork;
-  const OperationTexts texts = TextsFor(p.maint_word, p.maint_name, p.current_entry == 1);
+  const OperationTexts texts = TextsFor(p.maint.word, p.maint.name, p.browser.current_entry == 1);
   DrawPathBox(p, texts.path_top);
-  p.add_request = true;
+  p.index.add_request = true;
 
   if (!texts.removal_subject.empty()) {
     p.con.Locate(18, 37);
@@ -202,10 +203,10 @@ Entry MaintenanceWork(Program& p) {
     p.con.Write("Removing " + texts.removal_subject + " from TESSTILE.ZIP");
     p.ui.mouse.Show();
   }
-  if (p.maint_word == "$N") {
-    Run(p, archive::TileSetDeleteCommand(p.tool_paths, "*.*", p.redirection_suffix));
-  } else if (p.maint_word == "$D") {
-    p.add_request = false;
+  if (p.maint.word == "$N") {
+    Run(p, archive::TileSetDeleteCommand(p.setup.tool_paths, "*.*", p.log.redirection_suffix));
+  } else if (p.maint.word == "$D") {
+    p.index.add_request = false;
     RemoveTileSet(p, texts.path_top);
   }
 

@@ -21,7 +21,7 @@ struct ColourState {
 void DrawMousePreview(Program& p) {
   const auto& c = p.ui.cmap;
   auto& con = p.con;
-  const int m = RemapColour(p, p.mouse_colour);
+  const int m = RemapColour(p.params.mouse_colour);
   for (int r = 6; r <= 10; ++r) {
     con.Locate(r, 60);
     con.SetColours(c[7], c[0]);
@@ -53,7 +53,7 @@ void DrawMousePreview(Program& p) {
 
 void DrawBackgroundPreview(Program& p) {
   const auto& c = p.ui.cmap;
-  p.con.SetColours(RemapColour(p, p.background_colour), c[0]);
+  p.con.SetColours(RemapColour(p.params.background_colour), c[0]);
   for (int r = 4; r <= 13; ++r) {
     p.con.Locate(r, 56);
     p.con.Write(std::string(20, '\xDB'));
@@ -64,12 +64,12 @@ void DrawBackgroundPreview(Program& p) {
 void DrawList(Program& p) {
   const auto& c = p.ui.cmap;
   for (int i = 0; i < 16; ++i) {
-    const int shown = RemapColour(p, i);
+    const int shown = RemapColour(i);
     p.con.Locate(i + 3, 10);
     p.con.SetColours(shown == 0 ? c[15] : shown, c[0]);
     std::string number = std::to_string(i);
     if (number.size() < 2) number = " " + number;
-    p.con.Write(number + "   " + p.colour_names[static_cast<size_t>(shown)] + "  ");
+    p.con.Write(number + "   " + ColourName(shown) + "  ");
     p.con.SetColours(c[15], c[0]);
     p.con.Write("\xAE ");
     p.con.SetColours(shown, c[0]);
@@ -152,7 +152,7 @@ std::string ColourScreen(Program& p) {
   // back exactly so, even one that is no game colour (such a number is shown in
   // black, like the colours the game shows black). The partner of a lone switch
   // is written with 0.
-  const std::string& held = p.options[kRowColour].sw;
+  const std::string& held = p.params.options[kRowColour].sw;
   const auto held_value = [&held](const char* sw) -> std::optional<std::string> {
     const size_t at = FindSwitch(held, sw);
     if (at == std::string::npos) return std::nullopt;
@@ -160,10 +160,12 @@ std::string ColourScreen(Program& p) {
   };
   const std::optional<std::string> held_background = held_value("-C");
   const std::optional<std::string> held_mouse = held_value("-D");
-  if (p.background_colour > 0 || p.mouse_colour > 0) DrawBackgroundPreview(p);
-  if (p.background_colour > 0 || p.mouse_colour > 0 || held_background || held_mouse) {
-    st.background_text = "-C" + held_background.value_or(std::to_string(p.background_colour));
-    st.mouse_text = "-D" + held_mouse.value_or(std::to_string(p.mouse_colour));
+  if (p.params.background_colour > 0 || p.params.mouse_colour > 0) DrawBackgroundPreview(p);
+  if (p.params.background_colour > 0 || p.params.mouse_colour > 0 || held_background ||
+      held_mouse) {
+    st.background_text =
+        "-C" + held_background.value_or(std::to_string(p.params.background_colour));
+    st.mouse_text = "-D" + held_mouse.value_or(std::to_string(p.params.mouse_colour));
   }
 
   for (;;) {
@@ -172,15 +174,15 @@ std::string ColourScreen(Program& p) {
     if (in.Is(console::kKeyEsc)) {
       st.background_text.clear();
       st.mouse_text.clear();
-      p.background_colour = 0;
-      p.mouse_colour = 0;
+      p.params.background_colour = 0;
+      p.params.mouse_colour = 0;
       break;
     }
     if (in.IsScan(platform::scan::kF9)) break;
     if (in.IsScan(platform::scan::kF5)) {
       if (auto n = AskColourNumber(p, "Enter Background No: ")) {
         st.background_text = "-C" + n->text;
-        p.background_colour = n->value;
+        p.params.background_colour = n->value;
         DrawBackgroundPreview(p);
       }
       continue;
@@ -188,7 +190,7 @@ std::string ColourScreen(Program& p) {
     if (in.IsScan(platform::scan::kF6)) {
       if (auto n = AskColourNumber(p, "Enter Mouse No: ")) {
         st.mouse_text = "-D" + n->text;
-        p.mouse_colour = n->value;
+        p.params.mouse_colour = n->value;
         DrawMousePreview(p);
       }
       continue;

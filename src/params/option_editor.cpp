@@ -21,17 +21,17 @@ constexpr int kValueColumn = 47;
 // The value column runs up to the box's right frame at column 60.
 constexpr size_t kValueRoom = 13;
 
-bool IsArgumentFile(const Program& p) { return p.param_file_kind != ".PRM"; }
+bool IsArgumentFile(const Program& p) { return p.params.file_kind != ".PRM"; }
 
 // The parameter file of the tile set; named in upper case as DOS would create it,
 // also for the built-in set, which the index lists in mixed case.
 std::string FileName(const Program& p) {
-  return dos::ToUpper(p.param_tile_name) + p.param_file_kind;
+  return dos::ToUpper(p.params.tile_name) + p.params.file_kind;
 }
 
 // What the value column shows for a row that is set.
 std::string ShownValue(const Program& p, size_t r) {
-  const OptionRow& row = p.options[r];
+  const OptionRow& row = p.params.options[r];
   bool carries_value = r == kRowBoard || r == kRowTime || r == kRowStatFile;
   const std::string& shown = carries_value ? row.value : row.sw;
   return shown.substr(0, kValueRoom);
@@ -46,18 +46,18 @@ void DrawEditor(Program& p) {
   p.con.Locate(7, 33);
   p.con.Write("\xB5 Tile: ");
   p.con.SetColours(c[15], c[4]);
-  p.con.Write(p.param_tile_name + " ");
+  p.con.Write(p.params.tile_name + " ");
   p.con.SetColours(c[7], c[4]);
   p.con.Write("\xC6");
-  for (size_t r = 0; r < p.options.size(); ++r) {
+  for (size_t r = 0; r < p.params.options.size(); ++r) {
     int row = static_cast<int>(r) + 8;
     p.con.Locate(row, 25, false);
     p.con.SetColours(c[7], c[4]);
     std::string text = " ";
     text += static_cast<char>('A' + r);
-    text += ".  " + dos::Fit(p.options[r].label, 17);
+    text += ".  " + dos::Fit(kOptions[r].label, 17);
     p.con.Write(text);
-    if (p.options[r].value != "0") {
+    if (p.params.options[r].value != "0") {
       p.con.Locate(row, kValueColumn);
       p.con.SetColours(c[15], c[4]);
       p.con.Write(ShownValue(p, r));
@@ -73,11 +73,11 @@ void ChooseDisplay(Program& p, size_t chosen) {
     int row = static_cast<int>(r) + 8;
     p.con.Locate(row, kValueColumn, false);
     p.con.Write("     ");
-    p.options[r].value = "0";
+    p.params.options[r].value = "0";
     if (r == chosen) {
       p.con.Locate(row, kValueColumn);
-      p.con.Write(p.options[r].sw);
-      p.options[r].value = "1";
+      p.con.Write(p.params.options[r].sw);
+      p.params.options[r].value = "1";
     }
   }
 }
@@ -86,12 +86,12 @@ void Toggle(Program& p, size_t r) {
   const auto& c = p.ui.cmap;
   p.con.Locate(static_cast<int>(r) + 8, kValueColumn, false);
   p.con.SetColours(c[15], c[4]);
-  if (p.options[r].value == "0") {
-    p.con.Write(p.options[r].sw);
-    p.options[r].value = "1";
+  if (p.params.options[r].value == "0") {
+    p.con.Write(p.params.options[r].sw);
+    p.params.options[r].value = "1";
   } else {
     p.con.Write("  ");
-    p.options[r].value = "0";
+    p.params.options[r].value = "0";
   }
 }
 
@@ -131,24 +131,24 @@ void EnterValue(Program& p, size_t r) {
     if (unset) {
       // A value of 0, or a blank name, shows blank: it leaves the option off.
       p.con.Write(std::string(kValueRoom, ' '));
-      p.options[r].value = "0";
+      p.params.options[r].value = "0";
     } else {
       std::string padded = dos::Fit(in.text, 8);
       p.con.Write(dos::Fit(padded, kValueRoom));
-      p.options[r].value = padded;
+      p.params.options[r].value = padded;
     }
   } else {
     p.con.SetColours(c[7], c[4]);
     p.con.Write(std::string(kValueRoom, ' '));
-    p.options[r].value = "0";
+    p.params.options[r].value = "0";
     p.con.Tone(350, 4);
   }
 }
 
 void SetArgumentMark(Program& p, const char* mark) {
-  TileIndex& index = p.index;
-  int n = p.current_entry;
-  const std::string wanted = dos::ToUpper(p.param_tile_name);
+  TileIndex& index = p.index.tiles;
+  int n = p.browser.current_entry;
+  const std::string wanted = dos::ToUpper(p.params.tile_name);
   if (n < 1 || n > index.count || dos::ToUpper(index.At(n).name) != wanted) {
     n = 0;
     for (int i = 1; i <= index.count; ++i)
@@ -175,17 +175,18 @@ Entry Save(Program& p) {
   ui.mouse.Hide();
   console::DrawBox(ui, 10, 29, 13, 54, 2, c[0], c[14]);
   p.con.Locate(11, 32, false);
-  p.con.WriteLine(p.save_verb + " " + file);
+  p.con.WriteLine(p.params.save_verb + " " + file);
   p.con.Locate(12, 35);
   p.con.WriteLine("Please wait...");
 
   if (!IsArgumentFile(p)) {
     p.con.Pause(1);
-    p.keep_index = true;
+    p.run.keep_index = true;
     return Entry::kPrmReading;
   }
   ui.mouse.Show();
-  archive::RunCommand(p, archive::ArgumentAddCommand(p.tool_paths, file, p.redirection_suffix));
+  archive::RunCommand(
+      p, archive::ArgumentAddCommand(p.setup.tool_paths, file, p.log.redirection_suffix));
   archive::LogAppend(p, "zip.out");
   // The local file is deleted only once the archive is seen to hold it as written;
   // an archive that could not be rewritten (a full or write-protected disk) keeps
@@ -193,11 +194,11 @@ Entry Save(Program& p) {
   const std::string bytes = p.fs.ReadAll(file);
   if (archive::LookUpArchiveMember(p, file, bytes).same) {
     p.fs.Delete(file);
-    if (p.save_verb == "Adding") SetArgumentMark(p, "*");
+    if (p.params.save_verb == "Adding") SetArgumentMark(p, "*");
   } else {
     console::ShowMessage(ui, "Unable to save " + file);
   }
-  p.keep_index = true;
+  p.run.keep_index = true;
   return Entry::kMainScreen;
 }
 
@@ -231,33 +232,33 @@ std::optional<Entry> Clear(Program& p) {
   p.con.WriteLine("Deleting...Wait!");
   ResetOptions(p);
   if (!IsArgumentFile(p)) {
-    const std::string file = dos::ToUpper(p.param_tile_name) + ".PRM";
+    const std::string file = dos::ToUpper(p.params.tile_name) + ".PRM";
     if (p.fs.Exists(file)) p.fs.Delete(file);  // no file: nothing to delete
     p.con.Pause(1);
-    p.keep_index = true;
+    p.run.keep_index = true;
     return Entry::kPrmReading;
   }
   ui.mouse.Show();
-  archive::RunCommand(
-      p, archive::ArgumentDeleteCommand(p.tool_paths, p.param_tile_name, p.redirection_suffix));
+  archive::RunCommand(p, archive::ArgumentDeleteCommand(p.setup.tool_paths, p.params.tile_name,
+                                                        p.log.redirection_suffix));
   archive::LogAppend(p, "zip.out");
   // The mark goes only when the archive is not seen to hold the member any more.
-  const std::string member = dos::ToUpper(p.param_tile_name) + ".ARG";
+  const std::string member = dos::ToUpper(p.params.tile_name) + ".ARG";
   if (archive::LookUpArchiveMember(p, member, "").found)
     console::ShowMessage(ui, "Unable to delete " + member);
   else
     SetArgumentMark(p, " ");
-  p.keep_index = true;
+  p.run.keep_index = true;
   return Entry::kMainScreen;
 }
 
 void TakeColours(Program& p) {
   std::string text = dos::Trim(ColourScreen(p));
-  p.options[kRowColour].value = "0";
-  p.options[kRowColour].sw.clear();
+  p.params.options[kRowColour].value = "0";
+  p.params.options[kRowColour].sw.clear();
   if (!text.empty()) {
-    p.options[kRowColour].value = "1";
-    p.options[kRowColour].sw = text;
+    p.params.options[kRowColour].value = "1";
+    p.params.options[kRowColour].sw = text;
   }
   console::DrawTitleBox(p.ui);
 }
@@ -297,7 +298,7 @@ Entry OptionEditor(Program& p) {
     }
     if (!in.extended) {
       if (in.key == console::kKeyEsc) {
-        p.keep_index = true;
+        p.run.keep_index = true;
         return Entry::kMainScreen;
       }
       continue;  // Enter, Tab, Backspace on the empty prompt

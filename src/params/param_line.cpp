@@ -89,7 +89,7 @@ int LeadingNumber(std::string_view text) {
 void ReadParameterLine(Program& p, std::string_view raw) {
   ResetOptions(p);
   const std::string line = dos::ToUpper(dos::Trim(raw));
-  auto& opt = p.options;
+  auto& opt = p.params.options;
   {
     SiteScope scope(p.site, kSiteOptionsDisplay);
     // The display group: the first member found, in table order, wins.
@@ -116,7 +116,7 @@ void ReadParameterLine(Program& p, std::string_view raw) {
     if (v.empty()) continue;
     opt[kRowColour].value = "1";
     opt[kRowColour].sw += std::string(sw) + v + " ";
-    (sw[1] == 'C' ? p.background_colour : p.mouse_colour) = LeadingNumber(v);
+    (sw[1] == 'C' ? p.params.background_colour : p.params.mouse_colour) = LeadingNumber(v);
   }
   size_t at = FindSwitch(line, opt[kRowStatFile].sw);
   if (at != std::string::npos) {
@@ -127,8 +127,8 @@ void ReadParameterLine(Program& p, std::string_view raw) {
 
 std::string WriteParameterLine(const Program& p) {
   std::string out;
-  for (size_t r = 0; r < p.options.size(); ++r) {
-    const OptionRow& row = p.options[r];
+  for (size_t r = 0; r < p.params.options.size(); ++r) {
+    const OptionRow& row = p.params.options[r];
     if (row.value == "0") continue;
     out += dos::Trim(row.sw);
     if (r == kRowBoard || r == kRowTime || r == kRowStatFile) out += dos::Trim(row.value);

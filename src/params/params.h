@@ -1,6 +1,7 @@
 #pragma once
 // Parameter files: the option table, the parameter line, the selection screen,
 // the option editor, the colour screen and the statistics command.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -8,14 +9,35 @@
 
 namespace sk::params {
 
-// Rows of the option table (0-based indexes into Program::options).
+// Rows of the option table (0-based indexes into ParamsState::options and kOptions).
 inline constexpr size_t kRowBoard = 7;    // H "Play Board #", carries a value
 inline constexpr size_t kRowTime = 8;     // I "Time (30 Max)", carries a value
 inline constexpr size_t kRowColour = 9;   // J "Color", switch cell = colour switch text
 inline constexpr size_t kRowStatFile = 10;  // K "Stat File", carries a value
 
-// The built-in option table, colour names and colour remap row.
-void LoadBuiltInTables(Program& p);
+// The option table's rows A-K: the label the editor shows and the switch the
+// parameter line carries (row J's switch cell is filled in at run time).
+struct BuiltInOption {
+  const char* label;
+  const char* sw;
+};
+inline constexpr std::array<BuiltInOption, 11> kOptions{{
+    {"Hercules", "-H"},
+    {"EGA", "-E"},
+    {"Mono EGA", "-L"},
+    {"Laptop", "-LI"},
+    {"No Title", "-N"},
+    {"Use Mouse", "-M"},
+    {"No Y/N Prompt", "-Y"},
+    {"Play Board #", "-B"},
+    {"Time (30 Max)", "-T"},
+    {"Color", ""},
+    {"Stat File", "-F"},
+}};
+static_assert(kOptions.size() == std::tuple_size_v<decltype(ParamsState::options)>);
+
+// Every switch cell from the built-in table, nothing set.
+void LoadOptionTable(Program& p);
 void ResetOptions(Program& p);  // site 16000
 
 std::string SwitchValue(size_t position, std::string_view line);  // position 0-based
@@ -35,9 +57,18 @@ int IntegerValue(std::string_view text);
 // saturated to the int range.
 int LeadingNumber(std::string_view text);
 
-// The screen colour in which the colour screen shows game colour `n`. Numbers
-// outside 0..15 have no entry and show as 0 (black).
-int RemapColour(const Program& p, int n);
+// The screen colour in which the colour screen shows game colour `n`: game
+// colours 2 and 8 look black in the game, 10 looks green. Numbers outside 0..15
+// have no entry and show as 0 (black).
+inline constexpr std::array<int, 16> kColourRemap{0, 1, 0, 3,  4,  5,  6,  7,
+                                                  0, 9, 2, 11, 12, 13, 14, 15};
+constexpr int RemapColour(int n) {
+  return n < 0 || n > 15 ? 0 : kColourRemap[static_cast<size_t>(n)];
+}
+
+// The name of screen colour `n` (0-15) as the colour screen lists it: padded with
+// middle dots to 16 characters (16 dots for a number outside 0..15).
+std::string ColourName(int n);
 
 Entry ParamSelection(Program& p);
 Entry OptionEditor(Program& p);  // site 7300

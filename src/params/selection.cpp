@@ -22,7 +22,10 @@ std::string KindWord(const std::string& kind) {
 
 void DrawSelectionKeyLabels(Program& p) {
   console::DrawKeyLabel(p.ui, 5, "F4\xFAScorvex");
-  console::DrawKeyLabel(p.ui, 27, "F7\xFA" "Clear " + KindWord(p.param_file_kind));
+  console::DrawKeyLabel(p.ui, 27,
+                        "F7\xFA"
+                        "Clear " +
+                            KindWord(p.params.file_kind));
   console::DrawKeyLabel(p.ui, 47, "Esc\xFA" "Cancel");
   console::DrawKeyLabel(p.ui, 65, "F9\xFASave");
 }
@@ -41,7 +44,7 @@ bool ChooseKind(Program& p) {
   for (;;) {
     console::Input in = console::ReadInput(ui, {.max_length = 1, .screen = 11});
     if (in.Is(console::kKeyText) && (in.text == "1" || in.text == "2")) {
-      p.param_file_kind = in.text == "2" ? ".PRM" : ".ARG";
+      p.params.file_kind = in.text == "2" ? ".PRM" : ".ARG";
       return true;
     }
     if (in.Is(console::kKeyEsc)) return false;
@@ -56,17 +59,17 @@ Entry ParamSelection(Program& p) {
   auto& ui = p.ui;
   const auto& c = ui.cmap;
   DrawSelectionKeyLabels(p);
-  if (p.options_loaded) return Entry::kOptionEditor;
+  if (p.params.options_loaded) return Entry::kOptionEditor;
 
-  p.options_loaded = true;
+  p.params.options_loaded = true;
   ui.mouse.Hide();
-  p.param_file_kind = ".ARG";
+  p.params.file_kind = ".ARG";
   console::DrawBox(ui, 10, 25, 14, 60, 2, c[1], c[7]);
   p.con.Locate(12, 30, false);
-  const std::string& name = p.param_tile_name;
+  const std::string& name = p.params.tile_name;
   if (dos::ToUpper(name) == "TESSARIN") {
     if (!ChooseKind(p)) {
-      p.keep_index = true;
+      p.run.keep_index = true;
       return Entry::kMainScreen;
     }
     console::DrawBox(ui, 10, 25, 14, 60, 2, c[1], c[7]);
@@ -75,17 +78,17 @@ Entry ParamSelection(Program& p) {
   // The F7 label names the kind now chosen.
   p.con.SetColours(c[4], c[3]);
   p.con.Locate(24, 38);
-  p.con.Write(KindWord(p.param_file_kind));
+  p.con.Write(KindWord(p.params.file_kind));
 
   p.con.SetColours(c[7], c[1]);
   p.con.Locate(12, 30, false);
-  p.con.Write("Looking for: " + name + p.param_file_kind);
+  p.con.Write("Looking for: " + name + p.params.file_kind);
   ui.mouse.Show();
   ResetOptions(p);
 
-  if (p.param_file_kind == ".ARG") {
-    archive::RunCommand(p,
-                        archive::ArgumentExtractCommand(p.tool_paths, name, p.redirection_suffix));
+  if (p.params.file_kind == ".ARG") {
+    archive::RunCommand(
+        p, archive::ArgumentExtractCommand(p.setup.tool_paths, name, p.log.redirection_suffix));
     archive::LogAppend(p, "zip.out");
   } else {
     p.con.Pause(2);
@@ -94,18 +97,18 @@ Entry ParamSelection(Program& p) {
   // A missing or empty file ends here in the trap, which starts the editor with
   // every option off and the save verb "Adding".
   p.site = kSiteParamReading;
-  p.save_verb = "Adding";
-  const std::string file = dos::ToUpper(name) + p.param_file_kind;
+  p.params.save_verb = "Adding";
+  const std::string file = dos::ToUpper(name) + p.params.file_kind;
   std::string line;
   {
     dos::TextReader reader(p.fs, file);
     line = reader.ReadLine();
     reader.Close();
   }
-  if (p.param_file_kind == ".ARG") p.fs.Delete(file);
-  p.save_verb = "Updating";
-  p.background_colour = 0;
-  p.mouse_colour = 0;
+  if (p.params.file_kind == ".ARG") p.fs.Delete(file);
+  p.params.save_verb = "Updating";
+  p.params.background_colour = 0;
+  p.params.mouse_colour = 0;
 
   ReadParameterLine(p, line);
   return Entry::kOptionEditor;

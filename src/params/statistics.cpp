@@ -51,7 +51,7 @@ Entry StatisticsCommand(Program& p) {
       break;
     }
     if (in.IsScan(platform::scan::kF10)) {
-      name = dos::ToUpper(p.param_tile_name).substr(0, 8);
+      name = dos::ToUpper(p.params.tile_name).substr(0, 8);
       break;
     }
     if (in.Is(console::kKeyEsc)) return Entry::kOptionEditor;
@@ -85,11 +85,11 @@ Entry StatisticsCommand(Program& p) {
   p.con.Clear();
   std::string file = name;
   while (!file.empty() && file.back() == ' ') file.pop_back();
-  archive::RunCommand(p, archive::StatisticsCommand(p.tool_paths, file, sw));
+  archive::RunCommand(p, archive::StatisticsCommand(p.setup.tool_paths, file, sw));
   p.con.WaitKeyNoRedraw();
   ui.mouse.Reset();
   p.con.Clear();
-  p.setup_mode = 2;
+  p.setup.mode = 2;
   return Entry::kSetupScreen;
 }
 

@@ -21,8 +21,8 @@ void RunFrom(Program& p, Entry first, const HandlerTable& handlers) {
       next = handler(p);
     } catch (const DosError& e) {
       if (exiting) {
-        p.trap_failure = e.error();
-        p.exit_status = 1;
+        p.trap.failure = e.error();
+        p.run.exit_status = 1;
         return;
       }
       next = Trap(p, e.error(), p.site);
@@ -53,10 +53,10 @@ Entry DispatchResultWord(Program& p, const std::string& word) {
   if (word == "$print") return Entry::kPrintListing;
   if (word == "$E") return Entry::kProgramExit;
   if (word == "$A" || word == "$N" || word == "$D") {
-    p.maint_word = word;
+    p.maint.word = word;
     return Entry::kMaintenance;
   }
-  p.current_tile_set = word;
+  p.run.current_tile_set = word;
   return Entry::kPlay;
 }
 

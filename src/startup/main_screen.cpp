@@ -10,10 +10,10 @@ namespace sk::startup {
 Entry MainScreen(Program& p) {
   p.site = kSiteMainScreen;
   console::DrawTitleBox(p.ui);
-  console::DrawKeyBar(p.ui, console::SortKeyWord(p.sort_words, p.sort_order), p.logging);
-  p.add_request = false;
-  if (p.keep_index) {
-    p.keep_index = false;
+  console::DrawKeyBar(p.ui, console::SortKeyWord(p.browser.sort_order), p.log.enabled);
+  p.index.add_request = false;
+  if (p.run.keep_index) {
+    p.run.keep_index = false;
     return Entry::kTileBrowser;
   }
   const console::ColourMap& cm = p.ui.cmap;
@@ -26,9 +26,9 @@ Entry MainScreen(Program& p) {
 
 Entry TileBrowser(Program& p) {
   p.site = kSiteTileBrowser;
-  p.result_word = browser::BrowseTiles(p);
+  p.run.result_word = browser::BrowseTiles(p);
   p.site = kSiteTileBrowser;
-  return DispatchResultWord(p, p.result_word);
+  return DispatchResultWord(p, p.run.result_word);
 }
 
 }  // namespace sk::startup

@@ -90,10 +90,10 @@ int RunSelkoran(int argc, char** argv) {
     // Output a command sends to PRN goes to the same printer as the listing.
     interpreter.SetPrinter([&printer](std::string_view job) { printer.Print(job); });
     Program p(*con, fs, interpreter, printer);
-    p.command_line = command_line;
+    p.run.command_line = command_line;
     RunFrom(p, Entry::kStartUp, DefaultHandlers());
-    status = p.exit_status;
-    trap_failure = p.trap_failure;
+    status = p.run.exit_status;
+    trap_failure = p.trap.failure;
     ending = EndingReport(p);
   } catch (const platform::LeaveRequested&) {
     platform::RestoreTerminal();

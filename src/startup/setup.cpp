@@ -24,13 +24,14 @@ void Probe(Program& p, const std::string& path, const std::string& name) {
   p.fs.ProbeRead(path + name);
 }
 
-// Checks the files from p.check_file on at their paths (site 50). A file that
+// Checks the files from p.setup.check_file on at their paths (site 50). A file that
 // cannot be opened there raises; the trap continues at the PATH search for it.
 Entry CheckFrom(Program& p) {
-  for (; p.check_file <= kToolCount; ++p.check_file) {
-    p.check_dir = 1;
+  for (; p.setup.check_file <= kToolCount; ++p.setup.check_file) {
+    p.setup.check_dir = 1;
     p.site = kSiteFileAtItsPath;
-    Probe(p, p.tool_paths[ToolOfField(p.check_file)], p.tool_names[ToolOfField(p.check_file)]);
+    Probe(p, p.setup.tool_paths[ToolOfField(p.setup.check_file)],
+          ToolName(ToolOfField(p.setup.check_file)));
   }
   return Entry::kMainScreen;
 }
@@ -38,8 +39,8 @@ Entry CheckFrom(Program& p) {
 // The file is in no PATH directory (site 5010).
 Entry GiveUp(Program& p) {
   p.site = kSiteNextPathDirectory;
-  console::ShowUnableToFind(p.ui, p.tool_names[ToolOfField(p.check_file)]);
-  p.forced_setup = true;
+  console::ShowUnableToFind(p.ui, ToolName(ToolOfField(p.setup.check_file)));
+  p.setup.forced = true;
   return Entry::kSetupForPaths;
 }
 
@@ -64,68 +65,69 @@ Entry SetupFileReading(Program& p) {
   }
   std::vector<std::string> paths = ParseSetupLines(lines);
   for (int i = 1; i <= kToolCount; ++i)
-    p.tool_paths[ToolOfField(i)] = paths[static_cast<size_t>(i - 1)];
+    p.setup.tool_paths[ToolOfField(i)] = paths[static_cast<size_t>(i - 1)];
   return Entry::kPrmReading;
 }
 
 Entry PrmReading(Program& p) {
   p.site = kSitePrmReading;
-  p.prm_active = false;
-  p.active_param_line.clear();
-  p.prm_line.clear();
-  p.options_loaded = false;
+  p.setup.prm_active = false;
+  p.setup.active_param_line.clear();
+  p.setup.prm_line.clear();
+  p.params.options_loaded = false;
 
   std::string line;
   {
     dos::TextReader reader(p.fs, kPrmFile);
     line = TrimUpper(reader.ReadLine());
   }
-  p.prm_line = line;
-  if (p.prm_line.empty()) {
+  p.setup.prm_line = line;
+  if (p.setup.prm_line.empty()) {
     const console::ColourMap& cm = p.ui.cmap;
     console::WarnNoParameters(p.ui, " TESSARIN.PRM ");
     p.con.SetColours(cm[14], cm[0]);
     console::ClearMessageLine(p.ui);
-  } else if (p.prm_line.find("-U") == std::string::npos) {
-    p.active_param_line = p.prm_line;
-    p.prm_active = true;
+  } else if (p.setup.prm_line.find("-U") == std::string::npos) {
+    p.setup.active_param_line = p.setup.prm_line;
+    p.setup.prm_active = true;
   }
   return Entry::kFiveFileCheck;
 }
 
 Entry FiveFileCheck(Program& p) {
   p.site = kSiteFiveFileCheck;
-  p.check_file = 1;
+  p.setup.check_file = 1;
   return CheckFrom(p);
 }
 
 Entry PathSearch(Program& p) {
   p.site = kSitePathSearch;
-  if (p.check_dir < 1 || p.check_dir > static_cast<int>(p.path_dirs.size())) return GiveUp(p);
-  const std::string& dir = p.path_dirs[static_cast<size_t>(p.check_dir - 1)];
-  Probe(p, dir, p.tool_names[ToolOfField(p.check_file)]);
+  if (p.setup.check_dir < 1 || p.setup.check_dir > static_cast<int>(p.run.path_dirs.size()))
+    return GiveUp(p);
+  const std::string& dir = p.run.path_dirs[static_cast<size_t>(p.setup.check_dir - 1)];
+  Probe(p, dir, ToolName(ToolOfField(p.setup.check_file)));
   // Found: the PATH directory becomes the path, in memory only.
-  p.tool_paths[ToolOfField(p.check_file)] = dir;
-  ++p.check_file;
+  p.setup.tool_paths[ToolOfField(p.setup.check_file)] = dir;
+  ++p.setup.check_file;
   return CheckFrom(p);
 }
 
 Entry NextPathDirectory(Program& p) {
   p.site = kSiteNextPathDirectory;
-  ++p.check_dir;
-  if (p.check_dir > static_cast<int>(p.path_dirs.size())) return GiveUp(p);
+  ++p.setup.check_dir;
+  if (p.setup.check_dir > static_cast<int>(p.run.path_dirs.size())) return GiveUp(p);
   return Entry::kPathSearch;
 }
 
 Entry SetupForPaths(Program& p) {
-  p.saved_paths = p.tool_paths;
-  p.setup_mode = 1;
+  p.setup.saved_paths = p.setup.tool_paths;
+  p.setup.mode = 1;
   return Entry::kSetupScreen;
 }
 
 Entry SetupForParams(Program& p) {
-  p.setup_mode = 2;
-  p.param_tile_name = p.index.At(p.current_entry).name;
+  p.setup.mode = 2;
+  p.params.tile_name = p.index.tiles.At(p.browser.current_entry).name;
   return Entry::kSetupScreen;
 }
 

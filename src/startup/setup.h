@@ -11,7 +11,7 @@ namespace sk::startup {
 Entry SetupFileReading(Program& p);   // site 30/35
 Entry PrmReading(Program& p);         // site 45
 Entry FiveFileCheck(Program& p);      // site 48/50, from file 1
-Entry PathSearch(Program& p);         // site 5000, for p.check_file from p.check_dir
+Entry PathSearch(Program& p);         // site 5000, for p.setup.check_file from p.setup.check_dir
 Entry NextPathDirectory(Program& p);  // site 5010
 Entry SetupForPaths(Program& p);
 Entry SetupForParams(Program& p);

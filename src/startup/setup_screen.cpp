@@ -28,11 +28,11 @@ void DrawFixedPart(Program& p) {
   for (int i = 1; i <= kToolCount; ++i) {
     con.Locate(i + 9, 15);
     con.SetColours(cm[0], cm[3]);
-    con.Write(" " + std::to_string(i) + ".  " + dos::Fit(p.tool_names[ToolOfField(i)], 13) + "  ");
+    con.Write(" " + std::to_string(i) + ".  " + dos::Fit(ToolName(ToolOfField(i)), 13) + "  ");
     con.SetColours(cm[15], cm[0]);
-    con.Write("     " + dos::Fit(p.tool_paths[ToolOfField(i)], kFieldLength));
+    con.Write("     " + dos::Fit(p.setup.tool_paths[ToolOfField(i)], kFieldLength));
   }
-  p.current_field = 1;
+  p.setup.current_field = 1;
   console::DrawBox(ui, 18, 15, 21, 65, 2, cm[3], cm[4]);
   con.Locate(19, 18);
   console::PrintHighlighted(ui, cm[4], " { \x18 \x19 }=Move  { F8 }=DosShell  { F9 }=Save", cm[0]);
@@ -46,7 +46,7 @@ Entry Save(Program& p) {
   p.site = kSiteSetupSave;
   console::Ui& ui = p.ui;
   const console::ColourMap& cm = ui.cmap;
-  p.forced_setup = false;
+  p.setup.forced = false;
   ui.mouse.Hide();
   console::DrawBox(ui, 18, 15, 21, 65, 0, cm[0], cm[0]);
   console::DrawBox(ui, 18, 15, 20, 65, 2, cm[3], cm[4]);
@@ -54,7 +54,7 @@ Entry Save(Program& p) {
   console::PrintHighlighted(ui, cm[28], "Writing setup file {SELKORAN.PRM} to hard drive", cm[0]);
   ui.mouse.Show();
   dos::TextWriter writer(p.fs, "SELKORAN.PRM");
-  for (const std::string& path : p.tool_paths) writer.WriteLine(path);
+  for (const std::string& path : p.setup.tool_paths) writer.WriteLine(path);
   writer.Commit();
   p.con.Pause(2);
   return Entry::kSetupFileReading;
@@ -78,7 +78,7 @@ Entry ShellEscape(Program& p) {
   // only print the current directory, so it is left out.
   if (!directory.empty()) archive::RunCommand(p, "cd" + directory);
   p.ui.mouse.Hide();
-  p.setup_mode = 1;
+  p.setup.mode = 1;
   return Entry::kSetupScreen;
 }
 
@@ -100,40 +100,41 @@ Entry SetupScreen(Program& p) {
   platform::Console& con = p.con;
   const console::ColourMap& cm = ui.cmap;
   console::DrawTitleBox(ui);
-  if (p.setup_mode == 2) {
-    p.options_loaded = false;
+  if (p.setup.mode == 2) {
+    p.params.options_loaded = false;
     return Entry::kParamSelection;
   }
   DrawFixedPart(p);
 
-  int i = p.current_field;
+  int i = p.setup.current_field;
   for (;;) {
     p.site = kSiteSetupFields;
-    if (p.previous_field != 0) {
-      con.Locate(p.previous_field + 9, 38);
+    if (p.setup.previous_field != 0) {
+      con.Locate(p.setup.previous_field + 9, 38);
       con.SetColours(cm[15], cm[0]);
-      con.Write("  " + dos::Fit(p.tool_paths[ToolOfField(p.previous_field)], kFieldLength));
+      con.Write("  " +
+                dos::Fit(p.setup.tool_paths[ToolOfField(p.setup.previous_field)], kFieldLength));
     }
     con.Locate(i + 9, 38);
     con.SetColours(cm[30], cm[0]);
     con.Write("\x10");
     con.SetColours(ui.cmap.accent2, ui.cmap.accent3);
     con.Locate(i + 9, 40);
-    con.Write(dos::Fit(p.tool_paths[ToolOfField(i)], kFieldLength));
+    con.Write(dos::Fit(p.setup.tool_paths[ToolOfField(i)], kFieldLength));
 
     const console::Input in = console::ReadInput(ui, {.row = i + 9,
                                                       .col = 40,
                                                       .max_length = kFieldLength,
                                                       .screen = 4,
                                                       .mouse_mode = console::MouseMode::kHeld});
-    p.previous_field = i;
+    p.setup.previous_field = i;
     bool next_field = false;
     if (in.extended) {
       switch (in.key) {
         case platform::scan::kF6:
-          if (p.forced_setup) return Save(p);
-          p.tool_paths = p.saved_paths;
-          p.keep_index = true;
+          if (p.setup.forced) return Save(p);
+          p.setup.tool_paths = p.setup.saved_paths;
+          p.run.keep_index = true;
           return Entry::kMainScreen;
         case platform::scan::kF9:
           return Save(p);
@@ -161,7 +162,8 @@ Entry SetupScreen(Program& p) {
         case console::kKeyEsc:
           return Entry::kProgramExit;
         case console::kKeyEnter:  // without typing keeps the path; one of spaces only empties it
-          if (BlankText(p.tool_paths[ToolOfField(i)])) p.tool_paths[ToolOfField(i)].clear();
+          if (BlankText(p.setup.tool_paths[ToolOfField(i)]))
+            p.setup.tool_paths[ToolOfField(i)].clear();
           next_field = true;
           break;
         case console::kKeyText: {
@@ -172,7 +174,7 @@ Entry SetupScreen(Program& p) {
           p.site = kSiteSetupNormalise;
           std::string normalised = NormaliseSetupPath(in.text);
           p.site = kSiteSetupSave;
-          p.tool_paths[ToolOfField(i)] = std::move(normalised);
+          p.setup.tool_paths[ToolOfField(i)] = std::move(normalised);
           next_field = true;
           break;
         }
@@ -182,7 +184,7 @@ Entry SetupScreen(Program& p) {
       }
     }
     if (next_field) i = i == kToolCount ? 1 : i + 1;
-    p.current_field = i;
+    p.setup.current_field = i;
   }
 }
 

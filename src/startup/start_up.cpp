@@ -24,31 +24,29 @@ Entry StartUp(Program& p) {
 
   p.ui.mouse.Initialise();
 
-  // The letter grid and the hot-zone table are fixed data of their own parts;
-  // the option table, the colour names and the colour remap row are loaded here.
-  params::LoadBuiltInTables(p);
+  // The fixed tables (letter grid, hot zones, tool names, sort words, option labels,
+  // colour names, colour remap row) are constant data of their own parts; only the
+  // option table's switch cells and values are state.
+  params::LoadOptionTable(p);
 
-  p.command_line = dos::ToUpper(p.command_line);
+  p.run.command_line = dos::ToUpper(p.run.command_line);
 
-  p.sort_order = 2;
-  p.sort_words = {"Name", "Date"};
-  p.separator = "\xAF\xAE";
-  p.builtin_arg_flag = false;
-  p.index.count = 0;
-  p.index.last_window = 0;
+  p.browser.sort_order = 2;
+  p.index.builtin_arg_flag = false;
+  p.index.tiles.count = 0;
+  p.index.tiles.last_window = 0;
 
-  archive::StartLogging(p, Contains(p.command_line, "/Z"));
+  archive::StartLogging(p, Contains(p.run.command_line, "/Z"));
 
-  if (Contains(p.command_line, "/M")) {
-    p.colour_display = false;
+  if (Contains(p.run.command_line, "/M")) {
+    p.run.colour_display = false;
   } else {
-    p.colour_display = !MonochromeMode(p.con.VideoMode());
+    p.run.colour_display = !MonochromeMode(p.con.VideoMode());
   }
-  p.ui.cmap = console::BuildColourMap(p.colour_display);
+  p.ui.cmap = console::BuildColourMap(p.run.colour_display);
 
-  p.path_dirs = SplitPath(p.fs.DosPathVariable());
+  p.run.path_dirs = SplitPath(p.fs.DosPathVariable());
 
-  p.tool_names = {"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"};
   return Entry::kSetupFileReading;
 }
 

@@ -37,7 +37,7 @@ void Act(Program& p, const TrapRow& row, int error, int site) {
       break;
     case TrapAction::kUnableToFindTile:
       ui.mouse.Hide();
-      console::ShowUnableToFind(ui, p.current_tile_set + ".TIL from TESSTILE.ZIP");
+      console::ShowUnableToFind(ui, p.run.current_tile_set + ".TIL from TESSTILE.ZIP");
       break;
     case TrapAction::kCorruptSetupFile:
       ShowCorruptSetupFile(p);
@@ -81,12 +81,12 @@ std::string FailureCause(const Program& p, int error) {
 }
 
 std::string EndingReport(const Program& p) {
-  if (p.ending_error == 0) return {};
-  std::string line = "error " + std::to_string(p.ending_error);
-  const std::string name = dos::ErrorName(p.ending_error);
+  if (p.trap.ending_error == 0) return {};
+  std::string line = "error " + std::to_string(p.trap.ending_error);
+  const std::string name = dos::ErrorName(p.trap.ending_error);
   if (!name.empty()) line += " (" + name + ")";
-  line += " at site " + std::to_string(p.ending_site);
-  if (!p.ending_cause.empty()) line += ": " + p.ending_cause;
+  line += " at site " + std::to_string(p.trap.ending_site);
+  if (!p.trap.ending_cause.empty()) line += ": " + p.trap.ending_cause;
   return line;
 }
 
@@ -94,9 +94,9 @@ Entry Trap(Program& p, int error, int site) {
   const TrapRow& row = Decide(error, site);
   if (row.failed_exit) {
     // Taken before the trap acts, so that nothing it does can change the story.
-    p.ending_error = error;
-    p.ending_site = site;
-    p.ending_cause = FailureCause(p, error);
+    p.trap.ending_error = error;
+    p.trap.ending_site = site;
+    p.trap.ending_cause = FailureCause(p, error);
   } else {
     // Handled: the failure kept for it is no cause of anything later.
     p.fs.ForgetFailure();
@@ -107,19 +107,19 @@ Entry Trap(Program& p, int error, int site) {
   } catch (const DosError& e) {
     // A failure while the trap works is not decided by the table: the program
     // ends, and the error number is reported once the terminal is restored.
-    p.trap_failure = e.error();
-    p.exit_status = kFailedExitStatus;
+    p.trap.failure = e.error();
+    p.run.exit_status = kFailedExitStatus;
     return Entry::kProgramExit;
   } catch (const std::bad_alloc&) {
-    p.trap_failure = dos::err::kOutOfMemory;
-    p.exit_status = kFailedExitStatus;
+    p.trap.failure = dos::err::kOutOfMemory;
+    p.run.exit_status = kFailedExitStatus;
     return Entry::kProgramExit;
   } catch (const std::exception&) {
-    p.trap_failure = dos::err::kBadArgument;
-    p.exit_status = kFailedExitStatus;
+    p.trap.failure = dos::err::kBadArgument;
+    p.run.exit_status = kFailedExitStatus;
     return Entry::kProgramExit;
   }
-  if (row.failed_exit) p.exit_status = kFailedExitStatus;
+  if (row.failed_exit) p.run.exit_status = kFailedExitStatus;
   return row.next;
 }
 

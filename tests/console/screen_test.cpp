@@ -218,9 +218,8 @@ TEST_F(Screen, KeyBarLabelsSitOnTheFrameWithLogOnlyWhileLogging) {
 
 // The F3 label names the order F3 switches to, not the present one.
 TEST(SortKey, WordAndLabelFollowTheOtherOrder) {
-  const std::array<std::string, 2> words{"Name", "Date"};
-  EXPECT_EQ(SortKeyWord(words, 2), "Date");
-  EXPECT_EQ(SortKeyWord(words, 1), "Name");
+  EXPECT_STREQ(SortKeyWord(2), "Date");
+  EXPECT_STREQ(SortKeyWord(1), "Name");
   EXPECT_EQ(SortKeyLabel("Date"), "F3\xFASort Date");
 }
 

@@ -57,13 +57,14 @@ class BadArchive : public ::testing::Test {
     startup::HandlerTable t = RecordingHandlers(w);
     startup::RunFrom(*w.prog, Entry::kMainScreen, t);
     ASSERT_TRUE(Rec().reached_browser) << RowOf(Rec().at_exit, 19) << "\n" << RowOf(Rec().at_exit, 22);
-    EXPECT_EQ(w.prog->exit_status, 0);
+    EXPECT_EQ(w.prog->run.exit_status, 0);
     // The rebuild's work files are gone again.
     for (const char* f : {"TS.LST", "TS.WRK", "TILE.TBL"}) EXPECT_FALSE(w.Exists(f)) << f;
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (int n = 1; n <= w.prog->index.count; ++n) names.push_back(w.prog->index.At(n).name);
+    for (int n = 1; n <= w.prog->index.tiles.count; ++n)
+      names.push_back(w.prog->index.tiles.At(n).name);
     return names;
   }
   World w;
@@ -106,8 +107,8 @@ TEST_F(BadArchive, MaintenanceLeavesADamagedArchiveAsItIs) {
     w.Write("TESSTILE.ZIP", damaged);
     w.con.Type("Y").Type("C:\\NEW").Enter();
     startup::HandlerTable t = RecordingHandlers(w);
-    w.prog->maint_word = word;
-    w.prog->current_entry = 1;
+    w.prog->maint.word = word;
+    w.prog->browser.current_entry = 1;
     startup::RunFrom(*w.prog, Entry::kMaintenance, t);
     ASSERT_TRUE(Rec().reached_browser);
     EXPECT_EQ(w.Read("TESSTILE.ZIP"), damaged) << "the damaged archive was replaced";
@@ -124,10 +125,10 @@ TEST_F(BadArchive, FiveThousandMembersFillTheIndexToItsLimit) {
   }
   MakeZip(w, members);
   LoadIndex();
-  ASSERT_EQ(w.prog->index.count, kMaxEntries);
-  EXPECT_EQ(w.prog->index.At(2).name, "T0000");
-  EXPECT_EQ(w.prog->index.At(kMaxEntries).name, "T0398");
-  EXPECT_EQ(w.prog->index.last_window, (kMaxEntries - 1) / 15);
+  ASSERT_EQ(w.prog->index.tiles.count, kMaxEntries);
+  EXPECT_EQ(w.prog->index.tiles.At(2).name, "T0000");
+  EXPECT_EQ(w.prog->index.tiles.At(kMaxEntries).name, "T0398");
+  EXPECT_EQ(w.prog->index.tiles.last_window, (kMaxEntries - 1) / 15);
 }
 
 TEST_F(BadArchive, NamesNoDosNameCanHoldAreLeftOut) {
@@ -146,7 +147,7 @@ TEST_F(BadArchive, NamesNoDosNameCanHoldAreLeftOut) {
   MakeZip(w, members);
   LoadIndex();
   EXPECT_EQ(Names(), (std::vector<std::string>{"Tessarin", "GOOD"}));
-  EXPECT_EQ(w.prog->index.At(2).flag, "*");
+  EXPECT_EQ(w.prog->index.tiles.At(2).flag, "*");
 }
 
 TEST_F(BadArchive, DatesAtBothEndsOfTheDosRange) {
@@ -155,9 +156,9 @@ TEST_F(BadArchive, DatesAtBothEndsOfTheDosRange) {
               {"MIDDLE.TIL", "1999", 1999, 12, 31}});
   LoadIndex();
   ASSERT_EQ(Names(), (std::vector<std::string>{"Tessarin", "MIDDLE", "NEWEST", "OLDEST"}));
-  EXPECT_EQ(w.prog->index.At(2).date, "991231");
-  EXPECT_EQ(w.prog->index.At(3).date, "071231");
-  EXPECT_EQ(w.prog->index.At(4).date, "800101");
+  EXPECT_EQ(w.prog->index.tiles.At(2).date, "991231");
+  EXPECT_EQ(w.prog->index.tiles.At(3).date, "071231");
+  EXPECT_EQ(w.prog->index.tiles.At(4).date, "800101");
 }
 
 TEST_F(BadArchive, PlayFromADamagedArchiveEndsWithUnableToFind) {
@@ -165,10 +166,10 @@ TEST_F(BadArchive, PlayFromADamagedArchiveEndsWithUnableToFind) {
   const std::string whole = MakeZip(scratch, {{"DRAGONS.TIL", std::string(5000, 'd')}});
   w.Write("TESSTILE.ZIP", whole.substr(0, whole.size() - 30));
   startup::HandlerTable t = RecordingHandlers(w);
-  w.prog->current_tile_set = "DRAGONS";
+  w.prog->run.current_tile_set = "DRAGONS";
   startup::RunFrom(*w.prog, Entry::kPlay, t);
   EXPECT_FALSE(Rec().reached_browser);
-  EXPECT_EQ(w.prog->exit_status, 1);
+  EXPECT_EQ(w.prog->run.exit_status, 1);
   EXPECT_EQ(RowOf(Rec().at_exit, 22, 4, 45), "Unable to find: DRAGONS.TIL from TESSTILE.ZIP");
   EXPECT_EQ(w.Files(), std::vector<std::string>{"TESSTILE.ZIP"});
 }
@@ -183,9 +184,9 @@ TEST_F(BadArchive, MemberWithABrokenChecksumIsNotExtracted) {
   bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
   w.Write("TESSTILE.ZIP", bytes);
   startup::HandlerTable t = RecordingHandlers(w);
-  w.prog->current_tile_set = "DRAGONS";
+  w.prog->run.current_tile_set = "DRAGONS";
   startup::RunFrom(*w.prog, Entry::kPlay, t);
-  EXPECT_EQ(w.prog->exit_status, 1);
+  EXPECT_EQ(w.prog->run.exit_status, 1);
   EXPECT_EQ(w.Files(), std::vector<std::string>{"TESSTILE.ZIP"}) << "a damaged member was written";
 }
 

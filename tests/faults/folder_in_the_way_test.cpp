@@ -37,19 +37,19 @@ TEST(FolderInTheWay, ClearAnswerAndTheFolderKept) {
     w.MakeArchive({{"DRAGONS.TIL", "d"}, {"DRAGONS.ARG", "-E\r\n"}});
     if (std::string(c.folder) == "TESSTILE.ZIP") w.Run("DEL TESSTILE.ZIP");
     w.Write(std::string(c.folder) + "/KEEP.ME", "the user's file");
-    w.prog->logging = true;
-    w.prog->redirection_suffix = " > zip.out";
+    w.prog->log.enabled = true;
+    w.prog->log.redirection_suffix = " > zip.out";
     startup::HandlerTable t = RecordingHandlers(w);
     w.con.Type("x");  // closes a fatal error box
-    w.prog->current_tile_set = "DRAGONS";
+    w.prog->run.current_tile_set = "DRAGONS";
     startup::RunFrom(*w.prog, c.play ? Entry::kPlay : Entry::kMainScreen, t);
     if (*c.box) {
       EXPECT_FALSE(Rec().reached_browser);
       EXPECT_EQ(RowOf(Rec().at_exit, 19, 7, 26), c.box);
-      EXPECT_EQ(w.prog->exit_status, 1);
+      EXPECT_EQ(w.prog->run.exit_status, 1);
     } else {
       EXPECT_TRUE(Rec().reached_browser);
-      EXPECT_EQ(w.prog->exit_status, 0);
+      EXPECT_EQ(w.prog->run.exit_status, 0);
     }
     EXPECT_EQ(w.Read(std::string(c.folder) + "/KEEP.ME"), "the user's file");
   }
@@ -61,10 +61,10 @@ TEST(FolderInTheWay, TileFileNameTakenByAFolderEndsThePlayWithUnableToFind) {
   w.MakeArchive({{"DRAGONS.TIL", "d"}});
   w.Write("DRAGONS.TIL/KEEP.ME", "the user's file");
   startup::HandlerTable t = RecordingHandlers(w);
-  w.prog->current_tile_set = "DRAGONS";
+  w.prog->run.current_tile_set = "DRAGONS";
   startup::RunFrom(*w.prog, Entry::kPlay, t);
   EXPECT_FALSE(Rec().reached_browser);
-  EXPECT_EQ(w.prog->exit_status, 1);
+  EXPECT_EQ(w.prog->run.exit_status, 1);
   EXPECT_EQ(RowOf(Rec().at_exit, 22, 4, 45), "Unable to find: DRAGONS.TIL from TESSTILE.ZIP");
   EXPECT_EQ(w.Read("DRAGONS.TIL/KEEP.ME"), "the user's file");
 }

@@ -60,7 +60,7 @@ TEST_F(SaveOntoFullDisk, TessarinPrmKeepsTheOldFile) {
   SaveAndCloseBox();
   EXPECT_EQ(Visit("Tessarin"), Entry::kProgramExit);
   EXPECT_EQ(box, "Error:  61 , @ Line  7300 ");
-  EXPECT_EQ(p.exit_status, 1);
+  EXPECT_EQ(p.run.exit_status, 1);
   EXPECT_EQ(world.Read("DISK/TESSARIN.PRM"), old);
   EXPECT_EQ(disk.Names(), std::vector<std::string>{"TESSARIN.PRM"});
 }
@@ -69,14 +69,14 @@ TEST_F(SaveOntoFullDisk, ArgumentFileKeepsTheMemberInTheArchive) {
   MOUNT_OR_SKIP(disk);
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}});
   const std::string archive = world.Read("TESSTILE.ZIP");
-  p.tool_paths[Tool::kArchive] = "C:\\";  // the archive stays on the roomy disk
+  p.setup.tool_paths[Tool::kArchive] = "C:\\";  // the archive stays on the roomy disk
   world.fs->ChangeDirectory("\\DISK");
   // The argument file is fetched while there is room; the disk fills before F9.
   con.Then([&] { disk.Fill(); }).Type("e");
   SaveAndCloseBox();
   EXPECT_EQ(Visit("FOO"), Entry::kProgramExit);
   EXPECT_EQ(box, "Error:  61 , @ Line  7300 ");
-  EXPECT_EQ(p.exit_status, 1);
+  EXPECT_EQ(p.run.exit_status, 1);
   EXPECT_TRUE(disk.Names().empty());
   world.fs->ChangeDirectory("\\");
   EXPECT_EQ(world.Read("TESSTILE.ZIP"), archive);
@@ -89,7 +89,7 @@ TEST_F(SaveOntoFullDisk, ArchiveOnAFullDiskKeepsEveryMember) {
                     "DISK");
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}, {"BAR.TIL", "bar"}});  // the index
   world.Run("DEL TESSTILE.ZIP");
-  p.tool_paths[Tool::kArchive] = "C:\\DISK\\";
+  p.setup.tool_paths[Tool::kArchive] = "C:\\DISK\\";
   const std::string archive = world.Read("DISK/TESSTILE.ZIP");
   disk.Fill();
   struct Case {
@@ -118,7 +118,7 @@ struct MaintenanceOntoFullDisk : MaintenanceFlow {
   void SetUp() override {
     if (!disk.mounted()) GTEST_SKIP() << disk.why;
     w.UseBundledTools();
-    w.prog->tool_paths[Tool::kArchive] = "A:\\";
+    w.prog->setup.tool_paths[Tool::kArchive] = "A:\\";
     w.prog->ui.mouse.Reset();
     w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "knights"}},
                   "FLOPPY");
@@ -145,7 +145,7 @@ TEST_F(MaintenanceOntoFullDisk, OldArchiveStaysWholeAndTheIndexShowsIt) {
     w.con.Type("Y").Type(c.typed).Enter();
     Run(c.word, std::string(c.entry) == "Tessarin" ? 1 : EntryOf(c.entry));
     ASSERT_TRUE(Rec().reached_browser);
-    EXPECT_EQ(w.prog->exit_status, 0);
+    EXPECT_EQ(w.prog->run.exit_status, 0);
     EXPECT_EQ(w.Read("FLOPPY/TESSTILE.ZIP"), archive);
     EXPECT_EQ(disk.Names(), std::vector<std::string>{"TESSTILE.ZIP"});
     EXPECT_EQ(IndexNames(), (std::vector<std::string>{"Tessarin", "DRAGONS", "KNIGHTS"}));
@@ -166,13 +166,13 @@ struct PlayOntoFullDisk : ::testing::Test {
   void SetUp() override {
     if (!disk.mounted()) GTEST_SKIP() << disk.why;
     w.UseBundledTools();
-    w.prog->tool_paths[Tool::kArchive] = "C:\\";
+    w.prog->setup.tool_paths[Tool::kArchive] = "C:\\";
     setenv("TESSARIN_LOG", w.Host("game.log").c_str(), 1);
   }
   void TearDown() override { unsetenv("TESSARIN_LOG"); }
   void Play(const std::string& name) {
     startup::HandlerTable t = RecordingHandlers(w);
-    w.prog->current_tile_set = name;
+    w.prog->run.current_tile_set = name;
     w.fs->ChangeDirectory("\\DISK");
     startup::RunFrom(*w.prog, Entry::kPlay, t);
     w.fs->ChangeDirectory("\\");
@@ -186,7 +186,7 @@ TEST_F(PlayOntoFullDisk, TileFileThatDoesNotFitEndsWithUnableToFind) {
   const std::string archive = w.Read("TESSTILE.ZIP");
   Play("BIG");
   EXPECT_FALSE(Rec().reached_browser);
-  EXPECT_EQ(w.prog->exit_status, 1);
+  EXPECT_EQ(w.prog->run.exit_status, 1);
   EXPECT_EQ(RowOf(Rec().at_exit, 22, 4, 41), "Unable to find: BIG.TIL from TESSTILE.ZIP");
   EXPECT_FALSE(w.Exists("game.log")) << "the game ran without its tile set";
   // No part of the tile file stays: neither under its name nor as a temporary file;
@@ -202,14 +202,14 @@ TEST_F(PlayOntoFullDisk, TileFileThatDoesNotFitEndsWithUnableToFind) {
 TEST_F(PlayOntoFullDisk, ArgumentFileThatDoesNotFitPlaysWithTheActiveLine) {
   // The argument file needs two pages, the tile file one; one is free.
   w.MakeArchive({{"SMALL.TIL", std::string(3000, 's')}, {"SMALL.ARG", "-E\r\n" + std::string(6000, '#')}});
-  w.prog->prm_line = "-M";
-  w.prog->prm_active = true;
-  w.prog->active_param_line = "-M";
+  w.prog->setup.prm_line = "-M";
+  w.prog->setup.prm_active = true;
+  w.prog->setup.active_param_line = "-M";
   disk.Fill();
   disk.Free(4096);
   Play("SMALL");
   ASSERT_TRUE(Rec().reached_browser) << RowOf(Rec().at_exit, 22);
-  EXPECT_EQ(w.prog->exit_status, 0);
+  EXPECT_EQ(w.prog->run.exit_status, 0);
   std::ifstream log(w.Host("game.log"));
   std::string tail;
   std::getline(log, tail);
@@ -229,7 +229,7 @@ struct LogOntoFullDisk : ::testing::Test {
 TEST_F(LogOntoFullDisk, AppendThatDoesNotFitEndsWithTheBoxAndKeepsTheLog) {
   MOUNT_OR_SKIP(disk);
   w.UseBundledTools();
-  w.prog->tool_paths[Tool::kArchive] = "C:\\";
+  w.prog->setup.tool_paths[Tool::kArchive] = "C:\\";
   w.MakeArchive({{"DRAGONS.TIL", std::string(100, 'd')}, {"KNIGHTS.TIL", "k"}});
   w.fs->ChangeDirectory("\\DISK");
   archive::StartLogging(*w.prog, true);
@@ -244,7 +244,7 @@ TEST_F(LogOntoFullDisk, AppendThatDoesNotFitEndsWithTheBoxAndKeepsTheLog) {
   startup::RunFrom(*w.prog, Entry::kMainScreen, t);
   w.fs->ChangeDirectory("\\");
   EXPECT_FALSE(Rec().reached_browser);
-  EXPECT_EQ(w.prog->exit_status, 1);
+  EXPECT_EQ(w.prog->run.exit_status, 1);
   EXPECT_EQ(RowOf(Rec().at_exit, 19, 7, 26), "Error:  61 , @ Line  8099 ");
   EXPECT_EQ(w.Read("DISK/ZIP.LOG"), old_log);
 }
@@ -257,7 +257,7 @@ TEST_F(LogOntoFullDisk, AppendThatFitsOnlyInPartAddsNothing) {
   w.Write("DISK/zip.out", std::string(6000, 'z'));
   disk.Fill();
   w.fs->ChangeDirectory("\\DISK");
-  w.prog->logging = true;
+  w.prog->log.enabled = true;
   int error = 0;
   try {
     archive::LogAppend(*w.prog, "zip.out");
@@ -275,7 +275,7 @@ TEST_F(LogOntoFullDisk, IndexLoadOnAFullDiskShowsOnlyTheBuiltInSet) {
   // archive is as it was, and no work file stays behind.
   MOUNT_OR_SKIP(disk);
   w.UseBundledTools();
-  w.prog->tool_paths[Tool::kArchive] = "C:\\";
+  w.prog->setup.tool_paths[Tool::kArchive] = "C:\\";
   w.MakeArchive({{"DRAGONS.TIL", "d"}, {"KNIGHTS.TIL", "k"}});
   const std::string archive = w.Read("TESSTILE.ZIP");
   w.fs->ChangeDirectory("\\DISK");
@@ -284,8 +284,8 @@ TEST_F(LogOntoFullDisk, IndexLoadOnAFullDiskShowsOnlyTheBuiltInSet) {
   startup::RunFrom(*w.prog, Entry::kMainScreen, t);
   w.fs->ChangeDirectory("\\");
   ASSERT_TRUE(Rec().reached_browser);
-  EXPECT_EQ(w.prog->index.count, 1);
-  EXPECT_EQ(w.prog->index.At(1).name, "Tessarin");
+  EXPECT_EQ(w.prog->index.tiles.count, 1);
+  EXPECT_EQ(w.prog->index.tiles.At(1).name, "Tessarin");
   EXPECT_EQ(w.Read("TESSTILE.ZIP"), archive);
   EXPECT_TRUE(disk.Names().empty()) << testing::PrintToString(disk.Names());
 }

@@ -40,7 +40,7 @@ TEST(ReadOnlyDisk, SetupFileSaveEndsWithError70AndKeepsTheFile) {
   pw.Run(Entry::kSetupForPaths);
   pw.w.fs->ChangeDirectory("\\");
   EXPECT_EQ(box, "Error:  70 , @ Line  6400 ");
-  EXPECT_EQ(pw.prog.exit_status, 1);
+  EXPECT_EQ(pw.prog.run.exit_status, 1);
   EXPECT_EQ(pw.w.Read("RO/SELKORAN.PRM"), old);
 }
 
@@ -70,12 +70,12 @@ TEST_F(ReadOnlyEditor, ArgumentFileInAReadOnlyDirectory) {
   MOUNT_OR_SKIP(disk);
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}});
   const std::string archive = world.Read("TESSTILE.ZIP");
-  p.tool_paths[Tool::kArchive] = "C:\\";
+  p.setup.tool_paths[Tool::kArchive] = "C:\\";
   ASSERT_TRUE(disk.MakeReadOnly());
   world.fs->ChangeDirectory("\\RO");
   con.Then([&] {
     EXPECT_EQ(Values(), ".|.|.|.|.|.|.|.|.|.|.");
-    EXPECT_EQ(p.save_verb, "Adding");
+    EXPECT_EQ(p.params.save_verb, "Adding");
   });
   con.Type("e").Scan(kF9).Then([&] { box = At(19, 7, 26); }).Type("x");
   EXPECT_EQ(Visit("FOO"), Entry::kProgramExit);
@@ -90,7 +90,7 @@ TEST_F(ReadOnlyEditor, ArchiveOnAReadOnlyDiskIsNotChangedBySaving) {
   world.MakeArchive({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}}, "RO");
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}});
   world.Run("DEL TESSTILE.ZIP");
-  p.tool_paths[Tool::kArchive] = "C:\\RO\\";
+  p.setup.tool_paths[Tool::kArchive] = "C:\\RO\\";
   const auto before = Contents(world, "RO");
   ASSERT_TRUE(disk.MakeReadOnly());
   con.Type("e").Scan(kF9);
@@ -104,7 +104,7 @@ struct ReadOnlyArchive : MaintenanceFlow {
   void SetUp() override {
     if (!disk.mounted()) GTEST_SKIP() << disk.why;
     w.UseBundledTools();
-    w.prog->tool_paths[Tool::kArchive] = "A:\\";
+    w.prog->setup.tool_paths[Tool::kArchive] = "A:\\";
     w.prog->ui.mouse.Reset();
     w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "knights"}},
                   "FLOPPY");
@@ -132,16 +132,16 @@ TEST(ReadOnlyDisk, PlayInAReadOnlyDirectoryEndsWithUnableToFind) {
   SmallDisk disk(w.Host("RO"), 16);
   MOUNT_OR_SKIP(disk);
   w.UseBundledTools();
-  w.prog->tool_paths[Tool::kArchive] = "C:\\";
+  w.prog->setup.tool_paths[Tool::kArchive] = "C:\\";
   w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}});
   ASSERT_TRUE(disk.MakeReadOnly());
   startup::HandlerTable t = RecordingHandlers(w);
-  w.prog->current_tile_set = "DRAGONS";
+  w.prog->run.current_tile_set = "DRAGONS";
   w.fs->ChangeDirectory("\\RO");
   startup::RunFrom(*w.prog, Entry::kPlay, t);
   w.fs->ChangeDirectory("\\");
   EXPECT_FALSE(Rec().reached_browser);
-  EXPECT_EQ(w.prog->exit_status, 1);
+  EXPECT_EQ(w.prog->run.exit_status, 1);
   EXPECT_EQ(RowOf(Rec().at_exit, 22, 4, 45), "Unable to find: DRAGONS.TIL from TESSTILE.ZIP");
 }
 

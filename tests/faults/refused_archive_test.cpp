@@ -26,7 +26,7 @@ struct RefusedArchive : ParamsFlow {
   // read-only; the current directory (C:\) has room.
   bool Refuse(SmallDisk& disk, const std::string& folder, bool read_only) {
     world.MakeArchive(kMembers, folder);
-    p.tool_paths[Tool::kArchive] = "C:\\" + folder + "\\";
+    p.setup.tool_paths[Tool::kArchive] = "C:\\" + folder + "\\";
     archive = world.Read(folder + "/TESSTILE.ZIP");
     if (read_only) return disk.MakeReadOnly();
     disk.Fill();
@@ -78,8 +78,8 @@ TEST_F(RefusedArchive, SaveKeepsTheEditedFileAndTheMark) {
       EXPECT_EQ(Cell(21, 39).fg, 14);
       EXPECT_EQ(Cell(21, 39).bg, 4);
       EXPECT_EQ(MessageTones(), tones + 1);
-      EXPECT_TRUE(p.keep_index);
-      EXPECT_EQ(p.index.At(EntryOf(c.set)).flag, c.mark);
+      EXPECT_TRUE(p.run.keep_index);
+      EXPECT_EQ(p.index.tiles.At(EntryOf(c.set)).flag, c.mark);
       EXPECT_EQ(world.Read(folder + "/TESSTILE.ZIP"), archive);
       // The edit is kept where the editor wrote it.
       EXPECT_EQ(world.Read(std::string(c.set) + ".ARG"), c.saved);
@@ -113,8 +113,8 @@ TEST_F(RefusedArchive, ClearKeepsTheMarkWhileTheMemberStays) {
     EXPECT_EQ(At(20, 33, 16), "Deleting...Wait!");
     EXPECT_EQ(MessageBox(), Boxed("Unable to delete FOO.ARG"));
     EXPECT_EQ(MessageTones(), tones + 1);
-    EXPECT_TRUE(p.keep_index);
-    EXPECT_EQ(p.index.At(EntryOf("FOO")).flag, "*");
+    EXPECT_TRUE(p.run.keep_index);
+    EXPECT_EQ(p.index.tiles.At(EntryOf("FOO")).flag, "*");
     EXPECT_EQ(world.Read(folder + "/TESSTILE.ZIP"), archive);
     EXPECT_EQ(world.Files(), std::vector<std::string>{"TESSTILE.ZIP"});
   }
@@ -128,11 +128,11 @@ TEST_F(RefusedArchive, ArchiveThatTakesTheChangeShowsNoMessage) {
   archive::StartLogging(p, true);
   con.Type("e").Scan(kF9);
   EXPECT_EQ(Visit("BAR"), Entry::kMainScreen);
-  EXPECT_EQ(p.index.At(EntryOf("BAR")).flag, "*");
+  EXPECT_EQ(p.index.tiles.At(EntryOf("BAR")).flag, "*");
   EXPECT_EQ(MemberLine("BAR.ARG"), "-N");
   con.Scan(kF7).Type("y");
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
-  EXPECT_EQ(p.index.At(EntryOf("FOO")).flag, " ");
+  EXPECT_EQ(p.index.tiles.At(EntryOf("FOO")).flag, " ");
   EXPECT_EQ(MemberLine("FOO.ARG"), "<none>");
   EXPECT_EQ(MessageTones(), 0u);
   EXPECT_EQ(world.Files(), (std::vector<std::string>{"TESSTILE.ZIP", "ZIP.LOG"}));

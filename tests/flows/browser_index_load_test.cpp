@@ -33,7 +33,7 @@ TEST(IndexLoad, ListsTheTileSetsOfTheArchiveWithMarksAndDates) {
   archive::StartLogging(b.p, false);
   b.MainScreen();
 
-  const TileIndex& index = b.p.index;
+  const TileIndex& index = b.p.index.tiles;
   EXPECT_EQ(Names(index), (std::vector<std::string>{"Tessarin", "DRAGONS", "EAGLES", "ORPHAN"}));
   EXPECT_EQ(index.At(1).flag, "*");  // TESSARIN.ARG is in the archive
   EXPECT_EQ(index.At(1).date, "999999");
@@ -43,7 +43,7 @@ TEST(IndexLoad, ListsTheTileSetsOfTheArchiveWithMarksAndDates) {
   EXPECT_EQ(index.At(3).date, "241102");
   EXPECT_EQ(index.At(4).number, "  4");
   EXPECT_EQ(index.last_window, 0);
-  EXPECT_TRUE(b.p.builtin_arg_flag);
+  EXPECT_TRUE(b.p.index.builtin_arg_flag);
   EXPECT_TRUE(NoWorkFilesLeft(b.w));
   EXPECT_FALSE(b.w.Exists("ZIP.LOG"));
   EXPECT_EQ(b.w.con.NowMs(), 2000);  // the two-second pause after the rebuild
@@ -54,13 +54,13 @@ TEST(IndexLoad, BuiltInFlagFollowsEachRebuild) {
   b.MakeArchive({{"TESSARIN", "910307", true}, {"DRAGONS", "910307", false}});
   archive::StartLogging(b.p, false);
   b.MainScreen();
-  EXPECT_EQ(b.p.index.At(1).flag, "*");
-  EXPECT_EQ(Names(b.p.index), (std::vector<std::string>{"Tessarin", "DRAGONS"}));
+  EXPECT_EQ(b.p.index.tiles.At(1).flag, "*");
+  EXPECT_EQ(Names(b.p.index.tiles), (std::vector<std::string>{"Tessarin", "DRAGONS"}));
 
   b.w.Run("Z:\\PKZIP -D TESSTILE TESSARIN.ARG > nul");
   b.MainScreen();
-  EXPECT_FALSE(b.p.builtin_arg_flag);
-  EXPECT_EQ(b.p.index.At(1).flag, " ");
+  EXPECT_FALSE(b.p.index.builtin_arg_flag);
+  EXPECT_EQ(b.p.index.tiles.At(1).flag, " ");
 }
 
 TEST(IndexLoad, LogHoldsTheAddOutputsThenTheRawListing) {
@@ -70,14 +70,14 @@ TEST(IndexLoad, LogHoldsTheAddOutputsThenTheRawListing) {
   b.w.Write("NEW/FRESH.ARG", "-B2\r\n");
   archive::StartLogging(b.p, true);
   const std::string header = b.w.Read("ZIP.LOG");
-  b.p.add_request = true;
-  b.p.source_directory = "NEW\\";
+  b.p.index.add_request = true;
+  b.p.index.source_directory = "NEW\\";
   b.MainScreen();
 
-  EXPECT_EQ(Names(b.p.index), (std::vector<std::string>{"Tessarin", "FRESH", "OLD"}));
-  EXPECT_EQ(b.p.index.At(2).flag, "*");
+  EXPECT_EQ(Names(b.p.index.tiles), (std::vector<std::string>{"Tessarin", "FRESH", "OLD"}));
+  EXPECT_EQ(b.p.index.tiles.At(2).flag, "*");
   EXPECT_TRUE(NoWorkFilesLeft(b.w));
-  EXPECT_TRUE(b.p.add_request);  // the rebuild only reads it
+  EXPECT_TRUE(b.p.index.add_request);  // the rebuild only reads it
 
   // The listing as PKUNZIP gives it now is the last thing in the log.
   b.w.Run("Z:\\PKUNZIP -V TESSTILE > now.lst");
@@ -98,10 +98,10 @@ TEST(IndexLoad, AddFromTheCurrentDirectory) {
   BrowserWorld b;
   b.w.Write("HERE.TIL", "tiles\r\n");
   archive::StartLogging(b.p, false);
-  b.p.add_request = true;
-  b.p.source_directory = "";
+  b.p.index.add_request = true;
+  b.p.index.source_directory = "";
   b.MainScreen();
-  EXPECT_EQ(Names(b.p.index), (std::vector<std::string>{"Tessarin", "HERE"}));
+  EXPECT_EQ(Names(b.p.index.tiles), (std::vector<std::string>{"Tessarin", "HERE"}));
   EXPECT_EQ(b.w.ArchiveMembers(), (std::vector<std::string>{"HERE.TIL"}));
 }
 
@@ -109,9 +109,9 @@ TEST(IndexLoad, MissingArchiveGivesOnlyTheBuiltInSet) {
   BrowserWorld b;
   archive::StartLogging(b.p, false);
   b.MainScreen();
-  EXPECT_EQ(b.p.index.count, 1);
-  EXPECT_EQ(b.p.index.At(1).name, "Tessarin");
-  EXPECT_EQ(b.p.index.At(1).flag, " ");
+  EXPECT_EQ(b.p.index.tiles.count, 1);
+  EXPECT_EQ(b.p.index.tiles.At(1).name, "Tessarin");
+  EXPECT_EQ(b.p.index.tiles.At(1).flag, " ");
   EXPECT_TRUE(NoWorkFilesLeft(b.w));
 }
 
@@ -126,12 +126,12 @@ TEST(IndexLoad, FourHundredFiftySetsFillFourHundredEntries) {
   b.MakeArchive(sets);
   archive::StartLogging(b.p, false);
   b.MainScreen();
-  EXPECT_EQ(b.p.index.count, 400);
-  EXPECT_EQ(b.p.index.last_window, 26);
-  EXPECT_EQ(b.p.index.At(400).name, "T0399");
-  EXPECT_EQ(b.p.index.At(400).number, "400");
-  EXPECT_EQ(b.p.index.At(8).name, "T0007");
-  EXPECT_EQ(b.p.index.At(8).flag, "*");
+  EXPECT_EQ(b.p.index.tiles.count, 400);
+  EXPECT_EQ(b.p.index.tiles.last_window, 26);
+  EXPECT_EQ(b.p.index.tiles.At(400).name, "T0399");
+  EXPECT_EQ(b.p.index.tiles.At(400).number, "400");
+  EXPECT_EQ(b.p.index.tiles.At(8).name, "T0007");
+  EXPECT_EQ(b.p.index.tiles.At(8).flag, "*");
   EXPECT_TRUE(NoWorkFilesLeft(b.w));
 }
 
@@ -149,9 +149,9 @@ TEST(IndexLoad, MemberNamesThatAreNoPlainDosNamesAreLeftOut) {
   for (const RawMember& m : members) ASSERT_NE(listing.find(m.name), std::string::npos) << m.name;
   archive::StartLogging(b.p, false);
   b.MainScreen();
-  EXPECT_EQ(Names(b.p.index), (std::vector<std::string>{"Tessarin", "A", "GOOD", "LAST"}));
-  EXPECT_EQ(b.p.index.At(2).flag, " ");  // "*.ARG" marks nothing
-  EXPECT_EQ(b.p.index.At(3).flag, "*");
+  EXPECT_EQ(Names(b.p.index.tiles), (std::vector<std::string>{"Tessarin", "A", "GOOD", "LAST"}));
+  EXPECT_EQ(b.p.index.tiles.At(2).flag, " ");  // "*.ARG" marks nothing
+  EXPECT_EQ(b.p.index.tiles.At(3).flag, "*");
   EXPECT_TRUE(NoWorkFilesLeft(b.w));
 }
 
@@ -159,8 +159,8 @@ TEST(IndexLoad, ProgressLinesThenTheBlankBox) {
   BrowserWorld b;
   b.MakeArchive({{"DRAGONS", "910307", false}});
   archive::StartLogging(b.p, false);
-  b.p.add_request = true;
-  b.p.source_directory = "";
+  b.p.index.add_request = true;
+  b.p.index.source_directory = "";
   console::DrawBox(b.p.ui, 19, 35, 22, 75, 1, b.p.ui.cmap[4], b.p.ui.cmap[7]);
   archive::RebuildIndex(b.p);
   EXPECT_EQ(b.Text(19, 37, 34), "Adding *.TIL/ARG files to TESSTILE");
@@ -197,14 +197,14 @@ TEST(IndexLoad, ReloadKeepsTheDateOrder) {
   BrowserWorld b;
   b.MakeArchive({{"AAA", "850101", false}, {"BBB", "240101", false}, {"CCC", "991231", false}});
   archive::StartLogging(b.p, false);
-  b.p.sort_order = 1;
+  b.p.browser.sort_order = 1;
   b.MainScreen();
-  EXPECT_EQ(Names(b.p.index), (std::vector<std::string>{"Tessarin", "BBB", "CCC", "AAA"}));
-  EXPECT_EQ(b.p.index.At(2).number, "  2");
+  EXPECT_EQ(Names(b.p.index.tiles), (std::vector<std::string>{"Tessarin", "BBB", "CCC", "AAA"}));
+  EXPECT_EQ(b.p.index.tiles.At(2).number, "  2");
   EXPECT_EQ(b.Text(24, 33, 12), "F3·Sort Name");
-  b.p.sort_order = 2;
+  b.p.browser.sort_order = 2;
   b.MainScreen();
-  EXPECT_EQ(Names(b.p.index), (std::vector<std::string>{"Tessarin", "AAA", "BBB", "CCC"}));
+  EXPECT_EQ(Names(b.p.index.tiles), (std::vector<std::string>{"Tessarin", "AAA", "BBB", "CCC"}));
 }
 
 TEST(IndexLoad, UnreadableSortedListingIsFatalAtItsSite) {

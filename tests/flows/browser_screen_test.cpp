@@ -67,7 +67,7 @@ TEST(BrowserScreen, MenuBoxAndItsLines) {
 TEST(BrowserScreen, PrmActiveMarker) {
   BrowserWorld b;
   b.MainScreen();
-  b.p.prm_active = true;
+  b.p.setup.prm_active = true;
   b.w.con.Then([&] {
     EXPECT_EQ(b.Text(7, 44, 23), "─┤TESSARIN.PRM Active├─");
     ExpectColours(b, 7, 45, 45, 0, 3);
@@ -108,7 +108,7 @@ TEST(BrowserScreen, FirstWindowOfFortyEntries) {
       EXPECT_EQ(b.Text(row, 45, 22), std::string(22, ' '));
       ExpectColours(b, row, 45, 66, 7, 0);
     }
-    EXPECT_EQ(b.p.current_entry, 1);
+    EXPECT_EQ(b.p.browser.current_entry, 1);
   });
   b.w.con.Esc();
   b.Browse();

@@ -32,15 +32,15 @@ TEST(PlayRedirection, ParameterLinesNeverRedirectTheGame) {
     w.UseBundledTools();
     setenv("TESSARIN_LOG", w.Host("game.log").c_str(), 1);
     w.Write("VICTIM/PRECIOUS.TXT", "precious");
-    w.prog->prm_line = c.prm;
-    w.prog->prm_active = true;
-    w.prog->active_param_line = c.prm;
+    w.prog->setup.prm_line = c.prm;
+    w.prog->setup.prm_active = true;
+    w.prog->setup.active_param_line = c.prm;
     std::vector<std::pair<std::string, std::string>> members = {{"DRAGONS.TIL", "dragon tiles"}};
     if (c.arg) members.push_back({"DRAGONS.ARG", c.arg});
     w.MakeArchive(members);
 
     startup::HandlerTable t = RecordingHandlers(w);
-    w.prog->current_tile_set = "DRAGONS";
+    w.prog->run.current_tile_set = "DRAGONS";
     startup::RunFrom(*w.prog, Entry::kPlay, t);
     unsetenv("TESSARIN_LOG");
 

@@ -24,8 +24,8 @@ TEST(WorkFileLinks, IndexLoadNeverWritesThroughThem) {
   archive::StartLogging(b.p, false);
   b.MainScreen();
 
-  EXPECT_EQ(b.p.index.count, 3);
-  EXPECT_EQ(b.p.index.At(2).name, "DRAGONS");
+  EXPECT_EQ(b.p.index.tiles.count, 3);
+  EXPECT_EQ(b.p.index.tiles.At(2).name, "DRAGONS");
   for (const char* name : names) {
     SCOPED_TRACE(name);
     EXPECT_EQ(b.w.Read(std::string("ELSEWHERE/") + name + ".keep"), std::string("precious ") + name);

@@ -39,15 +39,15 @@ TEST(DosBoxFlow, DosGameGetsTheDesignedTailInTheWorkFolder) {
   World w;
   TempInWorld tmp(w);
   w.UseBundledTools();
-  w.prog->tool_paths[Tool::kGame] = "C:\\GAME\\";
+  w.prog->setup.tool_paths[Tool::kGame] = "C:\\GAME\\";
   InstallDosProgram(w, "TAILFILE.EXE", "GAME/TESSARIN.EXE");
-  w.prog->prm_line = "-M";
-  w.prog->prm_active = true;
-  w.prog->active_param_line = "-M";
+  w.prog->setup.prm_line = "-M";
+  w.prog->setup.prm_active = true;
+  w.prog->setup.active_param_line = "-M";
   w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E  -B2\r\n"}});
 
   startup::HandlerTable t = RecordingHandlers(w);
-  w.prog->current_tile_set = "DRAGONS";
+  w.prog->run.current_tile_set = "DRAGONS";
   startup::RunFrom(*w.prog, Entry::kPlay, t);
 
   ASSERT_TRUE(Rec().reached_browser);
@@ -63,12 +63,12 @@ TEST(DosBoxFlow, IndexRebuildThroughADosLister) {
   BrowserWorld b;
   TempInWorld tmp(b.w);
   b.MakeArchive({{"UNLISTED", "910307", false}});  // the lister lists its own members
-  b.p.tool_paths[Tool::kUnzip] = "C:\\DOSTOOLS\\";
+  b.p.setup.tool_paths[Tool::kUnzip] = "C:\\DOSTOOLS\\";
   InstallDosProgram(b.w, "LISTER.EXE", "DOSTOOLS/PKUNZIP.EXE");
   archive::StartLogging(b.p, true);
   b.MainScreen();
 
-  const TileIndex& index = b.p.index;
+  const TileIndex& index = b.p.index.tiles;
   ASSERT_EQ(index.count, 3);
   EXPECT_EQ(index.At(2).name, "ALPHA");
   EXPECT_EQ(index.At(2).flag, "*");
@@ -76,7 +76,7 @@ TEST(DosBoxFlow, IndexRebuildThroughADosLister) {
   EXPECT_EQ(index.At(3).name, "BETA");
   EXPECT_EQ(index.At(3).flag, " ");
   EXPECT_EQ(index.At(3).date, "991231");
-  EXPECT_TRUE(b.p.builtin_arg_flag);  // TESSARIN.ARG is listed
+  EXPECT_TRUE(b.p.index.builtin_arg_flag);  // TESSARIN.ARG is listed
   EXPECT_FALSE(b.w.Exists("TS.LST"));
   EXPECT_FALSE(b.w.Exists("TS.WRK"));
   // The raw listing went into the operation log, DOSBox's own words beside it.

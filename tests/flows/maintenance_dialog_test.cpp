@@ -94,7 +94,7 @@ TEST_F(DialogFlow, ConfirmationRefusesAnythingButYOrN) {
     Run("$A", 1);
     ASSERT_TRUE(Rec().reached_browser);
     EXPECT_EQ(Beeps(), c.beeps);
-    EXPECT_EQ(w.prog->maint_answer, "N");
+    EXPECT_EQ(w.prog->maint.answer, "N");
     EXPECT_TRUE(Rec().seen[Entry::kMaintenanceWork].empty());
   }
 }
@@ -105,7 +105,7 @@ TEST_F(DialogFlow, ClickOnYesAnswersY) {
   ASSERT_EQ(Rec().seen[Entry::kMaintenancePathStep].size(), 1u);
   EXPECT_EQ(RowOf(Rec().seen[Entry::kMaintenancePathStep][0], 21, 59, 1), "Y");
   // Esc at the path takes the answer "N": nothing is done.
-  EXPECT_EQ(w.prog->maint_answer, "N");
+  EXPECT_EQ(w.prog->maint.answer, "N");
   EXPECT_TRUE(Rec().seen[Entry::kMaintenanceWork].empty());
   EXPECT_EQ(w.ArchiveMembers(), kOriginal);
   ExpectDialogBlank(Rec().at_browser);
@@ -150,7 +150,7 @@ TEST_F(DialogFlow, PathEntriesThatAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tones_before_ = w.con.Tones().size();
-    w.prog->source_directory = "UNCHANGED\\";
+    w.prog->index.source_directory = "UNCHANGED\\";
     w.con.Type("Y");
     c.keys(w.con);
     w.con.Esc();
@@ -158,7 +158,7 @@ TEST_F(DialogFlow, PathEntriesThatAreRefused) {
     ASSERT_TRUE(Rec().reached_browser);
     EXPECT_EQ(Beeps(), 1);
     EXPECT_TRUE(Rec().seen[Entry::kMaintenanceWork].empty());
-    EXPECT_EQ(w.prog->source_directory, "UNCHANGED\\");
+    EXPECT_EQ(w.prog->index.source_directory, "UNCHANGED\\");
     EXPECT_EQ(w.ArchiveMembers(), kOriginal);
     ExpectDialogBlank(Rec().at_browser);
   }

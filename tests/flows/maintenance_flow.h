@@ -31,14 +31,15 @@ class MaintenanceFlow : public ::testing::Test {
   }
 
   int EntryOf(const std::string& name) const {
-    for (int n = 1; n <= w.prog->index.count; ++n)
-      if (w.prog->index.At(n).name == name) return n;
+    for (int n = 1; n <= w.prog->index.tiles.count; ++n)
+      if (w.prog->index.tiles.At(n).name == name) return n;
     return 0;
   }
 
   std::vector<std::string> IndexNames() const {
     std::vector<std::string> names;
-    for (int n = 1; n <= w.prog->index.count; ++n) names.push_back(w.prog->index.At(n).name);
+    for (int n = 1; n <= w.prog->index.tiles.count; ++n)
+      names.push_back(w.prog->index.tiles.At(n).name);
     return names;
   }
 
@@ -46,8 +47,8 @@ class MaintenanceFlow : public ::testing::Test {
     startup::HandlerTable t = RecordingHandlers(w);
     WatchEntry<Entry::kMaintenancePathStep>(t);
     WatchEntry<Entry::kMaintenanceWork>(t);
-    w.prog->maint_word = word;
-    w.prog->current_entry = entry;
+    w.prog->maint.word = word;
+    w.prog->browser.current_entry = entry;
     startup::RunFrom(*w.prog, Entry::kMaintenance, t);
   }
 

@@ -71,8 +71,8 @@ Files Contents(World& w, const std::string& dir, const std::vector<std::string>&
 }
 
 int EntryOf(const World& w, const std::string& name) {
-  for (int n = 1; n <= w.prog->index.count; ++n)
-    if (w.prog->index.At(n).name == name) return n;
+  for (int n = 1; n <= w.prog->index.tiles.count; ++n)
+    if (w.prog->index.tiles.At(n).name == name) return n;
   return 0;
 }
 
@@ -190,13 +190,13 @@ TEST(RemovalFlow, TakesOutOfTheArchiveOnlyWhatItGotOutAndKeepsTheUsersFiles) {
     const size_t tones = w.con.Tones().size();
 
     startup::HandlerTable t = RecordingHandlers(w);
-    w.prog->maint_word = "$D";
-    w.prog->current_entry = entry;
+    w.prog->maint.word = "$D";
+    w.prog->browser.current_entry = entry;
     w.con.Type("Y").Type(c.typed).Enter();
     startup::RunFrom(*w.prog, Entry::kMaintenance, t);
 
     ASSERT_TRUE(Rec().reached_browser);
-    EXPECT_EQ(w.prog->exit_status, 0);
+    EXPECT_EQ(w.prog->run.exit_status, 0);
     EXPECT_EQ(StoredNames(w), c.archive_after);
     EXPECT_EQ(Contents(w, ".", {"TESSTILE.ZIP"}), c.here_after);
     EXPECT_EQ(Contents(w, "OUT"), c.out_after);
@@ -224,13 +224,13 @@ TEST(RemovalFlow, AFatalFailureAfterTheExtractionPutsTheUsersFilesBack) {
   w.Write("DRAGONS.TIL", "mine");
 
   startup::HandlerTable t = RecordingHandlers(w);
-  w.prog->maint_word = "$D";
-  w.prog->current_entry = entry;
+  w.prog->maint.word = "$D";
+  w.prog->browser.current_entry = entry;
   w.con.Type("Y").Enter().Key('x');  // the key ends the fatal error box
   startup::RunFrom(*w.prog, Entry::kMaintenance, t);
 
   EXPECT_FALSE(Rec().reached_browser);
-  EXPECT_EQ(w.prog->exit_status, 1);
+  EXPECT_EQ(w.prog->run.exit_status, 1);
   EXPECT_EQ(StoredNames(w),
             (std::vector<std::string>{"DRAGONS.ARG", "DRAGONS.TIL", "KNIGHTS.TIL"}));
   EXPECT_EQ(Contents(w, ".", {"TESSTILE.ZIP", "zip.out"}), (Files{{"DRAGONS.TIL", "mine"}}));

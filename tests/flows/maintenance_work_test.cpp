@@ -26,13 +26,13 @@ TEST_F(WorkFlow, AppendFromTheCurrentDirectory) {
   Run("$A", 1);
 
   ASSERT_TRUE(Rec().reached_browser);
-  EXPECT_EQ(w.prog->source_directory, "");
-  EXPECT_TRUE(w.prog->add_request);
+  EXPECT_EQ(w.prog->index.source_directory, "");
+  EXPECT_TRUE(w.prog->index.add_request);
   EXPECT_EQ(w.ArchiveMembers(),
             (std::vector<std::string>{"DRAGONS.ARG", "DRAGONS.TIL", "KNIGHTS.TIL", "NEW.ARG", "NEW.TIL"}));
   const int n = EntryOf("NEW");
   ASSERT_GT(n, 0);
-  EXPECT_EQ(w.prog->index.At(n).flag, "*");
+  EXPECT_EQ(w.prog->index.tiles.At(n).flag, "*");
   EXPECT_TRUE(w.Exists("NEW.TIL"));  // appending leaves the files where they are
   ExpectDialogBlank(Rec().at_browser);
 }
@@ -45,7 +45,7 @@ TEST_F(WorkFlow, AppendFromAFolderTypedInLowerCaseWithBlanksAround) {
   Run("$A", 1);
 
   ASSERT_TRUE(Rec().reached_browser);
-  EXPECT_EQ(w.prog->source_directory, "C:\\ADD\\");
+  EXPECT_EQ(w.prog->index.source_directory, "C:\\ADD\\");
   const Snapshot& work = Rec().seen[Entry::kMaintenanceWork].at(0);
   EXPECT_EQ(RowOf(work, 21, 38, 8), " c:\\add ");  // the echo of the typed path
   EXPECT_EQ(work.grid.At(21, 39).fg, 14);
@@ -62,7 +62,7 @@ TEST_F(WorkFlow, ReplaceWithAFolderWithoutTileFilesLeavesOnlyTheBuiltInSet) {
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_TRUE(w.ArchiveMembers().empty());
   EXPECT_TRUE(w.Exists("TESSTILE.ZIP"));
-  EXPECT_EQ(w.prog->index.count, 1);
+  EXPECT_EQ(w.prog->index.tiles.count, 1);
   EXPECT_EQ(IndexNames(), std::vector<std::string>{"Tessarin"});
 }
 
@@ -82,7 +82,7 @@ TEST_F(WorkFlow, RemoveIntoTheCurrentDirectory) {
   Run("$D", EntryOf("DRAGONS"));
 
   ASSERT_TRUE(Rec().reached_browser);
-  EXPECT_FALSE(w.prog->add_request);
+  EXPECT_FALSE(w.prog->index.add_request);
   EXPECT_EQ(w.ArchiveMembers(), std::vector<std::string>{"KNIGHTS.TIL"});
   EXPECT_EQ(w.Read("DRAGONS.TIL"), "dragon tiles");
   EXPECT_EQ(w.Read("DRAGONS.ARG"), "-E\r\n");
@@ -138,7 +138,7 @@ TEST_F(WorkFlow, LeftoverFilesDoNotPassForAnExtraction) {
   // cannot be found: the archive must stay whole, and the files stay as they were.
   w.Write("DRAGONS.TIL", "stale");
   w.Write("DRAGONS.ARG", "stale");
-  w.prog->tool_paths[Tool::kUnzip] = "C:\\NOTOOLS\\";
+  w.prog->setup.tool_paths[Tool::kUnzip] = "C:\\NOTOOLS\\";
   w.con.Type("Y").Enter();
   Run("$D", EntryOf("DRAGONS"));
   ASSERT_TRUE(Rec().reached_browser);
@@ -156,7 +156,7 @@ TEST_F(WorkFlow, FailedExtractionLeavesTheArchiveWhole) {
   };
   const Case cases[] = {
       {"the extractor is missing", "DRAGONS.TIL",
-       [](World& world) { world.prog->tool_paths[Tool::kUnzip] = "C:\\NOTOOLS\\"; }},
+       [](World& world) { world.prog->setup.tool_paths[Tool::kUnzip] = "C:\\NOTOOLS\\"; }},
       {"the argument file left the archive", "DRAGONS.ARG",
        [](World& world) { world.Run("Z:\\PKZIP -D TESSTILE DRAGONS.ARG > nul"); }},
   };
@@ -167,8 +167,8 @@ TEST_F(WorkFlow, FailedExtractionLeavesTheArchiveWhole) {
     cw.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "k"}});
     archive::LoadIndex(*cw.prog);
     int entry = 0;
-    for (int n = 1; n <= cw.prog->index.count; ++n)
-      if (cw.prog->index.At(n).name == "DRAGONS") entry = n;
+    for (int n = 1; n <= cw.prog->index.tiles.count; ++n)
+      if (cw.prog->index.tiles.At(n).name == "DRAGONS") entry = n;
     ASSERT_GT(entry, 0);
     c.spoil(cw);
     const std::vector<std::string> spoiled = cw.ArchiveMembers();
@@ -176,14 +176,14 @@ TEST_F(WorkFlow, FailedExtractionLeavesTheArchiveWhole) {
     const int64_t start = cw.con.NowMs();
 
     startup::HandlerTable t = RecordingHandlers(cw);
-    cw.prog->maint_word = "$D";
-    cw.prog->current_entry = entry;
+    cw.prog->maint.word = "$D";
+    cw.prog->browser.current_entry = entry;
     cw.con.Type("Y").Type("C:\\OUT").Enter();
     cw.MakeDir("OUT");
     startup::RunFrom(*cw.prog, Entry::kMaintenance, t);
 
     ASSERT_TRUE(Rec().reached_browser);
-    EXPECT_EQ(cw.prog->exit_status, 0);
+    EXPECT_EQ(cw.prog->run.exit_status, 0);
     EXPECT_EQ(cw.ArchiveMembers(), spoiled) << "nothing may leave the archive";
     EXPECT_TRUE(Has(cw.ArchiveMembers(), "DRAGONS.TIL"));
     EXPECT_TRUE(cw.Files("OUT").empty());

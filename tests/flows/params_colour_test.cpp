@@ -26,17 +26,15 @@ struct Colours : ParamsFlow {
     con.Esc();
     EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
     shown.erase(shown.find_last_not_of(' ') + 1);
-    if (p.options[params::kRowColour].value == "0") {
-      EXPECT_EQ(p.options[params::kRowColour].sw, "");
+    if (p.params.options[params::kRowColour].value == "0") {
+      EXPECT_EQ(p.params.options[params::kRowColour].sw, "");
       EXPECT_EQ(shown, "");
       return "off";
     }
-    EXPECT_EQ(shown, p.options[params::kRowColour].sw);
-    return p.options[params::kRowColour].sw;
+    EXPECT_EQ(shown, p.params.options[params::kRowColour].sw);
+    return p.params.options[params::kRowColour].sw;
   }
-  std::string Name(int colour) const {
-    return platform::Cp437ToUtf8(p.colour_names[static_cast<size_t>(colour)]);
-  }
+  std::string Name(int colour) const { return platform::Cp437ToUtf8(params::ColourName(colour)); }
   // Every cell of the background block is a full block in `colour` on black,
   // outside the mouse picture.
   void ExpectBlock(int colour) const {
@@ -226,8 +224,8 @@ TEST_F(Colours, OpeningWithColoursFromTheFile) {
     });
     EXPECT_EQ(result, c.row_j);
     if (c.esc) {
-      EXPECT_EQ(p.background_colour, 0);
-      EXPECT_EQ(p.mouse_colour, 0);
+      EXPECT_EQ(p.params.background_colour, 0);
+      EXPECT_EQ(p.params.mouse_colour, 0);
     }
   }
 }
@@ -275,7 +273,7 @@ TEST_F(Colours, ChosenColoursReachTheFileAndTheGame) {
 
   const std::string log = world.Host("game.log");
   setenv("TESSARIN_LOG", log.c_str(), 1);
-  p.current_tile_set = "BAR";
+  p.run.current_tile_set = "BAR";
   EXPECT_EQ(RunUntilBrowser(Entry::kPlay), Entry::kTileBrowser);
   unsetenv("TESSARIN_LOG");
   EXPECT_EQ(FirstLine("game.log"), "-C7 -D12 -UBAR");

@@ -54,11 +54,11 @@ TEST_F(Editor, ShowsTheFileReadFromTheArchive) {
     EXPECT_EQ(At(24, 27, 16), "╡ F7·Clear ARG ╞");
     EXPECT_EQ(At(24, 47, 14), "╡ Esc·Cancel ╞");
     EXPECT_EQ(At(24, 65, 11), "╡ F9·Save ╞");
-    EXPECT_EQ(p.save_verb, "Updating");
+    EXPECT_EQ(p.params.save_verb, "Updating");
   });
   con.Esc();
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
-  EXPECT_TRUE(p.keep_index);
+  EXPECT_TRUE(p.run.keep_index);
   EXPECT_EQ(Values(), "1|.|.|.|.|1|.|5|.|.|.");
   EXPECT_FALSE(world.Exists("FOO.ARG"));  // read and deleted again
   EXPECT_TRUE(con.Tones().empty());
@@ -110,11 +110,11 @@ TEST_F(Editor, DisplayGroupAndSwitches) {
   });
   con.Type("e").Then([&] {
     EXPECT_EQ(At(12, 47, 2), "-N");
-    EXPECT_EQ(p.options[4].value, "1");
+    EXPECT_EQ(p.params.options[4].value, "1");
   });
   con.Type("e").Then([&] {
     EXPECT_EQ(At(12, 47, 2), "  ");
-    EXPECT_EQ(p.options[4].value, "0");
+    EXPECT_EQ(p.params.options[4].value, "0");
   });
   // A click on the row of G picks it like the letter.
   con.Click(14, 30).Then([&] { EXPECT_EQ(At(14, 47, 2), "-Y"); });
@@ -162,7 +162,7 @@ TEST_F(Editor, ValueEntriesAcceptOnlyTheirRange) {
     });
     con.Type(c.keys).Then([this, c, row, r] {
       EXPECT_EQ(At(row, 47, 8), c.shown);
-      std::string v = p.options[r].value;
+      std::string v = p.params.options[r].value;
       v.erase(v.find_last_not_of(' ') + 1);
       EXPECT_EQ(v, c.value);
       EXPECT_EQ(Cell(row, 47).bg, 4);
@@ -181,22 +181,22 @@ TEST_F(Editor, SaveWithNothingSetLeavesTheArchiveAlone) {
   con.Type("e").Type("h").Type("0\r").Then([&] { EXPECT_EQ(Values(), ".|.|.|.|.|.|.|.|.|.|."); });
   con.Scan(kF9);
   EXPECT_EQ(Visit("BAZ"), Entry::kMainScreen);
-  EXPECT_FALSE(p.keep_index);  // the index is reloaded
+  EXPECT_FALSE(p.run.keep_index);  // the index is reloaded
   EXPECT_EQ(MemberLine("BAZ.ARG"), "-n -b7");
   EXPECT_FALSE(world.Exists("BAZ.ARG"));
   EXPECT_TRUE(con.Tones().empty());
 }
 
 TEST_F(Editor, SaveAddsANewArgumentFile) {
-  p.index.Mutable(EntryOf("BAR")).flag = " ";
+  p.index.tiles.Mutable(EntryOf("BAR")).flag = " ";
   con.Type("b").Type("h").Type("7\r").Type("k").Type("stats\r").Scan(kF9);
   EXPECT_EQ(Visit("BAR"), Entry::kMainScreen);
   EXPECT_EQ(At(11, 32, 14), "Adding BAR.ARG");
   EXPECT_EQ(At(12, 35, 14), "Please wait...");
   EXPECT_EQ(Cell(11, 32).fg, 14);
   EXPECT_EQ(At(10, 29, 3), "╔══");
-  EXPECT_TRUE(p.keep_index);
-  EXPECT_EQ(p.index.At(EntryOf("BAR")).flag, "*");
+  EXPECT_TRUE(p.run.keep_index);
+  EXPECT_EQ(p.index.tiles.At(EntryOf("BAR")).flag, "*");
   EXPECT_FALSE(world.Exists("BAR.ARG"));
   EXPECT_EQ(MemberLine("BAR.ARG"), "-E -B7 -Fstats");
   // One line with CR LF, nothing else.
@@ -209,11 +209,11 @@ TEST_F(Editor, SaveAddsANewArgumentFile) {
 
 TEST_F(Editor, SaveUpdatesAnExistingArgumentFile) {
   // The mark is left as it was, even when it was wrong.
-  p.index.Mutable(EntryOf("FOO")).flag = " ";
+  p.index.tiles.Mutable(EntryOf("FOO")).flag = " ";
   con.Type("a").Type("n").Scan(kF9);  // "n" is no row: 90 Hz
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
   EXPECT_EQ(At(11, 32, 16), "Updating FOO.ARG");
-  EXPECT_EQ(p.index.At(EntryOf("FOO")).flag, " ");
+  EXPECT_EQ(p.index.tiles.At(EntryOf("FOO")).flag, " ");
   EXPECT_EQ(MemberLine("FOO.ARG"), "-H -M -B5");
   EXPECT_FALSE(world.Exists("FOO.ARG"));
 
@@ -240,8 +240,8 @@ TEST_F(Editor, SaveIsConfirmedThroughAListerOfTheUsersOwn) {
                   "/PKUNZIP.EXE' \"$@\"\n"
                   "fi\n");
   ASSERT_EQ(::chmod(world.Host("OWN/PKUNZIP.EXE").c_str(), 0755), 0);
-  p.tool_paths[Tool::kUnzip] = "C:\\OWN\\";
-  p.index.Mutable(EntryOf("BAR")).flag = " ";
+  p.setup.tool_paths[Tool::kUnzip] = "C:\\OWN\\";
+  p.index.tiles.Mutable(EntryOf("BAR")).flag = " ";
   struct Case {
     const char* set;
     const char* shown;
@@ -259,7 +259,7 @@ TEST_F(Editor, SaveIsConfirmedThroughAListerOfTheUsersOwn) {
     // No "Unable to save": the listing named the member, so the local copy went.
     EXPECT_EQ(At(21, 39, 14), "              ");
     EXPECT_FALSE(world.Exists(std::string(c.set) + ".ARG"));
-    EXPECT_EQ(p.index.At(EntryOf(c.set)).flag, "*");
+    EXPECT_EQ(p.index.tiles.At(EntryOf(c.set)).flag, "*");
     EXPECT_EQ(MemberLine(std::string(c.set) + ".ARG"), c.member);
   }
   EXPECT_TRUE(con.Tones().empty());
@@ -270,7 +270,7 @@ TEST_F(Editor, ASavedArgumentFileReachesTheGame) {
   setenv("TESSARIN_LOG", log.c_str(), 1);
   con.Type("e").Scan(kF9);
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
-  p.current_tile_set = "FOO";
+  p.run.current_tile_set = "FOO";
   EXPECT_EQ(RunUntilBrowser(Entry::kPlay), Entry::kTileBrowser);
   unsetenv("TESSARIN_LOG");
   EXPECT_EQ(FirstLine("game.log"), "-H -N -M -B5 -UFOO");
@@ -313,8 +313,8 @@ TEST_F(Editor, ClearDeletesTheArgumentFileFromTheArchive) {
   con.Scan(kF7).Type("y");
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
   EXPECT_EQ(At(20, 33, 16), "Deleting...Wait!");
-  EXPECT_TRUE(p.keep_index);
-  EXPECT_EQ(p.index.At(EntryOf("FOO")).flag, " ");
+  EXPECT_TRUE(p.run.keep_index);
+  EXPECT_EQ(p.index.tiles.At(EntryOf("FOO")).flag, " ");
   EXPECT_EQ(Values(), ".|.|.|.|.|.|.|.|.|.|.");
   EXPECT_EQ(world.ArchiveMembers(),
             (std::vector<std::string>{"BAR.TIL", "BAZ.ARG", "BAZ.TIL", "FOO.TIL"}));
@@ -325,7 +325,7 @@ TEST_F(Editor, NoArgumentFileStartsWithEverythingOff) {
   const size_t header = world.Read("ZIP.LOG").size();
   con.Then([&] {
     EXPECT_EQ(Values(), ".|.|.|.|.|.|.|.|.|.|.");
-    EXPECT_EQ(p.save_verb, "Adding");
+    EXPECT_EQ(p.params.save_verb, "Adding");
     EXPECT_EQ(At(22, 4, 18), std::string(18, ' '));  // no message
   });
   con.Esc();
@@ -339,7 +339,7 @@ TEST_F(Editor, NoArgumentFileStartsWithEverythingOff) {
 TEST_F(Editor, AnEmptyArgumentFileIsNotDeleted) {
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", ""}});
   con.Then([&] {
-    EXPECT_EQ(p.save_verb, "Adding");
+    EXPECT_EQ(p.params.save_verb, "Adding");
     EXPECT_EQ(Values(), ".|.|.|.|.|.|.|.|.|.|.");
   });
   con.Esc();
@@ -371,14 +371,14 @@ TEST_F(BuiltIn, ChoosesBetweenArgumentAndParameterFile) {
   con.Esc();
   EXPECT_EQ(Visit("Tessarin"), Entry::kMainScreen);
   EXPECT_EQ(TonesHz(), (std::vector<int>{130, 130, 130}));
-  EXPECT_EQ(p.param_file_kind, ".ARG");
+  EXPECT_EQ(p.params.file_kind, ".ARG");
 }
 
 TEST_F(BuiltIn, EscAtTheChoiceGoesBackWithoutReload) {
   con.Click(24, 50);  // the Esc zone of the choice
   EXPECT_EQ(Visit("Tessarin"), Entry::kMainScreen);
-  EXPECT_TRUE(p.keep_index);
-  EXPECT_TRUE(p.options_loaded);
+  EXPECT_TRUE(p.run.keep_index);
+  EXPECT_TRUE(p.params.options_loaded);
 }
 
 TEST_F(BuiltIn, SavesAndClearsTheParameterFile) {
@@ -391,25 +391,25 @@ TEST_F(BuiltIn, SavesAndClearsTheParameterFile) {
   EXPECT_EQ(Visit("Tessarin"), Entry::kMainScreen);
   EXPECT_EQ(world.Read("TESSARIN.PRM"), "-N -M\r\n");
   // TESSARIN.PRM was read again: it is the active line now.
-  EXPECT_EQ(p.active_param_line, "-N -M");
-  EXPECT_TRUE(p.prm_active);
-  EXPECT_TRUE(p.keep_index);
+  EXPECT_EQ(p.setup.active_param_line, "-N -M");
+  EXPECT_TRUE(p.setup.prm_active);
+  EXPECT_TRUE(p.run.keep_index);
   EXPECT_EQ(MemberLine("TESSARIN.ARG"), "-E");  // the archive was not touched
 
-  p.keep_index = false;
+  p.run.keep_index = false;
   con.Type("2").Scan(kF7).Type("Y");
   EXPECT_EQ(Visit("Tessarin"), Entry::kMainScreen);
   EXPECT_FALSE(world.Exists("TESSARIN.PRM"));
-  EXPECT_EQ(p.active_param_line, "");
-  EXPECT_FALSE(p.prm_active);
-  EXPECT_TRUE(p.keep_index);
+  EXPECT_EQ(p.setup.active_param_line, "");
+  EXPECT_FALSE(p.setup.prm_active);
+  EXPECT_TRUE(p.run.keep_index);
 
   // Clearing again finds no file and still goes on.
-  p.keep_index = false;
-  con.Type("2").Then([&] { EXPECT_EQ(p.save_verb, "Adding"); });
+  p.run.keep_index = false;
+  con.Type("2").Then([&] { EXPECT_EQ(p.params.save_verb, "Adding"); });
   con.Scan(kF7).Type("y");
   EXPECT_EQ(Visit("Tessarin"), Entry::kMainScreen);
-  EXPECT_TRUE(p.keep_index);
+  EXPECT_TRUE(p.run.keep_index);
 }
 
 TEST_F(BuiltIn, AFailedSaveLeavesTheOldFileWhole) {
@@ -437,14 +437,14 @@ TEST_F(BuiltIn, AFailedSaveLeavesTheOldFileWhole) {
 
 TEST_F(BuiltIn, ANewParameterFileGetsItsDosName) {
   world.Run("DEL TESSARIN.PRM");
-  con.Type("2").Then([&] { EXPECT_EQ(p.save_verb, "Adding"); });
+  con.Type("2").Then([&] { EXPECT_EQ(p.params.save_verb, "Adding"); });
   con.Type("g").Scan(kF9);
   EXPECT_EQ(Visit("Tessarin"), Entry::kMainScreen);
   EXPECT_EQ(At(11, 32, 19), "Adding TESSARIN.PRM");
   const auto files = world.Files();
   EXPECT_NE(std::find(files.begin(), files.end(), "TESSARIN.PRM"), files.end());
   EXPECT_EQ(world.Read("TESSARIN.PRM"), "-Y\r\n");
-  EXPECT_EQ(p.active_param_line, "-Y");
+  EXPECT_EQ(p.setup.active_param_line, "-Y");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace sk::test {
 struct ParamsFlow : ::testing::Test {
   ParamsFlow() : p(*world.prog), con(world.con) {
     world.UseBundledTools();
-    params::LoadBuiltInTables(p);
+    params::LoadOptionTable(p);
     con.SetMouseInstalled(true);
     p.ui.mouse.Reset();
     unsetenv("VISUAL");
@@ -41,9 +41,9 @@ struct ParamsFlow : ::testing::Test {
       if (base != "TESSARIN" && std::find(names.begin(), names.end(), base) == names.end())
         names.push_back(base);
     }
-    p.index = TileIndex{};
+    p.index.tiles = TileIndex{};
     for (size_t i = 0; i < names.size(); ++i) {
-      TileEntry& e = p.index.Mutable(static_cast<int>(i) + 1);
+      TileEntry& e = p.index.tiles.Mutable(static_cast<int>(i) + 1);
       e.name = names[i];
       e.number = std::to_string(i + 1);
       e.number.insert(0, 3 - e.number.size(), ' ');
@@ -52,19 +52,19 @@ struct ParamsFlow : ::testing::Test {
       for (const auto& [file, content] : members)
         if (file == names[i] + ".ARG" || (i == 0 && file == "TESSARIN.ARG")) e.flag = "*";
     }
-    p.index.count = static_cast<int>(names.size());
+    p.index.tiles.count = static_cast<int>(names.size());
   }
 
   int EntryOf(const std::string& name) const {
-    for (int i = 1; i <= p.index.count; ++i)
-      if (p.index.At(i).name == name) return i;
+    for (int i = 1; i <= p.index.tiles.count; ++i)
+      if (p.index.tiles.At(i).name == name) return i;
     return 0;
   }
 
   // Runs the flow of F4 in the browser on tile set `name` until the main screen
   // (or the browser, or program exit) would be entered; returns that entry point.
   Entry Visit(const std::string& name) {
-    p.current_entry = EntryOf(name);
+    p.browser.current_entry = EntryOf(name);
     return RunUntilBrowser(Entry::kSetupForParams);
   }
 
@@ -103,9 +103,9 @@ struct ParamsFlow : ::testing::Test {
   // The option values as one text: "." for "0", the trimmed value otherwise.
   std::string Values() const {
     std::string out;
-    for (size_t r = 0; r < p.options.size(); ++r) {
+    for (size_t r = 0; r < p.params.options.size(); ++r) {
       if (r) out += '|';
-      std::string v = p.options[r].value;
+      std::string v = p.params.options[r].value;
       v.erase(v.find_last_not_of(' ') + 1);
       out += v == "0" ? std::string(".") : v;
     }

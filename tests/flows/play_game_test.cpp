@@ -33,9 +33,9 @@ class PlayFlow : public ::testing::Test {
   void TearDown() override { unsetenv("TESSARIN_LOG"); }
 
   void SetPrm(const std::string& line, bool active) {
-    w.prog->prm_line = line;
-    w.prog->prm_active = active;
-    w.prog->active_param_line = active ? line : "";
+    w.prog->setup.prm_line = line;
+    w.prog->setup.prm_active = active;
+    w.prog->setup.active_param_line = active ? line : "";
   }
 
   void Play(const std::string& name, std::vector<std::string> read = {}) {
@@ -43,7 +43,7 @@ class PlayFlow : public ::testing::Test {
     Rec().read = std::move(read);
     WatchEntry<Entry::kPlayRunGame>(t);
     WatchEntry<Entry::kPlayDeleteArg>(t);
-    w.prog->current_tile_set = name;
+    w.prog->run.current_tile_set = name;
     startup::RunFrom(*w.prog, Entry::kPlay, t);
   }
 
@@ -83,16 +83,16 @@ TEST_F(PlayFlow, GameGetsTheDesignedCommandLine) {
     World cw;
     cw.UseBundledTools();
     setenv("TESSARIN_LOG", cw.Host("game.log").c_str(), 1);
-    cw.prog->prm_line = "-M";
-    cw.prog->prm_active = c.prm_active;
-    cw.prog->active_param_line = c.prm_active ? "-M" : "";
+    cw.prog->setup.prm_line = "-M";
+    cw.prog->setup.prm_active = c.prm_active;
+    cw.prog->setup.active_param_line = c.prm_active ? "-M" : "";
     std::vector<std::pair<std::string, std::string>> members = {{"DRAGONS.TIL", "dragon tiles"}};
     if (c.arg) members.push_back({"DRAGONS.ARG", *c.arg});
     cw.MakeArchive(members);
 
     startup::HandlerTable t = RecordingHandlers(cw);
     WatchEntry<Entry::kPlayRunGame>(t);
-    cw.prog->current_tile_set = "DRAGONS";
+    cw.prog->run.current_tile_set = "DRAGONS";
     startup::RunFrom(*cw.prog, Entry::kPlay, t);
 
     std::ifstream in(cw.Host("game.log"));
@@ -106,9 +106,9 @@ TEST_F(PlayFlow, GameGetsTheDesignedCommandLine) {
     for (const auto& tone : cw.con.Tones()) warned |= tone.hz == 60 && tone.ticks == 3;
     EXPECT_EQ(warned, c.warned);
     // The active parameter line is the PRM line again after the play.
-    EXPECT_EQ(cw.prog->active_param_line, c.prm_active ? "-M" : "");
+    EXPECT_EQ(cw.prog->setup.active_param_line, c.prm_active ? "-M" : "");
     EXPECT_TRUE(Rec().reached_browser);
-    EXPECT_EQ(cw.prog->exit_status, 0);
+    EXPECT_EQ(cw.prog->run.exit_status, 0);
   }
 }
 
@@ -158,7 +158,7 @@ TEST_F(PlayFlow, FilesExistWhileTheGameRunsAndAreGoneAfter) {
   EXPECT_EQ(end.ms - removing.ms, 2000);
   EXPECT_GE(game.ms, before);
   EXPECT_EQ(end.active_param_line, "-M");
-  EXPECT_EQ(w.prog->exit_status, 0);
+  EXPECT_EQ(w.prog->run.exit_status, 0);
   // The mouse was started again after the game, at the bottom right cell.
   EXPECT_TRUE(w.prog->ui.mouse.present);
   EXPECT_EQ(w.con.Mouse().Row(), 25);
@@ -188,14 +188,14 @@ TEST_F(PlayFlow, BuiltInSetHasNoTileCheckAndNoSwitch) {
     World cw;
     cw.UseBundledTools();
     setenv("TESSARIN_LOG", cw.Host("game.log").c_str(), 1);
-    cw.prog->prm_line = "-M";
-    cw.prog->prm_active = true;
-    cw.prog->active_param_line = "-M";
+    cw.prog->setup.prm_line = "-M";
+    cw.prog->setup.prm_active = true;
+    cw.prog->setup.active_param_line = "-M";
     std::vector<std::pair<std::string, std::string>> members = {{"KNIGHTS.TIL", "k"}};
     if (c.arg) members.push_back({"TESSARIN.ARG", *c.arg});
     cw.MakeArchive(members);
     startup::HandlerTable t = RecordingHandlers(cw);
-    cw.prog->current_tile_set = "TESSARIN";
+    cw.prog->run.current_tile_set = "TESSARIN";
     startup::RunFrom(*cw.prog, Entry::kPlay, t);
 
     std::ifstream in(cw.Host("game.log"));
@@ -213,7 +213,7 @@ TEST_F(PlayFlow, NameTheArchiveDoesNotHoldEndsTheProgram) {
   Play("GHOST");
   EXPECT_FALSE(Rec().reached_browser);
   EXPECT_FALSE(w.Exists("game.log")) << "the game must not run";
-  EXPECT_NE(w.prog->exit_status, 0);
+  EXPECT_NE(w.prog->run.exit_status, 0);
   const Snapshot& s = Rec().at_exit;
   EXPECT_EQ(RowOf(s, 22, 4, 43), "Unable to find: GHOST.TIL from TESSTILE.ZIP");
   EXPECT_EQ(s.grid.At(22, 4).fg, 15);
@@ -231,7 +231,7 @@ TEST_F(PlayFlow, ArgumentFileWithoutItsTileFileIsNotLeftBehind) {
   Play("GHOST");
   EXPECT_FALSE(Rec().reached_browser);
   EXPECT_FALSE(w.Exists("game.log")) << "the game must not run";
-  EXPECT_NE(w.prog->exit_status, 0);
+  EXPECT_NE(w.prog->run.exit_status, 0);
   const Snapshot& s = Rec().at_exit;
   EXPECT_EQ(RowOf(s, 22, 4, 43), "Unable to find: GHOST.TIL from TESSTILE.ZIP");
   EXPECT_FALSE(Has(s.files, "GHOST.ARG"));

@@ -39,22 +39,22 @@ int OpenFds() {
 
 TEST(PrintFlow, JobReachesThePrinterByteForByte) {
   World w;
-  FillIndex(w.prog->index, 201);
-  w.prog->index.Mutable(5).name = "LONGERNAME";
-  w.prog->sort_order = 1;
+  FillIndex(w.prog->index.tiles, 201);
+  w.prog->index.tiles.Mutable(5).name = "LONGERNAME";
+  w.prog->browser.sort_order = 1;
   startup::HandlerTable t = RecordingHandlers(w);
   startup::RunFrom(*w.prog, Entry::kPrintListing, t);
 
   ASSERT_TRUE(Rec().reached_browser);
   const std::string job = w.Read("printer.out");
-  EXPECT_EQ(job, browser::BuildListing(w.prog->index, 1, {2026, 12, 23, 10, 30, 0, 0}));
+  EXPECT_EQ(job, browser::BuildListing(w.prog->index.tiles, 1, {2026, 12, 23, 10, 30, 0, 0}));
   EXPECT_EQ(job.substr(0, 79),
             "12-23-2026    10:30:00       Tessarin Tile File                      Page  1 \r\n");
   EXPECT_NE(job.find("Sorted by: Date\r\n"), std::string::npos);
   EXPECT_NE(job.find("  5. * LONGERNA    "), std::string::npos);
   EXPECT_EQ(job.size(), 2u * (77 + 74 + 1 + 50 * 77 + 53 * 2 + 1));
   EXPECT_EQ(job.back(), '\f');
-  EXPECT_EQ(w.prog->exit_status, 0);
+  EXPECT_EQ(w.prog->run.exit_status, 0);
   EXPECT_TRUE(w.con.Tones().empty());
 }
 
@@ -75,7 +75,7 @@ TEST(PrintFlow, PrinterNotReadyGoesBackToTheBrowser) {
     World w;
     platform::Printer printer(c.setting, c.host_path);
     Program p(w.con, *w.fs, *w.shell, printer);
-    FillIndex(p.index, 3);
+    FillIndex(p.index.tiles, 3);
     // Something on row 21 to see that the message area is blanked afterwards.
     w.con.Locate(21, 38);
     w.con.SetColours(14, 4);
@@ -84,7 +84,7 @@ TEST(PrintFlow, PrinterNotReadyGoesBackToTheBrowser) {
     startup::RunFrom(p, Entry::kPrintListing, t);
 
     ASSERT_TRUE(Rec().reached_browser);
-    EXPECT_EQ(p.exit_status, 0);
+    EXPECT_EQ(p.run.exit_status, 0);
     ASSERT_EQ(w.con.Tones().size(), 1u);
     EXPECT_EQ(w.con.Tones()[0].hz, 1000);
     EXPECT_EQ(w.con.Tones()[0].ticks, 6);
@@ -104,7 +104,7 @@ TEST(PrintFlow, FailedAttemptsLeaveNoChannelOpen) {
   const char* path = std::getenv("PATH");
   platform::Printer printer("false", path ? path : "");
   Program p(w.con, *w.fs, *w.shell, printer);
-  FillIndex(p.index, 400);
+  FillIndex(p.index.tiles, 400);
   const int before = OpenFds();
   for (int i = 0; i < 20; ++i) {
     startup::HandlerTable t = RecordingHandlers(w);

@@ -42,7 +42,7 @@ inline Snapshot Take(Program& p) {
   Snapshot s;
   s.grid = p.con.Grid();
   s.files = Rec().world->Files();
-  s.active_param_line = p.active_param_line;
+  s.active_param_line = p.setup.active_param_line;
   for (const std::string& f : Rec().read)
     if (Rec().world->Exists(f)) s.contents[f] = Rec().world->Read(f);
   if (auto* vc = dynamic_cast<platform::VirtualConsole*>(&p.con)) s.ms = vc->NowMs();

@@ -40,8 +40,8 @@ TEST(EndingReport, SaysWhyTheProgramEnded) {
        Entry::kSetupFileReading,
        "error 62 (input past end of file) at site 35: SELKORAN.PRM in {R} has 4 lines: line 5 is "
        "missing"},
-      {"tile set missing from the archive", [](World& w) { w.prog->current_tile_set = "GHOST"; },
-       Entry::kPlay,
+      {"tile set missing from the archive",
+       [](World& w) { w.prog->run.current_tile_set = "GHOST"; }, Entry::kPlay,
        "error 53 (file not found) at site 100: GHOST.TIL could not be opened in {R}: No such "
        "file or directory"},
       // The listing could not be written, so the sort had nothing to read and wrote
@@ -54,8 +54,8 @@ TEST(EndingReport, SaysWhyTheProgramEnded) {
       {"listing read for the log",
        [](World& w) {
          w.MakeDir("TS.LST");
-         w.prog->logging = true;
-         w.prog->redirection_suffix = " > zip.out";
+         w.prog->log.enabled = true;
+         w.prog->log.redirection_suffix = " > zip.out";
        },
        Entry::kMainScreen,
        "error 75 (path/file access error) at site 8099: TS.LST could not be opened in {R}: it is "

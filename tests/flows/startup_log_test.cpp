@@ -19,8 +19,8 @@ struct LogTest : ::testing::Test {
 TEST_F(LogTest, LoggingOnWritesTheHeaderAndAnEmptyLine) {
   archive::StartLogging(p, true);
   EXPECT_EQ(w.Read("ZIP.LOG"), kHeader);
-  EXPECT_TRUE(p.logging);
-  EXPECT_EQ(p.redirection_suffix, " > zip.out");
+  EXPECT_TRUE(p.log.enabled);
+  EXPECT_EQ(p.log.redirection_suffix, " > zip.out");
 }
 
 TEST_F(LogTest, HalfASecondBeforeMidnightTheHeaderIsTheNextDay) {
@@ -34,8 +34,8 @@ TEST_F(LogTest, LoggingOffLeavesAnOldLogAsItWas) {
   w.Write("TS.LST", "listing\r\n");
   w.Write("zip.out", "output\r\n");
   archive::StartLogging(p, false);
-  EXPECT_FALSE(p.logging);
-  EXPECT_EQ(p.redirection_suffix, " > nul");
+  EXPECT_FALSE(p.log.enabled);
+  EXPECT_EQ(p.log.redirection_suffix, " > nul");
   archive::LogAppend(p, "TS.LST");
   archive::LogAppend(p, "zip.out");
   EXPECT_EQ(w.Read("ZIP.LOG"), "old log\r\n");
@@ -46,7 +46,7 @@ TEST_F(LogTest, LoggingOffLeavesAnOldLogAsItWas) {
 TEST_F(LogTest, LoggingOffCreatesNoLogAndNoCommandOutput) {
   archive::StartLogging(p, false);
   w.Write("in.txt", "b\r\na\r\n");
-  archive::RunCommand(p, "Z:\\SORT < in.txt" + p.redirection_suffix);
+  archive::RunCommand(p, "Z:\\SORT < in.txt" + p.log.redirection_suffix);
   archive::LogAppend(p, "zip.out");
   EXPECT_FALSE(w.Exists("ZIP.LOG"));
   EXPECT_FALSE(w.Exists("zip.out"));
@@ -55,11 +55,11 @@ TEST_F(LogTest, LoggingOffCreatesNoLogAndNoCommandOutput) {
 TEST_F(LogTest, CommandOutputsAreAppendedInOrderAndZipOutDeleted) {
   archive::StartLogging(p, true);
   w.Write("in.txt", "b\r\na\r\n");
-  archive::RunCommand(p, "Z:\\SORT < in.txt" + p.redirection_suffix);
+  archive::RunCommand(p, "Z:\\SORT < in.txt" + p.log.redirection_suffix);
   archive::LogAppend(p, "zip.out");
   EXPECT_FALSE(w.Exists("zip.out"));
   w.Write("in.txt", "d\r\nc\r\n");
-  archive::RunCommand(p, "Z:\\SORT < in.txt" + p.redirection_suffix);
+  archive::RunCommand(p, "Z:\\SORT < in.txt" + p.log.redirection_suffix);
   archive::LogAppend(p, "ZIP.OUT");  // the name in any case
   EXPECT_FALSE(w.Exists("zip.out"));
   EXPECT_EQ(w.Read("ZIP.LOG"), std::string(kHeader) + "a\r\nb\r\nc\r\nd\r\n");
@@ -69,7 +69,7 @@ TEST_F(LogTest, AnEmptyOutputLeavesTheLogsLengthUnchanged) {
   archive::StartLogging(p, true);
   const std::string before = w.Read("ZIP.LOG");
   w.Write("empty.txt", "");
-  archive::RunCommand(p, "Z:\\SORT < empty.txt" + p.redirection_suffix);
+  archive::RunCommand(p, "Z:\\SORT < empty.txt" + p.log.redirection_suffix);
   ASSERT_TRUE(w.Exists("zip.out"));
   archive::LogAppend(p, "zip.out");
   EXPECT_EQ(w.Read("ZIP.LOG"), before);

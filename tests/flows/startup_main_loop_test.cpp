@@ -19,7 +19,7 @@ Entry Failing(Program& p) {
   throw dos::DosError(Error, "test step");
 }
 
-Entry DispatchPresetWord(Program& p) { return startup::DispatchResultWord(p, p.result_word); }
+Entry DispatchPresetWord(Program& p) { return startup::DispatchResultWord(p, p.run.result_word); }
 
 HandlerTable With(Entry e, startup::Handler h) {
   HandlerTable t = StartupHandlers();
@@ -47,10 +47,10 @@ bool ScreenIsBlankWhiteOnBlack(const platform::VirtualConsole& con) {
 TEST(MainLoop, DollarEEndsAtOnceWithTheScreenClearedWhiteOnBlack) {
   ProbeWorld pw;
   Scribble(pw.con);
-  pw.prog.result_word = "$E";
+  pw.prog.run.result_word = "$E";
   startup::RunFrom(pw.prog, Entry::kTileBrowser, With(Entry::kTileBrowser, DispatchPresetWord));
   EXPECT_TRUE(ScreenIsBlankWhiteOnBlack(pw.con));
-  EXPECT_EQ(pw.prog.exit_status, 0);
+  EXPECT_EQ(pw.prog.run.exit_status, 0);
   EXPECT_TRUE(pw.con.Tones().empty());
   EXPECT_EQ(pw.con.NowMs(), 0);  // no question, no pause
 }
@@ -59,7 +59,7 @@ TEST(MainLoop, OnAMonochromeDisplayProgramExitUsesTheMappedEntries) {
   ProbeWorld pw;
   pw.prog.ui.cmap = console::BuildColourMap(false);
   Scribble(pw.con);
-  pw.prog.result_word = "$E";
+  pw.prog.run.result_word = "$E";
   startup::RunFrom(pw.prog, Entry::kTileBrowser, With(Entry::kTileBrowser, DispatchPresetWord));
   EXPECT_TRUE(ScreenIsBlankWhiteOnBlack(pw.con));
 }
@@ -72,7 +72,7 @@ TEST(MainLoop, WordsReachTheirHandlers) {
   for (const Case& c : {Case{"$A", Entry::kMaintenance}, Case{"A", Entry::kPlay}, Case{"$print", Entry::kPrintListing},
                         Case{"$kolor", Entry::kParamSelection}}) {
     ProbeWorld pw;
-    pw.prog.result_word = c.word;
+    pw.prog.run.result_word = c.word;
     startup::RunFrom(pw.prog, Entry::kTileBrowser, With(Entry::kTileBrowser, DispatchPresetWord));
     EXPECT_EQ(Reached(), std::vector<Entry>{c.reached}) << c.word;
   }
@@ -122,7 +122,7 @@ TEST(ErrorTrap, FatalErrorBoxCellByCell) {
   // The key was consumed, the program ended with a failure status and a clear screen.
   EXPECT_EQ(pw.con.Pending(), 0u);
   EXPECT_EQ(pw.con.PollKey(), std::nullopt);
-  EXPECT_EQ(pw.prog.exit_status, 1);
+  EXPECT_EQ(pw.prog.run.exit_status, 1);
   EXPECT_TRUE(ScreenIsBlankWhiteOnBlack(pw.con));
 }
 
@@ -141,16 +141,16 @@ TEST(ErrorTrap, SilentPassesContinueAtTheirRecoveryPoints) {
   startup::RunFrom(pw.prog, Entry::kSetupFileReading, With(Entry::kSetupFileReading, Failing<30, 70>));
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
   EXPECT_TRUE(pw.con.Tones().empty());
-  EXPECT_EQ(pw.prog.exit_status, 0);
+  EXPECT_EQ(pw.prog.run.exit_status, 0);
 }
 
 TEST(ErrorTrap, PrinterNotReadyGoesBackToTheBrowserWithTheMessageRemoved) {
   ProbeWorld pw;
   startup::HandlerTable t = With(Entry::kPrintListing, Failing<1000, 24>);
-  pw.prog.result_word = "$print";
+  pw.prog.run.result_word = "$print";
   t[static_cast<size_t>(Entry::kTileBrowser)] = [](Program& p) {
-    if (p.result_word == "$print") {
-      p.result_word = "done";
+    if (p.run.result_word == "$print") {
+      p.run.result_word = "done";
       return startup::DispatchResultWord(p, "$print");
     }
     Reached().push_back(Entry::kTileBrowser);
@@ -162,7 +162,7 @@ TEST(ErrorTrap, PrinterNotReadyGoesBackToTheBrowserWithTheMessageRemoved) {
   EXPECT_EQ(pw.con.shots[0].seconds, 3.0);
   EXPECT_NE(pw.con.shots[0].screen.find(" Printer Not Ready!"), std::string::npos);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kTileBrowser});
-  EXPECT_EQ(pw.prog.exit_status, 0);
+  EXPECT_EQ(pw.prog.run.exit_status, 0);
 }
 
 TEST(ErrorTrap, PrinterMessageIsBlankedInColourSevenOnZero) {
@@ -182,10 +182,10 @@ TEST(ErrorTrap, PrinterMessageIsBlankedInColourSevenOnZero) {
 
 TEST(ErrorTrap, MissingTileFileAfterExtractionEndsTheProgram) {
   ProbeWorld pw;
-  pw.prog.current_tile_set = "DRAGONS";
+  pw.prog.run.current_tile_set = "DRAGONS";
   const Entry next = startup::Trap(pw.prog, 53, 100);
   EXPECT_EQ(next, Entry::kProgramExit);
-  EXPECT_EQ(pw.prog.exit_status, 1);
+  EXPECT_EQ(pw.prog.run.exit_status, 1);
   ASSERT_EQ(pw.con.shots.size(), 1u);
   EXPECT_EQ(pw.con.shots[0].row22.substr(3, 45), "Unable to find: DRAGONS.TIL from TESSTILE.ZIP");
   EXPECT_EQ(pw.con.shots[0].At22(20).fg, 27);
@@ -197,8 +197,8 @@ TEST(ErrorTrap, AFailureWhileTheTrapWorksEndsTheProgramWithItsNumber) {
   pw.con.fail_tone = 57;  // the corrupt file message's tone fails
   Scribble(pw.con);
   pw.Run(Entry::kSetupFileReading);
-  EXPECT_EQ(pw.prog.trap_failure, 57);
-  EXPECT_EQ(pw.prog.exit_status, 1);
+  EXPECT_EQ(pw.prog.trap.failure, 57);
+  EXPECT_EQ(pw.prog.run.exit_status, 1);
   EXPECT_TRUE(pw.con.shots.empty());
   EXPECT_TRUE(ScreenIsBlankWhiteOnBlack(pw.con));  // program exit still ran
 }
@@ -210,7 +210,7 @@ TEST(ErrorTrap, AnEntryPointWithoutAFunctionIsAFatalError) {
   pw.prog.site = 70;
   startup::RunFrom(pw.prog, Entry::kOptionEditor, StartupHandlers());
   EXPECT_EQ(row19, "Error:  5 , @ Line  70    ");
-  EXPECT_EQ(pw.prog.exit_status, 1);
+  EXPECT_EQ(pw.prog.run.exit_status, 1);
 }
 
 TEST(ErrorTrap, TheFailedStepsSiteStaysForTheTrap) {
@@ -219,7 +219,7 @@ TEST(ErrorTrap, TheFailedStepsSiteStaysForTheTrap) {
   ProbeWorld pw;
   std::string row19;
   pw.con.Then([&] { row19 = pw.con.RowUtf8(19, 7, 26); }).Key('x');
-  pw.prog.logging = true;
+  pw.prog.log.enabled = true;
   startup::RunFrom(pw.prog, Entry::kMainScreen, With(Entry::kMainScreen, [](Program& p) {
                      p.site = 4070;
                      archive::LogAppend(p, "zip.out");  // there is no zip.out

@@ -81,8 +81,8 @@ inline startup::HandlerTable StartupHandlers() {
 
 // A Program on the World's folder, drawing on `con`.
 struct ProbeWorld {
-  explicit ProbeWorld(std::string_view extra_drives = {}) : w(extra_drives), prog(con, *w.fs, *w.shell, *w.printer) {
-    prog.tool_names = w.prog->tool_names;
+  explicit ProbeWorld(std::string_view extra_drives = {})
+      : w(extra_drives), prog(con, *w.fs, *w.shell, *w.printer) {
     Reached().clear();
   }
   // The five files, empty, in the current directory (or some of them).

@@ -46,7 +46,8 @@ struct SetupScreenTest : ::testing::Test {
 };
 
 TEST_F(SetupScreenTest, LayoutOfRowsSixToTwentyOne) {
-  p().tool_paths = {"C:\\GAMES\\", "", "Z:\\", "A-PATH-LONGER-THAN-THIRTY-FIVE-CHARACTERS\\", "\\"};
+  p().setup.tool_paths = {"C:\\GAMES\\", "", "Z:\\", "A-PATH-LONGER-THAN-THIRTY-FIVE-CHARACTERS\\",
+                          "\\"};
   std::map<int, std::string> rows;  // row -> columns 15 to 65
   std::map<int, std::string> wide;  // row -> columns 15 to 74
   con().Then([&] {
@@ -63,7 +64,7 @@ TEST_F(SetupScreenTest, LayoutOfRowsSixToTwentyOne) {
   EXPECT_EQ(rows[9], std::string(51, ' '));
   const char* names[] = {"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"};
   for (int i = 1; i <= 5; ++i) {
-    const std::string path = p().tool_paths[ToolOfField(i)];
+    const std::string path = p().setup.tool_paths[ToolOfField(i)];
     const std::string marker = i == 1 ? "►" : " ";
     // columns 15-34 the number and name, 35-39 blanks with the marker at 38, 40-74 the path
     EXPECT_EQ(wide[i + 9],
@@ -78,7 +79,7 @@ TEST_F(SetupScreenTest, LayoutOfRowsSixToTwentyOne) {
 }
 
 TEST_F(SetupScreenTest, ColoursOfTheFieldsAndTheMarker) {
-  p().tool_paths = {"C:\\GAMES\\", "", "", "", ""};
+  p().setup.tool_paths = {"C:\\GAMES\\", "", "", "", ""};
   std::vector<platform::Cell> cells;
   con().Then([&] {
     for (auto [r, c] : {std::pair{7, 18}, {10, 15}, {10, 34}, {10, 35}, {10, 38}, {10, 40}, {10, 74}, {11, 40},
@@ -115,27 +116,27 @@ TEST_F(SetupScreenTest, MarkerWrapsAroundTheFiveFields) {
   con().Esc();
   RunSetup();
   EXPECT_EQ(marks, (std::vector<int>{1, 5, 1, 4, 5, 1, 2, 2}));
-  EXPECT_EQ(p().tool_paths[Tool::kSort], "\\X\\");
+  EXPECT_EQ(p().setup.tool_paths[Tool::kSort], "\\X\\");
   // Only the Tab beeped.
   ASSERT_EQ(con().Tones().size(), 1u);
   EXPECT_EQ(con().Tones()[0].hz, 1000);
-  EXPECT_EQ(p().exit_status, 0);
+  EXPECT_EQ(p().run.exit_status, 0);
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));  // Esc saves nothing
 }
 
 TEST_F(SetupScreenTest, ScanCodesNumberedLikeEscEnterOrTextOnlyBeep) {
-  p().tool_paths = {"C:\\KEEP\\", "", "", "", ""};
+  p().setup.tool_paths = {"C:\\KEEP\\", "", "", "", ""};
   con().Scan(27).Scan(13).Scan(1);
   NoteMark();
   con().Esc();
   RunSetup();
   EXPECT_EQ(marks, std::vector<int>{1});
-  EXPECT_EQ(p().tool_paths[Tool::kGame], "C:\\KEEP\\");
+  EXPECT_EQ(p().setup.tool_paths[Tool::kGame], "C:\\KEEP\\");
   EXPECT_EQ(con().Tones().size(), 3u);
 }
 
 TEST_F(SetupScreenTest, TheFieldLeftIsRedrawnWithoutItsMarker) {
-  p().tool_paths = {"C:\\ONE\\", "", "", "", ""};
+  p().setup.tool_paths = {"C:\\ONE\\", "", "", "", ""};
   std::vector<platform::Cell> left;
   con().Scan(scan::kDown).Then([&] {
     left = {con().CellAt(10, 38), con().CellAt(10, 40)};
@@ -167,27 +168,27 @@ TEST_F(SetupScreenTest, TypedTextReplacesThePathNormalised) {
   for (const auto& c : cases) {
     ProbeWorld one;
     one.PutTools();
-    one.prog.tool_paths = {c.before, "", "", "", ""};
+    one.prog.setup.tool_paths = {c.before, "", "", "", ""};
     one.con.Type(c.keys).Enter().Esc();
     one.Run(Entry::kSetupForPaths);
-    EXPECT_EQ(one.prog.tool_paths[Tool::kGame], c.after)
+    EXPECT_EQ(one.prog.setup.tool_paths[Tool::kGame], c.after)
         << "typed \"" << c.keys << "\" over \"" << c.before << "\"";
   }
 }
 
 TEST_F(SetupScreenTest, EscAfterTypingBeepsAndDropsTheText) {
-  p().tool_paths = {"C:\\KEEP\\", "", "", "", ""};
+  p().setup.tool_paths = {"C:\\KEEP\\", "", "", "", ""};
   con().Type("new").Esc();  // key code 0: a beep, the same field
   NoteMark();
   con().Esc();
   RunSetup();
-  EXPECT_EQ(p().tool_paths[Tool::kGame], "C:\\KEEP\\");
+  EXPECT_EQ(p().setup.tool_paths[Tool::kGame], "C:\\KEEP\\");
   EXPECT_EQ(marks, std::vector<int>{1});
   EXPECT_EQ(con().Tones().size(), 1u);
 }
 
 TEST_F(SetupScreenTest, APathWithRedirectionCharactersOrAnInnerBlankIsRefused) {
-  p().tool_paths = {"C:\\KEEP\\", "", "", "", ""};
+  p().setup.tool_paths = {"C:\\KEEP\\", "", "", "", ""};
   for (const char* typed : {"a>b", "x<y", "p|q", "c:\\my games", " a b "}) {
     con().Type(typed).Enter();
     NoteMark();
@@ -197,7 +198,7 @@ TEST_F(SetupScreenTest, APathWithRedirectionCharactersOrAnInnerBlankIsRefused) {
   NoteMark();
   con().Esc();
   RunSetup();
-  EXPECT_EQ(p().tool_paths[Tool::kGame], "D:\\TILES\\");
+  EXPECT_EQ(p().setup.tool_paths[Tool::kGame], "D:\\TILES\\");
   EXPECT_EQ(marks, (std::vector<int>{1, 1, 1, 1, 1, 2}));
   EXPECT_EQ(con().Tones().size(), 5u);
 }
@@ -213,13 +214,13 @@ TEST_F(SetupScreenTest, ClicksOnTheFieldsAndTheKeyHelpActAsKeys) {
   con().Click(20, 23);  // "Esc"
   RunSetup();
   EXPECT_EQ(marks, (std::vector<int>{1, 3, 4}));
-  EXPECT_EQ(p().exit_status, 0);
+  EXPECT_EQ(p().run.exit_status, 0);
   EXPECT_TRUE(Reached().empty());
 }
 
 TEST_F(SetupScreenTest, SaveWritesTheFivePathsAndReadsThemBack) {
   pw.PutTools({"TESSARIN.EXE"}, "GAME");
-  p().tool_paths = {"", "", "C:\\", "", ""};
+  p().setup.tool_paths = {"", "", "C:\\", "", ""};
   con().Type("game").Enter().Scan(scan::kF9);
   RunSetup();
   EXPECT_EQ(pw.w.Read("SELKORAN.PRM"), "\\GAME\\\r\n\r\nC:\\\r\n\r\n\r\n");
@@ -229,14 +230,14 @@ TEST_F(SetupScreenTest, SaveWritesTheFivePathsAndReadsThemBack) {
   EXPECT_NE(s.screen.find("Writing setup file {SELKORAN.PRM} to hard drive"), std::string::npos);
   // Read back from the file: the paths are those of the file, and the check passed.
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(p().tool_paths.rows, (Paths{"\\GAME\\", "", "C:\\", "", ""}));
-  EXPECT_FALSE(p().forced_setup);
+  EXPECT_EQ(p().setup.tool_paths.rows, (Paths{"\\GAME\\", "", "C:\\", "", ""}));
+  EXPECT_FALSE(p().setup.forced);
 }
 
 TEST_F(SetupScreenTest, APathFoundInPathIsWrittenWhenSaved) {
   pw.PutTools({"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE"});
   pw.PutTools({"SORT.EXE"}, "bin");
-  p().path_dirs = {"C:\\bin\\"};
+  p().run.path_dirs = {"C:\\bin\\"};
   // "$setup" after the check found SORT.EXE in C:\bin\: saving writes that path.
   pw.Run(Entry::kFiveFileCheck);
   ASSERT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
@@ -253,8 +254,8 @@ TEST_F(SetupScreenTest, MissingGameForcesTheScreenAndF6SavesLikeF9) {
   pw.Run(Entry::kSetupFileReading);
   EXPECT_EQ(pw.w.Read("SELKORAN.PRM"), "C:\\GAMES\\\r\n\r\n\r\n\r\n\r\n");
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_FALSE(p().forced_setup);
-  EXPECT_FALSE(p().keep_index);  // saving goes through the whole reading again
+  EXPECT_FALSE(p().setup.forced);
+  EXPECT_FALSE(p().run.keep_index);  // saving goes through the whole reading again
 }
 
 TEST_F(SetupScreenTest, ForcedScreenWithAWrongPathComesBackAfterSaving) {
@@ -267,23 +268,23 @@ TEST_F(SetupScreenTest, ForcedScreenWithAWrongPathComesBackAfterSaving) {
   EXPECT_EQ(unable, 2);  // at the first check and after the save
   EXPECT_EQ(pw.w.Read("SELKORAN.PRM"), "\\NOWHERE\\\r\n\r\n\r\n\r\n\r\n");
   EXPECT_TRUE(Reached().empty());
-  EXPECT_TRUE(p().forced_setup);
+  EXPECT_TRUE(p().setup.forced);
 }
 
 TEST_F(SetupScreenTest, F6WithoutForceRestoresTheSavedPathsAndKeepsTheIndex) {
-  p().tool_paths = {"C:\\A\\", "", "", "", ""};
+  p().setup.tool_paths = {"C:\\A\\", "", "", "", ""};
   con().Type("other").Enter().Scan(scan::kF6);
   RunSetup();
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(p().tool_paths[Tool::kGame], "C:\\A\\");
-  EXPECT_TRUE(p().keep_index);
+  EXPECT_EQ(p().setup.tool_paths[Tool::kGame], "C:\\A\\");
+  EXPECT_TRUE(p().run.keep_index);
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
 }
 
 TEST_F(SetupScreenTest, ShellEscapeRestoresDriveAndDirectoryAndKeepsTheEdits) {
   pw.w.MakeDir("SUB");
   pw.w.fs->ChangeDirectory("\\SUB");
-  p().tool_paths = {"", "", "", "", ""};
+  p().setup.tool_paths = {"", "", "", "", ""};
   std::vector<int> marks_after;
   std::string field2;
   con().Scan(scan::kDown).Type("edited").Enter().Scan(scan::kF8).Then([&] {
@@ -293,23 +294,23 @@ TEST_F(SetupScreenTest, ShellEscapeRestoresDriveAndDirectoryAndKeepsTheEdits) {
   pw.Run(Entry::kSetupForPaths);
   EXPECT_EQ(marks_after, std::vector<int>{1});  // drawn anew from field 1
   EXPECT_EQ(field2, Fit("\\EDITED\\", 35));
-  EXPECT_EQ(p().tool_paths[Tool::kArchive], "\\EDITED\\");
-  EXPECT_EQ(p().saved_paths[Tool::kArchive], "");  // the copy taken on entry, for F6
+  EXPECT_EQ(p().setup.tool_paths[Tool::kArchive], "\\EDITED\\");
+  EXPECT_EQ(p().setup.saved_paths[Tool::kArchive], "");  // the copy taken on entry, for F6
   EXPECT_EQ(pw.w.fs->CurrentDrive(), 'C');
   EXPECT_EQ(pw.w.fs->CurrentDirectory('C'), "\\SUB");
   EXPECT_FALSE(pw.w.Exists("SUB/SELKORAN.PRM"));
 }
 
 TEST_F(SetupScreenTest, ParameterModePassesOnToTheParameterFileSelection) {
-  p().index.count = 2;
-  p().index.Mutable(2).name = "DRAGONS";
-  p().current_entry = 2;
-  p().options_loaded = true;
+  p().index.tiles.count = 2;
+  p().index.tiles.Mutable(2).name = "DRAGONS";
+  p().browser.current_entry = 2;
+  p().params.options_loaded = true;
   pw.Run(Entry::kSetupForParams);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kParamSelection});
-  EXPECT_EQ(p().setup_mode, 2);
-  EXPECT_EQ(p().param_tile_name, "DRAGONS");
-  EXPECT_FALSE(p().options_loaded);
+  EXPECT_EQ(p().setup.mode, 2);
+  EXPECT_EQ(p().params.tile_name, "DRAGONS");
+  EXPECT_FALSE(p().params.options_loaded);
 }
 
 // A full disk while saving: the fatal box with 61 at site 6400, and the old
@@ -335,7 +336,7 @@ TEST_F(SetupScreenTest, AFullDiskWhileSavingKeepsTheOldSetupFile) {
   con().Type("new").Enter().Scan(scan::kF9).Then([&] { box19 = con().RowUtf8(19, 5, 36); }).Key('x');
   pw.Run(Entry::kSetupForPaths);
   EXPECT_EQ(box19, "║ Error:  61 , @ Line  6400        ║");
-  EXPECT_EQ(p().exit_status, 1);
+  EXPECT_EQ(p().run.exit_status, 1);
   EXPECT_EQ(pw.w.Read("FULL/SELKORAN.PRM"), old);
   pw.w.fs->ChangeDirectory("\\");
 }

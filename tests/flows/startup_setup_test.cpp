@@ -19,9 +19,9 @@ TEST(SetupReading, NoSetupFileAndAllFilesHereGoesStraightToTheMainScreen) {
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
   EXPECT_TRUE(pw.con.Tones().empty());
   EXPECT_TRUE(pw.con.shots.empty());
-  EXPECT_FALSE(pw.prog.forced_setup);
-  for (const auto& path : pw.prog.tool_paths) EXPECT_EQ(path, "");
-  EXPECT_EQ(pw.prog.exit_status, 0);
+  EXPECT_FALSE(pw.prog.setup.forced);
+  for (const auto& path : pw.prog.setup.tool_paths) EXPECT_EQ(path, "");
+  EXPECT_EQ(pw.prog.run.exit_status, 0);
 }
 
 TEST(SetupReading, AFileFoundInAPathFolderKeepsThatFolderInMemoryOnly) {
@@ -29,13 +29,13 @@ TEST(SetupReading, AFileFoundInAPathFolderKeepsThatFolderInMemoryOnly) {
   pw.PutTools({"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE"});
   pw.w.MakeDir("empty");
   pw.PutTools({"SORT.EXE"}, "Dos");
-  pw.prog.path_dirs = {"C:\\EMPTY\\", "C:\\NOWHERE\\", "C:\\Dos\\", "C:\\LATER\\"};
+  pw.prog.run.path_dirs = {"C:\\EMPTY\\", "C:\\NOWHERE\\", "C:\\Dos\\", "C:\\LATER\\"};
   pw.PutTools({"SORT.EXE"}, "LATER");
   pw.Run(Entry::kSetupFileReading);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
   // The first folder that has it, case kept.
-  EXPECT_EQ(pw.prog.tool_paths[Tool::kSort], "C:\\Dos\\");
-  EXPECT_EQ(pw.prog.tool_paths[Tool::kGame], "");
+  EXPECT_EQ(pw.prog.setup.tool_paths[Tool::kSort], "C:\\Dos\\");
+  EXPECT_EQ(pw.prog.setup.tool_paths[Tool::kGame], "");
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
   EXPECT_TRUE(pw.con.shots.empty());
 }
@@ -45,10 +45,10 @@ TEST(SetupReading, EachFileIsSearchedOnItsOwnAfterAnEarlierOneWasFoundInPath) {
   pw.PutTools({"TESSTILE.ZIP", "PKZIP.EXE"});
   pw.PutTools({"TESSARIN.EXE"}, "GAME");
   pw.PutTools({"PKUNZIP.EXE", "SORT.EXE"}, "TOOLS");
-  pw.prog.path_dirs = {"C:\\TOOLS\\", "C:\\GAME\\"};
+  pw.prog.run.path_dirs = {"C:\\TOOLS\\", "C:\\GAME\\"};
   pw.Run(Entry::kSetupFileReading);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(pw.prog.tool_paths.rows,
+  EXPECT_EQ(pw.prog.setup.tool_paths.rows,
             (std::array<std::string, 5>{"C:\\GAME\\", "", "C:\\TOOLS\\", "", "C:\\TOOLS\\"}));
 }
 
@@ -59,7 +59,8 @@ TEST(SetupReading, SetupFileLinesAreTrimmedAndUpperCased) {
   pw.w.Write("SELKORAN.PRM", "c:\\games\\ \r\n   \r\n\r\n\r\n\r\nignored\r\n");
   pw.Run(Entry::kSetupFileReading);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(pw.prog.tool_paths.rows, (std::array<std::string, 5>{"C:\\GAMES\\", "", "", "", ""}));
+  EXPECT_EQ(pw.prog.setup.tool_paths.rows,
+            (std::array<std::string, 5>{"C:\\GAMES\\", "", "", "", ""}));
 }
 
 TEST(SetupReading, AFourLineSetupFileEndsTheProgramWithTheFlashingMessage) {
@@ -70,7 +71,7 @@ TEST(SetupReading, AFourLineSetupFileEndsTheProgramWithTheFlashingMessage) {
   pw.con.At(2500).Key('x');
   pw.Run(Entry::kSetupFileReading);
   EXPECT_TRUE(Reached().empty());
-  EXPECT_EQ(pw.prog.exit_status, 1);
+  EXPECT_EQ(pw.prog.run.exit_status, 1);
   ASSERT_FALSE(pw.con.Tones().empty());
   EXPECT_EQ(pw.con.Tones()[0].hz, 1000);
   EXPECT_EQ(pw.con.Tones()[0].ticks, 6);
@@ -115,9 +116,9 @@ TEST(PrmReading, ABlankFirstLineWarnsForFiveSecondsOrUntilAKey) {
   EXPECT_EQ(pw.con.Tones()[0].hz, 60);
   EXPECT_EQ(pw.con.Tones()[0].ticks, 3);
   EXPECT_EQ(pw.con.NowMs(), 1200);
-  EXPECT_EQ(pw.prog.prm_line, "");
-  EXPECT_EQ(pw.prog.active_param_line, "");
-  EXPECT_FALSE(pw.prog.prm_active);
+  EXPECT_EQ(pw.prog.setup.prm_line, "");
+  EXPECT_EQ(pw.prog.setup.active_param_line, "");
+  EXPECT_FALSE(pw.prog.setup.prm_active);
   // The message line is blanked afterwards.
   EXPECT_EQ(pw.con.RowUtf8(22, 4, 74), kBlank74);
 }
@@ -160,16 +161,16 @@ TEST(PrmReading, FirstLineDecidesTheActiveParameterLine) {
     ProbeWorld pw;
     pw.PutTools();
     if (c.file) pw.w.Write("TESSARIN.PRM", c.file);
-    pw.prog.active_param_line = "stale";
-    pw.prog.prm_active = true;
-    pw.prog.options_loaded = true;
+    pw.prog.setup.active_param_line = "stale";
+    pw.prog.setup.prm_active = true;
+    pw.prog.params.options_loaded = true;
     pw.Run(Entry::kPrmReading);
     const std::string label = c.file ? c.file : "(none)";
     EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen}) << label;
-    EXPECT_EQ(pw.prog.prm_line, c.prm_line) << label;
-    EXPECT_EQ(pw.prog.active_param_line, c.active) << label;
-    EXPECT_EQ(pw.prog.prm_active, c.flag) << label;
-    EXPECT_FALSE(pw.prog.options_loaded) << label;
+    EXPECT_EQ(pw.prog.setup.prm_line, c.prm_line) << label;
+    EXPECT_EQ(pw.prog.setup.active_param_line, c.active) << label;
+    EXPECT_EQ(pw.prog.setup.prm_active, c.flag) << label;
+    EXPECT_FALSE(pw.prog.params.options_loaded) << label;
     EXPECT_EQ(!pw.con.shots.empty(), c.warned) << label;
   }
 }
@@ -178,7 +179,7 @@ TEST(FiveFileCheck, AFileFoundNowhereShowsUnableToFindAndForcesTheSetupScreen) {
   ProbeWorld pw;
   pw.PutTools({"TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"});
   pw.w.MakeDir("A");
-  pw.prog.path_dirs = {"C:\\A\\", "\\"};
+  pw.prog.run.path_dirs = {"C:\\A\\", "\\"};
   pw.con.Esc();  // leaves the setup screen
   pw.Run(Entry::kSetupFileReading);
   ASSERT_GE(pw.con.shots.size(), 1u);
@@ -190,10 +191,10 @@ TEST(FiveFileCheck, AFileFoundNowhereShowsUnableToFindAndForcesTheSetupScreen) {
   EXPECT_EQ(s.At22(20).fg, 27);  // the name blinks in light cyan
   ASSERT_FALSE(pw.con.Tones().empty());
   EXPECT_EQ(pw.con.Tones()[0].hz, 60);
-  EXPECT_TRUE(pw.prog.forced_setup);
-  EXPECT_EQ(pw.prog.setup_mode, 1);
+  EXPECT_TRUE(pw.prog.setup.forced);
+  EXPECT_EQ(pw.prog.setup.mode, 1);
   EXPECT_TRUE(Reached().empty());  // Esc on the setup screen: program exit
-  EXPECT_EQ(pw.prog.exit_status, 0);
+  EXPECT_EQ(pw.prog.run.exit_status, 0);
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
 }
 
@@ -204,7 +205,7 @@ TEST(FiveFileCheck, WithAnEmptyPathTableTheMissingFileIsReportedAtOnce) {
   pw.Run(Entry::kFiveFileCheck);
   ASSERT_GE(pw.con.shots.size(), 1u);
   EXPECT_EQ(pw.con.shots[0].row22.substr(3, 27), "Unable to find: PKZIP.EXE  ");
-  EXPECT_TRUE(pw.prog.forced_setup);
+  EXPECT_TRUE(pw.prog.setup.forced);
 }
 
 TEST(FiveFileCheck, AFolderOfTheFilesNameCountsAsMissing) {
@@ -212,10 +213,10 @@ TEST(FiveFileCheck, AFolderOfTheFilesNameCountsAsMissing) {
   pw.PutTools({"TESSARIN.EXE", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"});
   pw.w.MakeDir("TESSTILE.ZIP");
   pw.PutTools({"TESSTILE.ZIP"}, "ARCHIVE");
-  pw.prog.path_dirs = {"C:\\ARCHIVE\\"};
+  pw.prog.run.path_dirs = {"C:\\ARCHIVE\\"};
   pw.Run(Entry::kFiveFileCheck);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(pw.prog.tool_paths[Tool::kArchive], "C:\\ARCHIVE\\");
+  EXPECT_EQ(pw.prog.setup.tool_paths[Tool::kArchive], "C:\\ARCHIVE\\");
 }
 
 // A setup file path that no command line could hold is never used, even when the
@@ -243,7 +244,7 @@ TEST(FiveFileCheck, APathThatCannotGoIntoACommandLineCountsAsNone) {
     pw.PutTools({"TESSARIN.EXE", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"});
     pw.PutTools({"TESSTILE.ZIP"}, c.folder);
     if (c.in_path) pw.PutTools({"TESSTILE.ZIP"}, "STORE");
-    pw.prog.path_dirs = {"C:\\EMPTY\\", "C:\\STORE\\"};
+    pw.prog.run.path_dirs = {"C:\\EMPTY\\", "C:\\STORE\\"};
     pw.w.MakeDir("EMPTY");
     pw.w.Write("SELKORAN.PRM", std::string("\r\n") + c.line + "\r\n\r\n\r\n\r\n");
     pw.con.Esc();  // leaves the setup screen when it comes
@@ -251,11 +252,11 @@ TEST(FiveFileCheck, APathThatCannotGoIntoACommandLineCountsAsNone) {
     const bool found = c.path[0] != '\0';
     if (found) {
       EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-      EXPECT_EQ(pw.prog.tool_paths[Tool::kArchive], c.path);
-      EXPECT_FALSE(pw.prog.forced_setup);
+      EXPECT_EQ(pw.prog.setup.tool_paths[Tool::kArchive], c.path);
+      EXPECT_FALSE(pw.prog.setup.forced);
     } else {
       EXPECT_TRUE(Reached().empty());  // the setup screen, left with Esc
-      EXPECT_TRUE(pw.prog.forced_setup);
+      EXPECT_TRUE(pw.prog.setup.forced);
       ASSERT_GE(pw.con.shots.size(), 1u);
       EXPECT_EQ(pw.con.shots[0].row22.substr(3, 28), "Unable to find: TESSTILE.ZIP");
     }

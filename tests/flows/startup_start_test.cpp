@@ -22,13 +22,13 @@ TEST(StartUp, SwitchesAreFoundAnywhereInTheUpperCasedCommandLine) {
   for (const auto& c : cases) {
     ProbeWorld pw;
     pw.con.SetVideoMode(3);
-    pw.prog.command_line = c.command_line;
+    pw.prog.run.command_line = c.command_line;
     EXPECT_EQ(startup::StartUp(pw.prog), Entry::kSetupFileReading);
     const std::string label = std::string("command line \"") + c.command_line + "\"";
-    EXPECT_EQ(pw.prog.logging, c.logging) << label;
-    EXPECT_EQ(pw.prog.redirection_suffix, c.logging ? " > zip.out" : " > nul") << label;
+    EXPECT_EQ(pw.prog.log.enabled, c.logging) << label;
+    EXPECT_EQ(pw.prog.log.redirection_suffix, c.logging ? " > zip.out" : " > nul") << label;
     EXPECT_EQ(pw.w.Exists("ZIP.LOG"), c.logging) << label;
-    EXPECT_EQ(pw.prog.colour_display, c.colour) << label;
+    EXPECT_EQ(pw.prog.run.colour_display, c.colour) << label;
     EXPECT_EQ(pw.prog.ui.cmap[12], c.colour ? 12 : 0) << label;
     EXPECT_EQ(pw.prog.ui.cmap.accent2, c.colour ? 14 : 0) << label;
   }
@@ -40,35 +40,30 @@ TEST(StartUp, MonochromeVideoModesGiveTheMonochromeMap) {
     pw.con.SetVideoMode(mode);
     startup::StartUp(pw.prog);
     const bool mono = mode == 0 || mode == 2 || mode == 7 || mode == 15 || mode == 17;
-    EXPECT_EQ(pw.prog.colour_display, !mono) << "mode " << mode;
+    EXPECT_EQ(pw.prog.run.colour_display, !mono) << "mode " << mode;
     EXPECT_EQ(pw.prog.ui.cmap[3], mono ? 7 : 3) << "mode " << mode;
   }
 }
 
 TEST(StartUp, SetsTheInitialStateAndTheTables) {
   ProbeWorld pw;
-  pw.prog.command_line = "/zx";
-  pw.prog.sort_order = 1;
-  pw.prog.index.count = 7;
-  pw.prog.builtin_arg_flag = true;
+  pw.prog.run.command_line = "/zx";
+  pw.prog.browser.sort_order = 1;
+  pw.prog.index.tiles.count = 7;
+  pw.prog.index.builtin_arg_flag = true;
   startup::StartUp(pw.prog);
-  EXPECT_EQ(pw.prog.command_line, "/ZX");
-  EXPECT_EQ(pw.prog.sort_order, 2);
-  EXPECT_EQ(pw.prog.sort_words[0], "Name");
-  EXPECT_EQ(pw.prog.sort_words[1], "Date");
-  EXPECT_EQ(pw.prog.separator, "\xAF\xAE");
-  EXPECT_EQ(pw.prog.index.count, 0);
-  EXPECT_FALSE(pw.prog.builtin_arg_flag);
-  EXPECT_EQ(pw.prog.tool_names.rows,
-            (std::array<std::string, 5>{"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE",
-                                        "SORT.EXE"}));
-  // The option table is loaded (its labels are not empty).
-  EXPECT_FALSE(pw.prog.options[0].label.empty());
+  EXPECT_EQ(pw.prog.run.command_line, "/ZX");
+  EXPECT_EQ(pw.prog.browser.sort_order, 2);
+  EXPECT_EQ(pw.prog.index.tiles.count, 0);
+  EXPECT_FALSE(pw.prog.index.builtin_arg_flag);
+  // The option table is loaded: every switch cell but the colour row's is filled.
+  EXPECT_EQ(pw.prog.params.options[0].sw, "-H");
+  EXPECT_EQ(pw.prog.params.options[10].sw, "-F");
   // The PATH table follows the DOS PATH, Z: first.
-  ASSERT_FALSE(pw.prog.path_dirs.empty());
-  EXPECT_EQ(pw.prog.path_dirs[0], "Z:\\");
-  EXPECT_EQ(pw.prog.path_dirs, startup::SplitPath(pw.w.fs->DosPathVariable()));
-  for (const auto& d : pw.prog.path_dirs) EXPECT_EQ(d.back(), '\\');
+  ASSERT_FALSE(pw.prog.run.path_dirs.empty());
+  EXPECT_EQ(pw.prog.run.path_dirs[0], "Z:\\");
+  EXPECT_EQ(pw.prog.run.path_dirs, startup::SplitPath(pw.w.fs->DosPathVariable()));
+  for (const auto& d : pw.prog.run.path_dirs) EXPECT_EQ(d.back(), '\\');
 }
 
 TEST(StartUp, TheMouseGoesToTheBottomRightCell) {
@@ -91,13 +86,13 @@ TEST(StartUp, WithoutAMouseNothingIsPlaced) {
 TEST(StartUp, AFailureWhileCreatingTheLogIsFatalAtSiteZero) {
   ProbeWorld pw;
   pw.w.MakeDir("ZIP.LOG");  // a folder where the log should go
-  pw.prog.command_line = "/Z";
+  pw.prog.run.command_line = "/Z";
   std::string row19;
   pw.con.Then([&] { row19 = pw.con.RowUtf8(19, 7, 26); }).Key('x');
   pw.Run(Entry::kStartUp);
   ASSERT_EQ(row19.rfind("Error:  ", 0), 0u) << row19;
   EXPECT_NE(row19.find(", @ Line  0 "), std::string::npos) << row19;
-  EXPECT_EQ(pw.prog.exit_status, 1);
+  EXPECT_EQ(pw.prog.run.exit_status, 1);
   EXPECT_TRUE(Reached().empty());
 }
 
@@ -106,7 +101,7 @@ TEST(StartUp, AFirstStartFindsTheBundledProgramsOnZ) {
   pw.PutTools({"TESSTILE.ZIP"});
   pw.Run(Entry::kStartUp);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
-  EXPECT_EQ(pw.prog.tool_paths.rows,
+  EXPECT_EQ(pw.prog.setup.tool_paths.rows,
             (std::array<std::string, 5>{"Z:\\", "", "Z:\\", "Z:\\", "Z:\\"}));
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
 }
@@ -119,7 +114,7 @@ TEST(StartUp, AFirstStartInAnEmptyFolderShowsUnableToFindAndTheSetupScreen) {
   ASSERT_FALSE(pw.con.shots.empty());
   EXPECT_EQ(pw.con.shots[0].row22.substr(3, 28), "Unable to find: TESSTILE.ZIP");
   EXPECT_EQ(row7, "Setup Drive and Paths for the following files:");
-  EXPECT_TRUE(pw.prog.forced_setup);
+  EXPECT_TRUE(pw.prog.setup.forced);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct WholeRun : ::testing::Test {
     pw.w.MakeArchive({{"DRAGONS.TIL", "tiles"}, {"ROSES.TIL", "tiles"}});
   }
   void Run(const char* command_line) {
-    pw.prog.command_line = command_line;
+    pw.prog.run.command_line = command_line;
     startup::RunFrom(pw.prog, Entry::kStartUp, startup::DefaultHandlers());
   }
 };
@@ -41,7 +41,7 @@ TEST_F(WholeRun, FirstStartShowsTheArchivesTileSetsAndEndsOnE) {
   Run("");
   EXPECT_NE(list.find("DRAGONS"), std::string::npos) << list;
   EXPECT_NE(list.find("ROSES"), std::string::npos) << list;
-  EXPECT_EQ(pw.prog.exit_status, 0);
+  EXPECT_EQ(pw.prog.run.exit_status, 0);
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
   EXPECT_FALSE(pw.w.Exists("ZIP.LOG"));
   EXPECT_EQ(pw.con.RowUtf8(1), std::string(80, ' '));
@@ -57,11 +57,11 @@ TEST_F(WholeRun, F6OnTheSetupScreenShowsTheBrowserWithoutAReload) {
       .Type("e");
   Run("/z");
   EXPECT_NE(second_list.find("DRAGONS"), std::string::npos);
-  EXPECT_EQ(pw.prog.tool_paths[Tool::kGame], "Z:\\");
+  EXPECT_EQ(pw.prog.setup.tool_paths[Tool::kGame], "Z:\\");
   const std::string log = pw.w.Read("ZIP.LOG");
   EXPECT_EQ(Count(log, "DRAGONS.TIL"), 2) << log;  // the first load and the one after saving
   EXPECT_EQ(pw.w.Read("SELKORAN.PRM"), "Z:\\\r\n\r\nZ:\\\r\nZ:\\\r\nZ:\\\r\n");
-  EXPECT_EQ(pw.prog.exit_status, 0);
+  EXPECT_EQ(pw.prog.run.exit_status, 0);
 }
 
 TEST_F(WholeRun, ASavedSetupIsReadBackOnTheNextStart) {
@@ -70,9 +70,9 @@ TEST_F(WholeRun, ASavedSetupIsReadBackOnTheNextStart) {
   pw.w.Write("SELKORAN.PRM", "c:\\games\\\r\n\r\nz:\\\r\nz:\\\r\nz:\\\r\n");
   pw.con.Type("e");
   Run("");
-  EXPECT_EQ(pw.prog.tool_paths[Tool::kGame], "C:\\GAMES\\");
-  EXPECT_EQ(pw.prog.tool_paths[Tool::kUnzip], "Z:\\");
-  EXPECT_EQ(pw.prog.exit_status, 0);
+  EXPECT_EQ(pw.prog.setup.tool_paths[Tool::kGame], "C:\\GAMES\\");
+  EXPECT_EQ(pw.prog.setup.tool_paths[Tool::kUnzip], "Z:\\");
+  EXPECT_EQ(pw.prog.run.exit_status, 0);
 }
 
 }  // namespace

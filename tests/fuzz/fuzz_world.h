@@ -70,7 +70,6 @@ struct ProgramWorld {
     shell = std::make_unique<shell::Interpreter>(*fs, con);
     printer = std::make_unique<platform::Printer>("file:/dev/null", "");
     prog = std::make_unique<Program>(con, *fs, *shell, *printer);
-    prog->tool_names = {"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"};
   }
 
   std::string root;

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.fs.Delete("TILE.TBL");
   if (table_lines != parsed.table_lines) Fail("TILE.TBL did not read back as written");
 
-  sk::archive::FillIndex(p.index, parsed.builtin_arg, table_lines);
-  sk::TileIndex& index = p.index;
+  sk::archive::FillIndex(p.index.tiles, parsed.builtin_arg, table_lines);
+  sk::TileIndex& index = p.index.tiles;
   if (index.count < 1 || index.count > sk::kMaxEntries) Fail("entry count out of range");
   if (index.last_window != (index.count - 1) / 15) Fail("last window number out of step");
   if (index.At(1).name != "Tessarin") Fail("entry 1 is not the built-in tile set");

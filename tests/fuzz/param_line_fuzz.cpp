@@ -25,10 +25,10 @@ struct Table {
 
 Table Snapshot(const sk::Program& p) {
   Table t;
-  for (size_t r = 0; r < t.values.size(); ++r) t.values[r] = p.options[r].value;
-  t.colour_text = p.options[sk::params::kRowColour].sw;
-  t.background = p.background_colour;
-  t.mouse = p.mouse_colour;
+  for (size_t r = 0; r < t.values.size(); ++r) t.values[r] = p.params.options[r].value;
+  t.colour_text = p.params.options[sk::params::kRowColour].sw;
+  t.background = p.params.background_colour;
+  t.mouse = p.params.mouse_colour;
   return t;
 }
 
@@ -36,19 +36,19 @@ void CheckShape(const sk::Program& p, const std::string& line) {
   using sk::fuzz::Fail;
   int group = 0;
   for (size_t r = 0; r < 7; ++r) {
-    const std::string& v = p.options[r].value;
+    const std::string& v = p.params.options[r].value;
     if (v != "0" && v != "1") Fail("an on/off row holds another value", line);
     if (r < 4 && v == "1") ++group;
   }
   if (group > 1) Fail("more than one display group member set", line);
-  const std::string& colour = p.options[sk::params::kRowColour].value;
-  const std::string& text = p.options[sk::params::kRowColour].sw;
+  const std::string& colour = p.params.options[sk::params::kRowColour].value;
+  const std::string& text = p.params.options[sk::params::kRowColour].sw;
   if (colour != "0" && colour != "1") Fail("the colour row holds another value", line);
   if ((colour == "1") != !text.empty()) Fail("colour row and colour switch text disagree", line);
   if (!text.empty() && text.compare(0, 2, "-C") != 0 && text.compare(0, 2, "-D") != 0)
     Fail("colour switch text does not start with -C or -D", text);
   for (size_t r : {sk::params::kRowBoard, sk::params::kRowTime, sk::params::kRowStatFile})
-    if (p.options[r].value.empty()) Fail("a value row is empty (not \"0\")", line);
+    if (p.params.options[r].value.empty()) Fail("a value row is empty (not \"0\")", line);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using sk::fuzz::Fail;
   auto& w = World();
   sk::Program& p = *w.prog;
-  static bool loaded = (sk::params::LoadBuiltInTables(p), true);
+  static bool loaded = (sk::params::LoadOptionTable(p), true);
   (void)loaded;
 
   sk::fuzz::WriteFile(w.root + "/TESSARIN.PRM", data, size);

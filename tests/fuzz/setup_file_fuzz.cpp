@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (p.site != 35) Fail("a short setup file was not reported at site 35");
     return 0;
   }
-  const auto paths = p.tool_paths;
+  const auto paths = p.setup.tool_paths;
   for (const std::string& path : paths)
     if (!TrimmedUpper(path)) Fail("a path is not trimmed and upper case", path);
 
@@ -50,22 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writer.Commit();
   }
   SetupFileReading(p);
-  if (p.tool_paths != paths) Fail("a saved setup file does not read back the same paths");
+  if (p.setup.tool_paths != paths) Fail("a saved setup file does not read back the same paths");
 
   try {
     if (sk::startup::PrmReading(p) != sk::Entry::kFiveFileCheck) Fail("PRM reading went elsewhere");
   } catch (const sk::dos::DosError& e) {
     if (e.error() != sk::dos::err::kPastEnd) Fail("TESSARIN.PRM failed with another error", e.what());
   }
-  if (p.prm_active != (!p.prm_line.empty() && p.prm_line.find("-U") == std::string::npos))
-    Fail("PRM active flag does not follow the line", p.prm_line);
-  if (p.prm_active && p.active_param_line != p.prm_line) Fail("active line is not the PRM line");
+  if (p.setup.prm_active !=
+      (!p.setup.prm_line.empty() && p.setup.prm_line.find("-U") == std::string::npos))
+    Fail("PRM active flag does not follow the line", p.setup.prm_line);
+  if (p.setup.prm_active && p.setup.active_param_line != p.setup.prm_line)
+    Fail("active line is not the PRM line");
 
   try {
     sk::startup::FiveFileCheck(p);
   } catch (const sk::dos::DosError& e) {
     if (p.site != 50) Fail("the five-file check failed outside site 50", e.what());
-    if (p.check_file < 1 || p.check_file > sk::kToolCount) Fail("check file number out of range");
+    if (p.setup.check_file < 1 || p.setup.check_file > sk::kToolCount)
+      Fail("check file number out of range");
   }
   return 0;
 }

@@ -11,13 +11,13 @@ namespace sk::params {
 namespace {
 
 struct ParamLine : ::testing::Test {
-  ParamLine() : p(*world.prog) { LoadBuiltInTables(p); }
+  ParamLine() : p(*world.prog) { LoadOptionTable(p); }
   // The eleven values as one text, "." for "0" and the value otherwise, "|" between.
   std::string Values() const {
     std::string out;
-    for (size_t r = 0; r < p.options.size(); ++r) {
+    for (size_t r = 0; r < p.params.options.size(); ++r) {
       if (r) out += '|';
-      out += p.options[r].value == "0" ? std::string(".") : p.options[r].value;
+      out += p.params.options[r].value == "0" ? std::string(".") : p.params.options[r].value;
     }
     return out;
   }
@@ -62,9 +62,9 @@ TEST_F(ParamLine, ReadsLinesIntoTheTable) {
     ReadParameterLine(p, "-H -M -B7 -C4 -D4 -FOLD");
     ReadParameterLine(p, c.line);
     EXPECT_EQ(Values(), c.values);
-    EXPECT_EQ(p.options[kRowColour].sw, c.colour_text);
-    EXPECT_EQ(p.background_colour, c.background);
-    EXPECT_EQ(p.mouse_colour, c.mouse);
+    EXPECT_EQ(p.params.options[kRowColour].sw, c.colour_text);
+    EXPECT_EQ(p.params.background_colour, c.background);
+    EXPECT_EQ(p.params.mouse_colour, c.mouse);
   }
 }
 
@@ -88,10 +88,10 @@ TEST_F(ParamLine, WritesTheSetOptionsInTableOrder) {
     for (size_t i = 0; i <= values.size(); ++i) {
       if (i < values.size() && values[i] != '|') continue;
       std::string v = values.substr(start, i - start);
-      p.options[r++].value = v == "." ? "0" : v;
+      p.params.options[r++].value = v == "." ? "0" : v;
       start = i + 1;
     }
-    p.options[kRowColour].sw = c.colour_text;
+    p.params.options[kRowColour].sw = c.colour_text;
     EXPECT_EQ(WriteParameterLine(p), c.line);
   }
 }
@@ -103,16 +103,16 @@ TEST_F(ParamLine, WrittenLinesReadBackToTheSameTable) {
     SCOPED_TRACE(line);
     ReadParameterLine(p, line);
     const std::string values = Values();
-    const std::string colours = p.options[kRowColour].sw;
+    const std::string colours = p.params.options[kRowColour].sw;
     const std::string written = WriteParameterLine(p);
     ReadParameterLine(p, written);
     EXPECT_EQ(Values(), values);
-    EXPECT_EQ(p.options[kRowColour].sw, colours);
+    EXPECT_EQ(p.params.options[kRowColour].sw, colours);
     EXPECT_EQ(WriteParameterLine(p), written);
   }
   ReadParameterLine(p, "-LI");
-  EXPECT_EQ(p.options[3].value, "1");  // Laptop
-  EXPECT_EQ(p.options[2].value, "0");  // not Mono EGA
+  EXPECT_EQ(p.params.options[3].value, "1");  // Laptop
+  EXPECT_EQ(p.params.options[2].value, "0");  // not Mono EGA
 }
 
 TEST(SwitchValueReader, TakesTheTextUpToTheNextDash) {
@@ -164,25 +164,29 @@ TEST(NumberReaders, IntegerTextAndLeadingNumbers) {
 }
 
 TEST_F(ParamLine, BuiltInTablesAndReset) {
-  EXPECT_EQ(p.options[0].label, "Hercules");
-  EXPECT_EQ(p.options[3].sw, "-LI");
-  EXPECT_EQ(p.options[8].label, "Time (30 Max)");
-  EXPECT_EQ(p.options[kRowColour].sw, "");
-  EXPECT_EQ(p.colour_names[1], "Blue" + std::string(12, '\xFA'));
-  EXPECT_EQ(p.colour_names[13], "Light Magenta\xFA\xFA\xFA");
-  EXPECT_EQ(p.colour_names[15], "Bright White\xFA\xFA\xFA\xFA");
+  EXPECT_STREQ(kOptions[0].label, "Hercules");
+  EXPECT_EQ(p.params.options[3].sw, "-LI");
+  EXPECT_STREQ(kOptions[8].label, "Time (30 Max)");
+  EXPECT_EQ(p.params.options[kRowColour].sw, "");
+  for (const auto& row : p.params.options) EXPECT_EQ(row.value, "0");
+  EXPECT_EQ(ColourName(0), "Black" + std::string(11, '\xFA'));
+  EXPECT_EQ(ColourName(1), "Blue" + std::string(12, '\xFA'));
+  EXPECT_EQ(ColourName(13), "Light Magenta\xFA\xFA\xFA");
+  EXPECT_EQ(ColourName(15), "Bright White\xFA\xFA\xFA\xFA");
+  EXPECT_EQ(ColourName(16), std::string(16, '\xFA'));
   const int shown[16] = {0, 1, 0, 3, 4, 5, 6, 7, 0, 9, 2, 11, 12, 13, 14, 15};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(RemapColour(p, i), shown[i]) << i;
-  EXPECT_EQ(RemapColour(p, 16), 0);
-  EXPECT_EQ(RemapColour(p, 99), 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(RemapColour(i), shown[i]) << i;
+  EXPECT_EQ(RemapColour(-1), 0);
+  EXPECT_EQ(RemapColour(16), 0);
+  EXPECT_EQ(RemapColour(99), 0);
 
   ReadParameterLine(p, "-H -B3 -C4 -D5 -FX");
   ResetOptions(p);
-  for (const auto& row : p.options) EXPECT_EQ(row.value, "0");
-  EXPECT_EQ(p.options[kRowColour].sw, "");
-  EXPECT_EQ(p.options[0].sw, "-H");  // fixed switches stay
-  EXPECT_EQ(p.background_colour, 0);
-  EXPECT_EQ(p.mouse_colour, 0);
+  for (const auto& row : p.params.options) EXPECT_EQ(row.value, "0");
+  EXPECT_EQ(p.params.options[kRowColour].sw, "");
+  EXPECT_EQ(p.params.options[0].sw, "-H");  // fixed switches stay
+  EXPECT_EQ(p.params.background_colour, 0);
+  EXPECT_EQ(p.params.mouse_colour, 0);
 }
 
 }  // namespace

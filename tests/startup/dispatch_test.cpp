@@ -38,11 +38,11 @@ TEST(DispatchResultWord, ExactCaseSensitiveWordsInTheirOrder) {
   for (const auto& c : cases) {
     test::World w;
     Program& p = *w.prog;
-    p.current_tile_set = "";
-    p.maint_word = "";
+    p.run.current_tile_set = "";
+    p.maint.word = "";
     EXPECT_EQ(DispatchResultWord(p, c.word), c.next) << c.word;
-    EXPECT_EQ(p.current_tile_set, c.tile_set) << c.word;
-    EXPECT_EQ(p.maint_word, c.maint_word) << c.word;
+    EXPECT_EQ(p.run.current_tile_set, c.tile_set) << c.word;
+    EXPECT_EQ(p.maint.word, c.maint_word) << c.word;
   }
 }
 

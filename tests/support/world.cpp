@@ -39,7 +39,6 @@ World::World(std::string_view extra_drives) {
   printer = std::make_unique<platform::Printer>(printer_setting.c_str(), host_path ? host_path : "");
   shell->SetPrinter([this](std::string_view job) { printer->Print(job); });
   prog = std::make_unique<Program>(con, *fs, *shell, *printer);
-  prog->tool_names = {"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"};
 }
 
 World::~World() {
@@ -106,9 +105,7 @@ std::vector<std::string> World::ArchiveMembers(std::string_view relative_zip) {
   return names;
 }
 
-void World::UseBundledTools() {
-  prog->tool_paths = {"Z:\\", "", "Z:\\", "Z:\\", "Z:\\"};
-}
+void World::UseBundledTools() { prog->setup.tool_paths = {"Z:\\", "", "Z:\\", "Z:\\", "Z:\\"}; }
 
 std::string Row(const platform::VirtualConsole& con, int row, int col, int len) {
   return con.RowUtf8(row, col, len);
