@@ -49,7 +49,10 @@ expect_terminal_back() {
   e2e_type "stty -g > after; stty -a > after-a"
   e2e_keys Enter
   local limit=$((SECONDS + E2E_TIMEOUT))
-  while [[ ! -s "$dir/after-a" ]] && ((SECONDS < limit)); do sleep 0.05; done
+  while [[ ! -s "$dir/after-a" ]]; do
+    ((SECONDS < limit)) || e2e_fail "$how: the shell did not run a command typed at it"
+    sleep 0.05
+  done
   cmp -s "$dir/before" "$dir/after" ||
     e2e_fail "$how: tty settings differ: $(cat "$dir/before") / $(cat "$dir/after")"
   local flag
@@ -147,25 +150,34 @@ e2e_wait_for "status=0"
 expect_terminal_back "after the games"
 expect_no_work_files "after the games"
 
-# --- SIGTERM to the whole job while the game runs: both end, the terminal is back ---
-start_manager
-e2e_keys Down Enter
-e2e_wait_for "Press any key to return."
-game=$(game_pid "$(cat "$dir/pid")")
-[[ -n "$game" ]] || e2e_fail "no game process under the manager"
-manager=$(cat "$dir/pid")
-kill -TERM -- "-$(ps -o pgid= -p "$game" | tr -d ' ')"
-# Both end; the shell's "Terminated" notice can land on the game's alternate screen
-# when the game gives the screen back after the manager has gone, so the test
-# waits for the two processes instead of that notice.
-limit=$((SECONDS + E2E_TIMEOUT))
-while kill -0 "$manager" 2>/dev/null || kill -0 "$game" 2>/dev/null; do
-  ((SECONDS < limit)) || e2e_fail "the manager or the game outlived SIGTERM to the job"
-  sleep 0.05
-done
-e2e_wait_pane alternate_on 0
-e2e_type "echo status=\$?"
-e2e_keys Enter
-e2e_wait_for "status=143"
-expect_terminal_back "job TERM mid-play"
-e2e_pass "SIGTERM to the job mid-play"
+# --- SIGTERM to the whole job, or to the manager alone, while the game runs: both
+# end, the game before the manager (so it gives the terminal back while it still
+# has it, and is not left reading the terminal beside the shell), the terminal is back ---
+check_term_mid_play() {
+  local to=$1
+  start_manager
+  e2e_keys Down Enter
+  e2e_wait_for "Press any key to return."
+  local game manager
+  game=$(game_pid "$(cat "$dir/pid")")
+  [[ -n "$game" ]] || e2e_fail "$to: no game process under the manager"
+  manager=$(cat "$dir/pid")
+  case $to in
+    job) kill -TERM -- "-$(ps -o pgid= -p "$game" | tr -d ' ')" ;;
+    manager) kill -TERM "$manager" ;;
+  esac
+  local limit=$((SECONDS + E2E_TIMEOUT))
+  while kill -0 "$manager" 2>/dev/null || kill -0 "$game" 2>/dev/null; do
+    ((SECONDS < limit)) || e2e_fail "SIGTERM to the $to: the manager or the game lived on"
+    sleep 0.05
+  done
+  e2e_wait_pane alternate_on 0
+  e2e_type "echo status=\$?"
+  e2e_keys Enter
+  e2e_wait_for "status=143"
+  expect_terminal_back "SIGTERM to the $to mid-play"
+  e2e_pass "SIGTERM to the $to mid-play"
+}
+
+check_term_mid_play job
+check_term_mid_play manager

@@ -14,6 +14,7 @@
 #include "platform/dos/host_io.h"
 #include "platform/shell/builtins.h"
 #include "platform/shell/spawn.h"
+#include "platform/shell/terminal_child.h"
 
 namespace sk::shell {
 
@@ -275,6 +276,7 @@ void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int i
       NoteSpawnFailure(host, errno);
       dos::host::WriteAll(STDOUT_FILENO, "Bad command or file name\r\n");
     } else {
+      TerminalChildGuard holds_terminal(pid);
       WaitFor(pid);
     }
     return;
@@ -361,7 +363,11 @@ void Interpreter::RunUserShell() {
     set_shell("/bin/sh");
     pid = Spawn(rq);
   }
-  if (pid >= 0) WaitFor(pid);
+  if (pid >= 0) {
+    std::optional<TerminalChildGuard> holds_terminal;
+    if (handover) holds_terminal.emplace(pid);
+    WaitFor(pid);
+  }
 }
 
 }  // namespace sk::shell

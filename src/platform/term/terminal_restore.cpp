@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/shell/dosbox_guard.h"
+#include "platform/shell/terminal_child.h"
 #include "platform/term/terminal_console.h"
 
 namespace sk::platform {
@@ -53,6 +54,10 @@ void EndingSignal(int sig) {
   }
   const int saved_errno = errno;
   shell::EndDosBoxNow();  // a DOS program's DOSBox and its files end with the manager
+  // A program holding the terminal ends first and gives it back while it still
+  // owns it; whatever it left behind is undone after it.
+  if (shell::EndTerminalChildNow(sig == SIGHUP ? SIGHUP : SIGTERM) && g_restore.armed)
+    g_restore.full_screen = 1;
   RestoreTerminal();
   signal(sig, SIG_DFL);
   raise(sig);  // delivered as soon as the handler returns

@@ -22,11 +22,12 @@ void SetFullScreen(bool on);
 void DisarmRestore();
 
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals end a DOSBox run in
-// progress, restore the terminal and end the program with the same signal; SIGTSTP restores it,
-// stops, and on SIGCONT re-enters full-screen mode. While the console is suspended (a child program
-// has the terminal) SIGINT and SIGQUIT, which the keyboard sends to the child as well, are passed
-// over, so Ctrl-C in the shell escape ends only the child. Installed before ncurses starts, so
-// ncurses keeps its own hands off them.
+// progress and a child program holding the terminal (SIGHUP passed on as it is,
+// SIGTERM otherwise), restore the terminal and end the program with the same signal; SIGTSTP
+// restores it, stops, and on SIGCONT re-enters full-screen mode. While the console is suspended (a
+// child program has the terminal) SIGINT and SIGQUIT, which the keyboard sends to the child as
+// well, are passed over, so Ctrl-C in the shell escape ends only the child. Installed before
+// ncurses starts, so ncurses keeps its own hands off them.
 void InstallSignalHandlers();
 
 // True once after the program came back from a stop: the screen must be drawn anew.
