@@ -53,7 +53,7 @@ struct ArchiveFile {
   }
 
   void DropTemp() {
-    AbandonReplacement(temp);
+    temp.Abandon();
     pending.clear();
   }
 
@@ -131,25 +131,9 @@ struct ArchiveFile {
     return sizeof(zip_stat_t);
   }
 
-  bool WriteAt(const char* p, size_t len, zip_uint64_t at) {
-    while (len > 0) {
-      ssize_t n = pwrite(temp.fd, p, len, static_cast<off_t>(at));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      if (n == 0) {
-        errno = ENOSPC;
-        return false;
-      }
-      p += n;
-      at += static_cast<zip_uint64_t>(n);
-      len -= static_cast<size_t>(n);
-    }
-    return true;
-  }
-
   bool FlushPending() {
     if (pending.empty()) return true;
-    bool ok = WriteAt(pending.data(), pending.size(), pending_at);
+    bool ok = dos::host::WriteAllAt(temp.fd(), pending, static_cast<off_t>(pending_at));
     pending.clear();
     return ok;
   }

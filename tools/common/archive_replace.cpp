@@ -7,33 +7,14 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "common/temp_guard.h"
 #include "common/text_out.h"
+#include "platform/dos/host_io.h"
 
 namespace sk::tools {
 
 namespace {
 
 constexpr std::string_view kTempMark = ".pkzip-";
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void SyncFolder(const std::string& path) {
-  int dfd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-}
 
 // Test hook only: when SK_TEST_HOOK_BEFORE_RENAME names a FIFO, the writer says
 // so on its output when its new copy is complete, just before the last check and
@@ -81,13 +62,7 @@ bool SameVersion(const FileIdentity& a, const FileIdentity& b) {
 
 bool BeginReplacement(const std::string& archive_path, Replacement& r) {
   // The file stays open, and so locked, until after the rename.
-  r.path = archive_path + std::string(kTempMark) + "XXXXXX";
-  r.fd = CreateTempFile(r.path);
-  if (r.fd < 0) {
-    r.path.clear();
-    return false;
-  }
-  return true;
+  return r.Create(archive_path + std::string(kTempMark) + "XXXXXX");
 }
 
 ReplaceResult FinishReplacement(Replacement& r, const std::string& archive_path,
@@ -101,42 +76,28 @@ ReplaceResult FinishReplacement(Replacement& r, const std::string& archive_path,
     umask(mask);
     mode = 0666 & ~mask;
   }
-  if (fchmod(r.fd, mode) != 0 || fsync(r.fd) != 0) {
+  auto failed = [&r] {
     int e = errno;
-    AbandonReplacement(r);
+    r.Abandon();
     errno = e;
     return ReplaceResult::kFailed;
-  }
+  };
+  if (fchmod(r.fd(), mode) != 0 || fsync(r.fd()) != 0) return failed();
   WaitAtTestHook();
   if (!SameVersion(IdentityOfPath(archive_path), read)) {
-    AbandonReplacement(r);
+    r.Abandon();
     return ReplaceResult::kChanged;
   }
-  if (rename(r.path.c_str(), archive_path.c_str()) != 0) {
-    int e = errno;
-    AbandonReplacement(r);
-    errno = e;
-    return ReplaceResult::kFailed;
-  }
-  UnguardTempFile();
-  SyncFolder(archive_path);
-  close(r.fd);  // releases the lock only now: the new archive was complete before anyone could open
-                // it
-  r.fd = -1;
-  r.path.clear();
+  if (!r.RenameOver(archive_path)) return failed();
+  dos::host::SyncFolder(dos::host::DirName(archive_path));
+  // releases the lock only now: the new archive was complete before anyone could open it
+  r.Close();
   return ReplaceResult::kDone;
 }
 
-void AbandonReplacement(Replacement& r) {
-  if (r.fd >= 0) close(r.fd);
-  r.fd = -1;
-  if (!r.path.empty()) unlink(r.path.c_str());
-  r.path.clear();
-  UnguardTempFile();
-}
-
 void RemoveOrphanedReplacements(const std::string& archive_path) {
-  RemoveOrphanedTemps(FolderOf(archive_path), NameOf(archive_path) + std::string(kTempMark));
+  dos::host::RemoveOrphanedTemps(dos::host::DirName(archive_path),
+                                 dos::host::BaseName(archive_path) + std::string(kTempMark));
 }
 
 }  // namespace sk::tools

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/dos/temp_file.h"
+
 namespace sk::tools {
 
 // What tells a file's version apart: which file it is, its size and its time.
@@ -24,10 +26,9 @@ FileIdentity IdentityOf(const struct stat& st);
 FileIdentity IdentityOfPath(const std::string& path);  // exists false when it cannot be read
 bool SameVersion(const FileIdentity& a, const FileIdentity& b);
 
-struct Replacement {
-  int fd = -1;  // open for writing, locked
-  std::string path;
-};
+// The new copy being written: open for writing, locked, removed on failure and on
+// the signals that end the program.
+using Replacement = dos::host::TempFile;
 
 // Creates the temporary file for `archive_path` in its folder and guards it against
 // signals. False (errno set) when it cannot.
@@ -40,9 +41,6 @@ enum class ReplaceResult { kDone, kFailed, kChanged };
 // kFailed and kChanged remove the temporary file and leave the archive untouched.
 ReplaceResult FinishReplacement(Replacement& r, const std::string& archive_path,
                                 const FileIdentity& read);
-
-// Closes and removes the temporary file (after a failure).
-void AbandonReplacement(Replacement& r);
 
 // Removes the temporary files of `archive_path` whose writers have ended. Called by
 // a writer that holds the archive's lock.

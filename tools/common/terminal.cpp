@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos/temp_file.h"
+
 namespace sk::tools {
 
 namespace {
@@ -34,6 +36,7 @@ void Restore() {
 
 extern "C" void RestoreAndDie(int sig) {
   Restore();
+  sk::dos::host::RemoveGuardedTempNow();
   std::signal(sig, SIG_DFL);
   raise(sig);
 }

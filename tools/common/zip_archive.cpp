@@ -106,16 +106,10 @@ void Archive::CommitEmpty(const std::string& named_path, const std::string& dos_
   Replacement r;
   if (!BeginReplacement(host_path, r))
     throw ToolError(status::kWriteFailed, NotChanged(dos_name, std::strerror(errno)));
-  size_t done = 0;
-  while (done < sizeof kEmpty) {
-    ssize_t n = write(r.fd, kEmpty + done, sizeof kEmpty - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int e = n == 0 ? ENOSPC : errno;
-      AbandonReplacement(r);
-      throw ToolError(status::kWriteFailed, NotChanged(dos_name, std::strerror(e)));
-    }
-    done += static_cast<size_t>(n);
+  if (!dos::host::WriteAllAt(r.fd(), {reinterpret_cast<const char*>(kEmpty), sizeof kEmpty}, 0)) {
+    int e = errno;
+    r.Abandon();
+    throw ToolError(status::kWriteFailed, NotChanged(dos_name, std::strerror(e)));
   }
   switch (FinishReplacement(r, host_path, lock_.identity())) {
     case ReplaceResult::kDone:

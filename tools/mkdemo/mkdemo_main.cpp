@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "demo_catalogue.h"
+#include "platform/dos/dos_error.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/host_io.h"
 
 namespace {
 
@@ -135,22 +137,15 @@ bool WriteArchive(const std::string& path, const std::vector<DemoSet>& sets, std
 }
 
 bool WriteTextFile(const std::string& path, const std::string& bytes, std::string& error) {
-  const std::string tmp = path + ".tmp" + std::to_string(getpid());
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    error = std::strerror(errno);
+  try {
+    sk::dos::host::ReplaceAtomically(path, [&](int fd) {
+      if (!sk::dos::host::WriteAll(fd, bytes)) sk::dos::ThrowErrno(errno, path);
+    });
+    return true;
+  } catch (const sk::dos::DosError& e) {
+    error = sk::dos::ReasonText(e.error(), e.host_errno());
     return false;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-  const int saved = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !flushed || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = std::strerror(written && flushed && closed ? errno : saved);
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
 }
 
 // A wrong command line: the usage line and a pointer to --help on standard error.

@@ -21,13 +21,13 @@
 #include "common/dos_files.h"
 #include "common/listing.h"
 #include "common/member_pattern.h"
-#include "common/temp_guard.h"
 #include "common/text_out.h"
 #include "common/tool_error.h"
 #include "common/tool_main.h"
 #include "common/zip_archive.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_io.h"
+#include "platform/dos/temp_file.h"
 
 namespace sk::tools {
 namespace {
@@ -53,17 +53,6 @@ bool LeavesFolder(const std::string& name) {
   return false;
 }
 
-bool WriteAll(int fd, const char* p, size_t len) {
-  while (len > 0) {
-    ssize_t n = write(fd, p, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    len -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // A member is written under this name and six more characters in the current
 // directory first; a PKUNZIP that was killed leaves one, which the next one removes.
 constexpr std::string_view kPartialPrefix = ".pkunzip-";
@@ -71,17 +60,11 @@ constexpr std::string_view kPartialPrefix = ".pkunzip-";
 // Extracts one member to `target` (a name in the current directory). Throws
 // ToolError on failure, leaving no partial file behind.
 void ExtractMember(zip_t* za, const Member& m, const std::string& target) {
-  std::string partial = std::string(kPartialPrefix) + "XXXXXX";
-  int fd = CreateTempFile(partial);
-  if (fd < 0)
+  dos::host::TempFile partial;  // removed on every way out but the rename
+  if (!partial.Create(std::string(kPartialPrefix) + "XXXXXX"))
     throw ToolError(status::kWriteFailed, "Cannot write " + target + ": " + std::strerror(errno));
-  auto drop = [&] {
-    unlink(partial.c_str());
-    UnguardTempFile();
-  };
   auto fail = [&](int code, const std::string& why) {
-    close(fd);
-    drop();
+    partial.Abandon();
     throw ToolError(code, "  Not extracted: " + target + " (" + why + ")");
   };
   zip_file_t* zf = zip_fopen_index(za, m.index, 0);
@@ -99,7 +82,7 @@ void ExtractMember(zip_t* za, const Member& m, const std::string& target) {
     if (n == 0) break;
     crc = crc32(crc, reinterpret_cast<const Bytef*>(buf), static_cast<uInt>(n));
     total += static_cast<std::uint64_t>(n);
-    if (!WriteAll(fd, buf, static_cast<size_t>(n))) {
+    if (!dos::host::WriteAll(partial.fd(), {buf, static_cast<size_t>(n)})) {
       int e = errno;
       zip_fclose(zf);
       fail(status::kWriteFailed, std::strerror(e));
@@ -109,23 +92,14 @@ void ExtractMember(zip_t* za, const Member& m, const std::string& target) {
   if (crc != m.crc || total != m.size) fail(status::kDataError, "CRC error");
   mode_t mask = umask(0);
   umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  fchmod(partial.fd(), 0666 & ~mask);
   struct timespec times[2];
   times[0].tv_sec = m.mtime;
   times[0].tv_nsec = 0;
   times[1] = times[0];
-  futimens(fd, times);
-  if (close(fd) != 0) {
-    int e = errno;
-    drop();
-    throw ToolError(status::kWriteFailed, "  Not extracted: " + target + " (" + std::strerror(e) + ")");
-  }
-  if (rename(partial.c_str(), target.c_str()) != 0) {
-    int e = errno;
-    drop();
-    throw ToolError(status::kWriteFailed, "  Not extracted: " + target + " (" + std::strerror(e) + ")");
-  }
-  UnguardTempFile();
+  futimens(partial.fd(), times);
+  if (!partial.Close() || !partial.RenameOver(target))
+    fail(status::kWriteFailed, std::strerror(errno));
 }
 
 int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected, bool overwrite,
@@ -144,7 +118,7 @@ int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected
   };
   // A member in a folder lands under its last name; never over a member of the
   // archive's top level, nor over another folder's member written before it.
-  RemoveOrphanedTemps(".", std::string(kPartialPrefix));
+  dos::host::RemoveOrphanedTemps(".", kPartialPrefix);
   std::set<std::string> taken;
   for (const Member& m : selected)
     if (FolderPart(m.name).empty()) taken.insert(dos::ToUpper(m.name));

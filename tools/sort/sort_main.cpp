@@ -9,24 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "common/tool_main.h"
 #include "common/collate.h"
 #include "common/text_out.h"
 #include "common/tool_error.h"
+#include "common/tool_main.h"
+#include "platform/dos/host_io.h"
 
 namespace sk::tools {
 namespace {
 
 std::string ReadStdin() {
   std::string data;
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ToolError(status::kWriteFailed, "SORT: cannot read the input");
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
-  }
+  if (!dos::host::ReadToEnd(STDIN_FILENO, data))
+    throw ToolError(status::kWriteFailed, "SORT: cannot read the input");
   return data;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/temp_file.h"
 
 namespace sk::dos::host {
 
@@ -105,33 +106,17 @@ void ReplaceAtomically(const std::string& target_in, const std::function<void(in
     mode = st.st_mode & 07777;
   }
   const std::string dir = DirName(target);
-  std::string tmp = Join(dir, "." + BaseName(target) + ".XXXXXX");
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
+  TempFile tmp;
+  if (!tmp.Create(Join(dir, "." + BaseName(target) + ".XXXXXX"))) {
     int e = errno;
     ThrowErrno(e == ENOENT ? ENOTDIR : e, target);
   }
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  try {
-    fill(fd);
-    if (::fchmod(fd, mode) != 0) ThrowErrno(errno, target);
-    if (durable && ::fsync(fd) != 0 && errno != EINVAL) ThrowErrno(errno, target);
-    int c = ::close(fd);
-    fd = -1;
-    if (c != 0) ThrowErrno(errno, target);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) ThrowErrno(errno, target);
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
-    throw;
-  }
-  if (!durable) return;
-  // Make the rename itself durable; a folder that cannot be synced is no failure.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  fill(tmp.fd());  // a failure here, or below, removes the temporary file
+  if (::fchmod(tmp.fd(), mode) != 0) ThrowErrno(errno, target);
+  if (durable && !tmp.Sync()) ThrowErrno(errno, target);
+  if (!tmp.Close()) ThrowErrno(errno, target);
+  if (!tmp.RenameOver(target)) ThrowErrno(errno, target);
+  if (durable) SyncFolder(dir);  // the rename itself lasts too
 }
 
 }  // namespace sk::dos::host

@@ -14,7 +14,7 @@ std::string Join(const std::string& dir, std::string_view name);
 std::string BaseName(const std::string& path);
 std::string DirName(const std::string& path);
 
-// Writes every byte; returns false with errno set on failure.
+// Writes every byte; returns false with errno set on failure. Async-signal-safe.
 bool WriteAll(int fd, std::string_view bytes);
 // Reads the whole of an open descriptor; returns false with errno set on failure.
 bool ReadToEnd(int fd, std::string& out);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/host_io.h"
 #include "platform/term/cell_style.h"
 #include "platform/term/console_keys.h"
 #include "platform/term/key_map.h"
@@ -224,14 +225,7 @@ TerminalConsole::TerminalConsole() {
 }
 
 void TerminalConsole::WriteRaw(std::string_view s) const {
-  while (!s.empty()) {
-    ssize_t w = write(out_fd_, s.data(), s.size());
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    s.remove_prefix(static_cast<size_t>(w));
-  }
+  (void)dos::host::WriteAll(out_fd_, s);  // a terminal that is gone takes nothing
 }
 
 // --- drawing ---

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/host_io.h"
+#include "platform/dos/temp_file.h"
 #include "platform/shell/dosbox_guard.h"
 #include "platform/shell/terminal_child.h"
 #include "platform/term/terminal_console.h"
@@ -30,17 +32,8 @@ struct RestoreState {
 
 RestoreState g_restore;  // see the header: the one piece of state a signal handler needs
 
-void WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
+// What the terminal is sent on the way out; a terminal that is gone takes nothing.
+void WriteAll(int fd, const char* p, size_t n) { (void)dos::host::WriteAll(fd, {p, n}); }
 
 void CopyInto(char* dst, size_t cap, size_t& len, std::string_view s) {
   len = s.size() < cap ? s.size() : cap;
@@ -58,6 +51,7 @@ void EndingSignal(int sig) {
   // owns it; whatever it left behind is undone after it.
   if (shell::EndTerminalChildNow(sig == SIGHUP ? SIGHUP : SIGTERM) && g_restore.armed)
     g_restore.full_screen = 1;
+  dos::host::RemoveGuardedTempNow();  // a file half-written is removed
   RestoreTerminal();
   signal(sig, SIG_DFL);
   raise(sig);  // delivered as soon as the handler returns
