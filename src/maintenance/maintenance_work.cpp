@@ -124,10 +124,10 @@ void DeleteAll(Program& p, const std::vector<std::string>& files) {
 }
 
 // PKZIP -D with exactly the names the extraction wrote.
-std::string DeletionSpec(const std::vector<std::string>& files) {
-  std::string spec;
-  for (const std::string& f : files) spec += (spec.empty() ? "" : " ") + dos::ToUpper(f);
-  return spec;
+std::string DeletionPatterns(const std::vector<std::string>& files) {
+  std::string patterns;
+  for (const std::string& f : files) patterns += (patterns.empty() ? "" : " ") + dos::ToUpper(f);
+  return patterns;
 }
 
 // Takes the tile set out of the archive. The user's own files of the set's names
@@ -155,7 +155,7 @@ void RemoveTileSet(Program& p, int box_top) {
       missing = arg;
     if (missing.empty()) {
       deleted = true;
-      Run(p, archive::TileSetDeleteCommand(p.setup.tool_paths, DeletionSpec(extracted),
+      Run(p, archive::TileSetDeleteCommand(p.setup.tool_paths, DeletionPatterns(extracted),
                                            p.log.redirection_suffix));
       if (!p.index.source_directory.empty()) CopyOut(p, extracted);
     }

@@ -23,7 +23,7 @@ ArchiveCommand ParseArchiveCommand(int argc, char** argv, std::string_view allow
   }
   if (i < argc) cmd.archive = argv[i++];
   for (; i < argc; ++i)
-    if (argv[i][0] != '\0') cmd.specs.emplace_back(argv[i]);
+    if (argv[i][0] != '\0') cmd.patterns.emplace_back(argv[i]);
   return cmd;
 }
 

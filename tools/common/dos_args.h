@@ -1,8 +1,8 @@
 #pragma once
 // Command lines of the archive stand-ins: option words first (each "-" followed by
 // one or more option letters, any case), then the archive, then file
-// specifications. Every word after the archive is a specification, even one that
-// begins with "-".
+// patterns. Every word after the archive is a pattern, even one that begins
+// with "-".
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +12,7 @@ namespace sk::tools {
 struct ArchiveCommand {
   std::string options;  // the option letters given, upper case, in order
   std::string archive;  // empty when none was given
-  std::vector<std::string> specs;
+  std::vector<std::string> patterns;
 };
 
 // `allowed` holds the accepted option letters (upper case). Throws ToolError

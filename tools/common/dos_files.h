@@ -24,7 +24,7 @@ dos::DosFs FilesFromEnvironment();
 // "NAME is a device, not a file" for NUL, PRN and LPT1.
 dos::Resolved ResolveName(const dos::DosFs& fs, std::string_view dos_name);
 
-// The files a file specification names: the regular files of its folder whose
+// The files a pattern names: the regular files of its folder whose
 // names match its last component ("TILES\" and "A:" name every file, a plain name
 // of a folder too; a plain file name picks that file, an exact match winning over
 // other cases), in DOS order. Throws as ResolveName does.

@@ -216,15 +216,15 @@ int Run(int argc, char** argv) {
     Say("Archive:  " + ListedName(dos_archive));
   }
   Archive archive = OpenArchive(host.host, dos_archive, false, false);
-  std::vector<std::string> specs = cmd.specs;
-  if (specs.empty()) specs.push_back("*.*");
+  std::vector<std::string> patterns = cmd.patterns;
+  if (patterns.empty()) patterns.push_back("*.*");
   std::vector<Member> selected =
-      archive.Members([&](const char* name) { return AnyPatternPicks(specs, name); });
+      archive.Members([&](const char* name) { return AnyPatternPicks(patterns, name); });
 
   if (list) {
     for (const Member& m : selected) Say(MemberLine(m));
     for (const std::string& line : ListingTail(selected)) Say(line);
-    return selected.empty() && !cmd.specs.empty() ? status::kWarning : status::kOk;
+    return selected.empty() && !cmd.patterns.empty() ? status::kWarning : status::kOk;
   }
   if (selected.empty()) {
     Say("No members match");

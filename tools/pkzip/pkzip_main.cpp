@@ -44,10 +44,10 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
   // member name -> source file; the first file found for a name wins
   std::map<std::string, Source> sources;
   std::vector<std::string> order;
-  for (const std::string& spec : cmd.specs) {
-    const FileSet files = FilesNamedBy(fs, spec);
+  for (const std::string& pattern : cmd.patterns) {
+    const FileSet files = FilesNamedBy(fs, pattern);
     if (files.names.empty()) {
-      Say("No files match: " + spec);
+      Say("No files match: " + pattern);
       result = status::kWarning;
       continue;
     }
@@ -125,14 +125,14 @@ int Delete(const ArchiveCommand& cmd, const std::string& host_archive, const std
   std::vector<Member> members = archive.Members();
   std::vector<std::string> done;
   for (const Member& m : members) {
-    if (!AnyPatternPicks(cmd.specs, m.name)) continue;
+    if (!AnyPatternPicks(cmd.patterns, m.name)) continue;
     if (zip_delete(za, m.index) != 0)
       throw ToolError(status::kWriteFailed, "Cannot delete " + m.name + ": " + archive.Error());
     done.push_back("  Deleting: " + dos::ToUpper(m.name));
   }
   if (done.empty()) {
     std::string wanted;
-    for (const std::string& s : cmd.specs) wanted += (wanted.empty() ? "" : " ") + s;
+    for (const std::string& s : cmd.patterns) wanted += (wanted.empty() ? "" : " ") + s;
     Say("No members match: " + wanted);
     return status::kWarning;
   }
@@ -155,7 +155,7 @@ int Run(int argc, char** argv) {
     Usage();
     return status::kUsage;
   }
-  if (cmd.specs.empty()) {
+  if (cmd.patterns.empty()) {
     Say("No file specification given");
     Usage();
     return status::kUsage;
