@@ -22,6 +22,9 @@ function(sk_test_folder dir)
     if(NOT SELKORAN_SANITIZE)
       target_compile_options(${exe} PRIVATE -O1 -g0)
     endif()
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${dir})
+    # Each takes a second at most: a test that hangs fails after a minute
+    # instead of holding up the whole run.
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                         PROPERTIES LABELS ${dir} TIMEOUT 60)
   endforeach()
 endfunction()

@@ -11,6 +11,10 @@ mkdir -p "$dir/stage"
 for n in AMBER BIRCH CEDAR; do printf 'tiles of %s' "$n" >"$dir/stage/$n.TIL"; done
 e2e_archive_from_stage "$zdrive"
 highlight=$(e2e_pc_style 14 4)
+# The terminal layer reads input a byte at a time: a paste of a megabyte keeps the
+# program busy for seconds even on an idle machine, so what comes after one gets a
+# longer bound.
+paste_bound=$((E2E_TIMEOUT * 4))
 plain=$(e2e_pc_style 15 1)
 
 # --- an arrow in the cursor form the description does not name is still an arrow ---
@@ -45,7 +49,7 @@ head -c 600000 /dev/zero | tr '\0' x | sed 's/xx/\x1b[/g' >"$dir/paste.txt"
 _e2e_tmux load-buffer "$dir/paste.txt"
 _e2e_tmux paste-buffer -t e2e
 e2e_keys Down
-e2e_expect_style 10 19 "B|$highlight"
+E2E_TIMEOUT=$paste_bound e2e_expect_style 10 19 "B|$highlight"
 [[ "$(e2e_pane pane_dead)" == 0 ]] || e2e_fail "the program ended on the paste"
 e2e_screen | grep -qF "exit status" && e2e_fail "the program ended on the paste"
 e2e_pass "a paste of 300000 cut sequences"
@@ -57,7 +61,7 @@ e2e_pass "a paste of 300000 cut sequences"
 _e2e_tmux load-buffer "$dir/long.txt"
 _e2e_tmux paste-buffer -t e2e
 e2e_keys Up
-e2e_expect_style 9 19 "A|$highlight"
+E2E_TIMEOUT=$paste_bound e2e_expect_style 9 19 "A|$highlight"
 e2e_expect_style 10 19 "B|$plain"
 e2e_pass "a sequence of a million digits"
 

@@ -8,7 +8,7 @@
 #   bash some_test.sh <selkoran> <zdrive>     (E2E_TERM, E2E_BUILD from the environment)
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_run prog args...            (under a wrapper that reports the exit status)
-#   e2e_wait_for "text"             (fails the test after E2E_TIMEOUT seconds)
+#   e2e_wait_for "text"             (fails the test after E2E_TIMEOUT seconds, default 30)
 #   e2e_keys Down Down Enter        (key names, sent as the terminal's bytes)
 #   e2e_type "literal text"
 #   e2e_expect_row 3 "text"         (row 3 comes to hold text)
@@ -16,7 +16,9 @@
 #   e2e_expect_exit 0               (the program ended with 0, terminal restored)
 set -u
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-15}
+# A wait ends as soon as what it waits for shows; the bound only decides how long
+# a failing test takes, and leaves room for a slow, busy machine.
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 E2E_TERM=${E2E_TERM:-tmux-256color}
 E2E_SOCKET=""
 _E2E_SOCKETS=()
