@@ -3,6 +3,9 @@ BUILD ?= build/release
 PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The end-to-end tests spend most of their time in the program's own timed pauses,
+# not on the processor: several run at once on each core.
+E2E_JOBS ?= $(shell echo $$(( $(JOBS) * 3 )))
 DEMO ?= $(HOME)/.selkoran-demo
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # A build folder made for the program alone leaves the tests and benchmarks out;
@@ -32,7 +35,8 @@ run: program
 	@scripts/demo.sh $(BUILD) $(DEMO)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && { ctest --output-on-failure -j $(JOBS) -LE e2e; status=$$?; \
+	  ctest --output-on-failure -j $(E2E_JOBS) -L e2e || status=1; exit $$status; }
 
 asan: deps-test
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DSELKORAN_SANITIZE=ON -DSELKORAN_BENCH=OFF >/dev/null
