@@ -151,8 +151,9 @@ expect_terminal_back "after the games"
 expect_no_work_files "after the games"
 
 # --- SIGTERM to the whole job, or to the manager alone, while the game runs: both
-# end, the game before the manager (so it gives the terminal back while it still
-# has it, and is not left reading the terminal beside the shell), the terminal is back ---
+# end and the terminal is back (the manager ends the game first, so that the game
+# gives the terminal back while it still has it and is not left reading it beside
+# the shell) ---
 check_term_mid_play() {
   local to=$1
   start_manager
