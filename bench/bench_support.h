@@ -70,10 +70,14 @@ inline pid_t SpawnChild(const std::vector<std::string>& args, const std::string&
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-  if (io.in >= 0) posix_spawn_file_actions_adddup2(&fa, io.in, 0);
-  else posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  if (io.out >= 0) posix_spawn_file_actions_adddup2(&fa, io.out, 1);
-  else posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  if (io.in >= 0)
+    posix_spawn_file_actions_adddup2(&fa, io.in, 0);
+  else
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  if (io.out >= 0)
+    posix_spawn_file_actions_adddup2(&fa, io.out, 1);
+  else
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   for (int fd : close_in_child) posix_spawn_file_actions_addclose(&fa, fd);
   pid_t pid = -1;
@@ -190,7 +194,8 @@ inline int64_t CpuTicks(pid_t pid) {
 inline int64_t StatusKib(pid_t pid, const std::string& key) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);)
-    if (line.compare(0, key.size() + 1, key + ":") == 0) return std::stoll(line.substr(key.size() + 1));
+    if (line.compare(0, key.size() + 1, key + ":") == 0)
+      return std::stoll(line.substr(key.size() + 1));
   return -1;
 }
 
@@ -243,7 +248,8 @@ class PtyManager {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            end - std::chrono::steady_clock::now()).count();
+                            end - std::chrono::steady_clock::now())
+                            .count();
       pollfd p{master_, POLLIN, 0};
       const int r = poll(&p, 1, static_cast<int>(std::max<int64_t>(0, left)));
       if (r < 0 && errno == EINTR) continue;

@@ -94,7 +94,8 @@ void BM_UnzipSort(benchmark::State& state) {
       return;
     }
     const int out = open(sorted.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t lister = sk::bench::SpawnChild({"unzip", "-v", "TESSTILE.ZIP"}, w.root, {-1, pipe_fds[1]});
+    const pid_t lister =
+        sk::bench::SpawnChild({"unzip", "-v", "TESSTILE.ZIP"}, w.root, {-1, pipe_fds[1]});
     const pid_t sorter = sk::bench::SpawnChild({"sort"}, w.root, {pipe_fds[0], out});
     close(pipe_fds[0]);
     close(pipe_fds[1]);
@@ -121,8 +122,8 @@ void BM_Part(benchmark::State& state) {
   }
   {
     const int out = open(listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t pid = sk::bench::SpawnChild({sk::bench::ZDrive() + "/PKUNZIP.EXE", "-V", "TESSTILE"},
-                                            w.root, {-1, out});
+    const pid_t pid = sk::bench::SpawnChild(
+        {sk::bench::ZDrive() + "/PKUNZIP.EXE", "-V", "TESSTILE"}, w.root, {-1, out});
     close(out);
     sk::bench::WaitChild(pid);
   }
@@ -136,10 +137,18 @@ void BM_Part(benchmark::State& state) {
                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     std::vector<std::string> args;
     switch (part) {
-      case kStandInList: args = {sk::bench::ZDrive() + "/PKUNZIP.EXE", "-V", "TESSTILE"}; break;
-      case kStandInSort: args = {sk::bench::ZDrive() + "/SORT.EXE", "/+61"}; break;
-      case kUnzipList: args = {"unzip", "-v", "TESSTILE.ZIP"}; break;
-      case kHostSort: args = {"sort"}; break;
+      case kStandInList:
+        args = {sk::bench::ZDrive() + "/PKUNZIP.EXE", "-V", "TESSTILE"};
+        break;
+      case kStandInSort:
+        args = {sk::bench::ZDrive() + "/SORT.EXE", "/+61"};
+        break;
+      case kUnzipList:
+        args = {"unzip", "-v", "TESSTILE.ZIP"};
+        break;
+      case kHostSort:
+        args = {"sort"};
+        break;
     }
     const pid_t pid = sk::bench::SpawnChild(args, w.root, {in, out});
     if (in >= 0) close(in);
@@ -149,12 +158,25 @@ void BM_Part(benchmark::State& state) {
   state.SetLabel(labels[part]);
 }
 
-BENCHMARK(BM_StartToBrowser)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(12)
+BENCHMARK(BM_StartToBrowser)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(12)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_UnzipSort)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(12)
+BENCHMARK(BM_UnzipSort)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(12)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Part)->DenseRange(kStandInList, kHostSort)->UseRealTime()->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Part)
+    ->DenseRange(kStandInList, kHostSort)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // The usual table; keeps the medians for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -125,12 +125,10 @@ bool ScreensAroundDown(Grid& before, Grid& after) {
   sk::platform::Printer printer(nullptr, path);
   sk::Program p(con, dosfs, interpreter, printer);
   bool reached = false;
-  con.Then([&] { before = Snapshot(con); })
-      .Scan(sk::platform::scan::kDown)
-      .Then([&] {
-        after = Snapshot(con);
-        reached = true;
-      });
+  con.Then([&] { before = Snapshot(con); }).Scan(sk::platform::scan::kDown).Then([&] {
+    after = Snapshot(con);
+    reached = true;
+  });
   try {
     sk::startup::RunFrom(p, sk::Entry::kStartUp, sk::startup::DefaultHandlers());
   } catch (const sk::platform::ScriptEnded&) {
@@ -145,7 +143,9 @@ struct Least {
   std::vector<std::string> spans;  // "row 8, columns 11-28"
 };
 
-std::string Utf8Of(uint8_t cp437) { return sk::platform::Cp437ToUtf8(std::string(1, static_cast<char>(cp437))); }
+std::string Utf8Of(uint8_t cp437) {
+  return sk::platform::Cp437ToUtf8(std::string(1, static_cast<char>(cp437)));
+}
 
 // The least output that turns `before` into `after`: per changed row one cursor
 // move to its first changed cell, the colours wherever they differ from what was
@@ -177,7 +177,8 @@ Least LeastRedraw(const Grid& before, const Grid& after, const Terminfo& ti) {
         bold = fg >= 8;
         if (!bold) cur_fg = cur_bg = -1;  // sgr0 dropped the colours too
       }
-      const int want_fg = sixteen ? sk::platform::term::PcToAnsi(fg) : sk::platform::term::PcToAnsi(fg & 7);
+      const int want_fg =
+          sixteen ? sk::platform::term::PcToAnsi(fg) : sk::platform::term::PcToAnsi(fg & 7);
       if (want_fg != cur_fg) {
         least.bytes += ti.Param("setaf", want_fg).size();
         cur_fg = want_fg;
@@ -231,8 +232,10 @@ void BM_IdleCpu(benchmark::State& state) {
     const int64_t wake0 = sk::bench::StatusKib(m->Pid(), "voluntary_ctxt_switches");
     const auto t0 = std::chrono::steady_clock::now();
     size_t written = 0;
-    while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10)) written += m->Drain(100);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10))
+      written += m->Drain(100);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const int64_t ns1 = sk::bench::CpuNs(m->Pid());
     const int64_t ticks1 = sk::bench::CpuTicks(m->Pid());
     const int64_t wake1 = sk::bench::StatusKib(m->Pid(), "voluntary_ctxt_switches");
@@ -277,8 +280,10 @@ void BM_DownKey(benchmark::State& state) {
       return;
     }
     const size_t bytes = m->OutputSize() - start;
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    const double ratio = least.bytes ? static_cast<double>(bytes) / static_cast<double>(least.bytes) : 0;
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    const double ratio =
+        least.bytes ? static_cast<double>(bytes) / static_cast<double>(least.bytes) : 0;
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["least"] = static_cast<double>(least.bytes);
     state.counters["ratio"] = ratio;
@@ -287,17 +292,19 @@ void BM_DownKey(benchmark::State& state) {
     Summary()["Down key, " + term] =
         Fmt("%.0f bytes written, least %.0f (%.0f cells changed: ", static_cast<double>(bytes),
             static_cast<double>(least.bytes), least.cells) +
-        spans + Fmt("), ratio %.2f", ratio) + (ratio <= 2.0 ? "   goal <= 2: met" : "   goal <= 2: MISSED");
+        spans + Fmt("), ratio %.2f", ratio) +
+        (ratio <= 2.0 ? "   goal <= 2: met" : "   goal <= 2: MISSED");
     if (std::getenv("SK_BENCH_SHOW_BYTES")) {
       std::string shown;
       for (unsigned char ch : m->Output().substr(start)) {
-        if (ch == 27) shown += "\\E";
+        if (ch == 27)
+          shown += "\\E";
         else if (ch < 32 || ch >= 127) {
           char hex[8];
           std::snprintf(hex, sizeof hex, "\\x%02x", ch);
           shown += hex;
-        }
-        else shown += static_cast<char>(ch);
+        } else
+          shown += static_cast<char>(ch);
       }
       std::fprintf(stderr, "%s Down key output: %s\n", term.c_str(), shown.c_str());
     }
@@ -325,7 +332,8 @@ void BM_PeakMemory(benchmark::State& state) {
     }
     const int64_t hwm = sk::bench::StatusKib(m->Pid(), "VmHWM");
     const int64_t rss = sk::bench::StatusKib(m->Pid(), "VmRSS");
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     state.counters["hwm_start_kib"] = static_cast<double>(hwm_start);
     state.counters["hwm_kib"] = static_cast<double>(hwm);
     state.counters["rss_kib"] = static_cast<double>(rss);
@@ -335,7 +343,8 @@ void BM_PeakMemory(benchmark::State& state) {
     state.counters["file_kib"] = static_cast<double>(sk::bench::StatusKib(m->Pid(), "RssFile"));
     Summary()["peak memory, " + term] =
         Fmt("VmHWM %.0f KiB at the first wait, %.0f KiB after End and F3 (%.2f MiB)",
-            static_cast<double>(hwm_start), static_cast<double>(hwm), static_cast<double>(hwm) / 1024.0) +
+            static_cast<double>(hwm_start), static_cast<double>(hwm),
+            static_cast<double>(hwm) / 1024.0) +
         (hwm < 8 * 1024 ? "   goal < 8 MiB: met" : "   goal < 8 MiB: MISSED");
     Finish(*m);
   }
@@ -343,7 +352,11 @@ void BM_PeakMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_IdleCpu)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_DownKey)->DenseRange(0, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownKey)
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -352,7 +365,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n");
-  for (const auto& [what, figure] : Summary()) std::printf("%-28s %s\n", what.c_str(), figure.c_str());
+  for (const auto& [what, figure] : Summary())
+    std::printf("%-28s %s\n", what.c_str(), figure.c_str());
   benchmark::Shutdown();
   return 0;
 }

@@ -5,8 +5,8 @@
 // After the runs, the ratio ours / Info-ZIP is printed for each operation.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,10 +27,10 @@ namespace fs = std::filesystem;
 constexpr int kSets = 399;
 
 struct Workspace {
-  std::string root;     // temporary folder; the programs run here
+  std::string root;                // temporary folder; the programs run here
   std::vector<std::string> files;  // "src/NAME.TIL", ... for Info-ZIP's command lines
-  std::string ours;     // a finished archive made by our PKZIP
-  std::string theirs;   // the same made by zip
+  std::string ours;                // a finished archive made by our PKZIP
+  std::string theirs;              // the same made by zip
 };
 
 // Tile-like data: runs of a few colours with some noise, so it compresses as
@@ -54,7 +54,9 @@ std::string TileData(unsigned seed, size_t n) {
 double ChildCpuMs() {
   struct rusage ru;
   getrusage(RUSAGE_CHILDREN, &ru);
-  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
   return ms(ru.ru_utime) + ms(ru.ru_stime);
 }
 
@@ -80,9 +82,7 @@ int Spawn(const std::vector<std::string>& args, const std::string& cwd) {
 
 std::string Ours(const char* exe) { return std::string(SK_ZDRIVE_DIR) + "/" + exe; }
 
-bool HaveInfoZip() {
-  return Spawn({"zip", "-v"}, "/") == 0 && Spawn({"unzip", "-v"}, "/") == 0;
-}
+bool HaveInfoZip() { return Spawn({"zip", "-v"}, "/") == 0 && Spawn({"unzip", "-v"}, "/") == 0; }
 
 std::vector<std::string> ZipCreateArgs(const Workspace& w, const std::string& archive) {
   std::vector<std::string> args{"zip", "-q", "-j", "-X", archive};
@@ -101,7 +101,8 @@ Workspace& Space() {
       char base[16];
       std::snprintf(base, sizeof base, "SET%03d", i);
       std::string til = std::string("src/") + base + ".TIL";
-      std::ofstream(s.root + "/" + til, std::ios::binary) << TileData(static_cast<unsigned>(i) + 1, 30000);
+      std::ofstream(s.root + "/" + til, std::ios::binary)
+          << TileData(static_cast<unsigned>(i) + 1, 30000);
       s.files.push_back(til);
       if (i % 2 == 0) {
         std::string arg = std::string("src/") + base + ".ARG";
@@ -121,7 +122,9 @@ Workspace& Space() {
 
 enum Tool { kOurs = 0, kInfoZip = 1 };
 
-void Label(benchmark::State& state) { state.SetLabel(state.range(0) == kOurs ? "ours" : "info-zip"); }
+void Label(benchmark::State& state) {
+  state.SetLabel(state.range(0) == kOurs ? "ours" : "info-zip");
+}
 
 bool Ready(benchmark::State& state) {
   if (state.range(0) == kInfoZip && !HaveInfoZip()) {
@@ -167,8 +170,9 @@ void BM_ExtractOne(benchmark::State& state) {
   std::string work = w.root + "/work";
   double cpu0 = ChildCpuMs();
   for (auto _ : state) {
-    int rc = state.range(0) == kOurs ? Spawn({Ours("PKUNZIP.EXE"), "-O", "..\\OURS", "SET200.*"}, work)
-                                     : Spawn({"unzip", "-o", "-q", "../theirs.zip", "SET200.*"}, work);
+    int rc = state.range(0) == kOurs
+                 ? Spawn({Ours("PKUNZIP.EXE"), "-O", "..\\OURS", "SET200.*"}, work)
+                 : Spawn({"unzip", "-o", "-q", "../theirs.zip", "SET200.*"}, work);
     if (rc != 0) state.SkipWithError("extract failed");
   }
   state.counters["child_cpu_ms"] =
@@ -193,7 +197,8 @@ void BM_DeleteOne(benchmark::State& state) {
       benchmark::Counter((ChildCpuMs() - cpu0) / static_cast<double>(state.iterations()));
 }
 
-#define SIDE_BY_SIDE(fn) BENCHMARK(fn)->Arg(kOurs)->Arg(kInfoZip)->UseRealTime()->Unit(benchmark::kMillisecond)
+#define SIDE_BY_SIDE(fn) \
+  BENCHMARK(fn)->Arg(kOurs)->Arg(kInfoZip)->UseRealTime()->Unit(benchmark::kMillisecond)
 SIDE_BY_SIDE(BM_Create)->MinTime(2.0);
 SIDE_BY_SIDE(BM_List);
 SIDE_BY_SIDE(BM_ExtractOne);
@@ -220,10 +225,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [op, t] : ours_) {
       auto it = theirs_.find(op);
       if (it == theirs_.end() || it->second <= 0) continue;
-      std::printf("  %-16s wall %5.2f (%8.2f ms vs %8.2f ms)", op.c_str(), t / it->second, t, it->second);
+      std::printf("  %-16s wall %5.2f (%8.2f ms vs %8.2f ms)", op.c_str(), t / it->second, t,
+                  it->second);
       auto a = ours_cpu_.find(op), b = theirs_cpu_.find(op);
       if (a != ours_cpu_.end() && b != theirs_cpu_.end() && b->second > 0)
-        std::printf("   cpu %5.2f (%8.2f ms vs %8.2f ms)", a->second / b->second, a->second, b->second);
+        std::printf("   cpu %5.2f (%8.2f ms vs %8.2f ms)", a->second / b->second, a->second,
+                    b->second);
       std::printf("\n");
     }
   }

@@ -11,9 +11,10 @@ task=${1:-run}
 packages=(g++ cmake make pkg-config libzip-dev libncurses-dev zlib1g-dev)
 case $task in
   run) ;;
-  # The tests also assemble DOS programs of their own (nasm) and run them in DOSBox.
+  # The tests also assemble DOS programs of their own (nasm) and run them in DOSBox;
+  # clang-format is for scripts/check_format.sh.
   test) packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev tmux zip unzip
-                   nasm dosbox build-essential debhelper dpkg-dev) ;;
+                   nasm dosbox build-essential debhelper dpkg-dev clang-format) ;;
   deb) packages+=(build-essential debhelper dpkg-dev lintian) ;;
   *) echo "usage: $0 [run|test|deb]" >&2; exit 2 ;;
 esac

@@ -40,9 +40,9 @@ void DrawScrollMarks(Program& p, int last_shown) {
   auto& con = p.ui.con;
   const auto& cmap = p.ui.cmap;
   p.ui.mouse.Hide();
-  char marker = '\x12';                                       // ↕
+  char marker = '\x12';                                             // ↕
   if (!HasName(p.index.tiles.At(last_shown + 1))) marker = '\x18';  // ↑: nothing after this window
-  if (last_shown <= kWindowLines) marker = '\x19';            // ↓: the first window
+  if (last_shown <= kWindowLines) marker = '\x19';                  // ↓: the first window
   con.SetColours(cmap[30], cmap[1]);
   con.Locate(22, 29);
   con.Write(std::string(1, marker));

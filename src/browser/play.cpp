@@ -96,11 +96,14 @@ Entry PlayExtract(Program& p) {
   }
   const std::string arg_line = PrepareArgumentLine(first_line);
   switch (ClassifyArgumentLine(arg_line)) {
-    case ArgumentLineUse::kEmpty: WarnEmptyArgumentLine(p); break;
+    case ArgumentLineUse::kEmpty:
+      WarnEmptyArgumentLine(p);
+      break;
     case ArgumentLineUse::kUse:
       p.setup.active_param_line = arg_line;
       break;
-    case ArgumentLineUse::kNotUsed: break;
+    case ArgumentLineUse::kNotUsed:
+      break;
   }
   return Entry::kPlayRunGame;
 }

@@ -5,6 +5,7 @@ namespace sk::console {
 // Screen, row, first column, last column, code. A negative code is returned as it
 // is, 1 to 255 is that character, 1000 and up the extended key (code - 1000).
 // Positions 12 to 28 (the list markers and lines of screen 1) repeat when held.
+// clang-format off
 const std::array<HotZone, kHotZoneCount> kHotZones = {{
     { 1,  8, 37, 39,    69},  //   1 "E"
     { 1,  9, 37, 39,    78},  //   2 "N"
@@ -127,5 +128,6 @@ const std::array<HotZone, kHotZoneCount> kHotZones = {{
     {12, 21, 61, 61,   -90},  // 119 letter Z
     {12, 21, 63, 63,   -32},  // 120 up-arrow cell of the letter grid
 }};
+// clang-format on
 
 }  // namespace sk::console

@@ -55,8 +55,7 @@ struct HeldSeen {
 
 // One look at the mouse while nothing is typed. Returns true when it produced a
 // key. `wake_ms` is lowered to the time a held list zone may repeat, if any.
-bool PollMouse(Ui& ui, int screen, bool held_mode, HeldSeen& seen, Got& got,
-               int64_t& wake_ms) {
+bool PollMouse(Ui& ui, int screen, bool held_mode, HeldSeen& seen, Got& got, int64_t& wake_ms) {
   MouseDriver& m = ui.mouse;
   bool left = false, right = false;
   if (held_mode) {

@@ -12,7 +12,7 @@ namespace sk::console {
 void DrawBox(Ui& ui, int top, int left, int bottom, int right, int style, int background,
              int foreground);
 void DrawTitleBox(Ui& ui);
-std::string UnscrambleText();        // the 14 characters of row 4 of the title box
+std::string UnscrambleText();           // the 14 characters of row 4 of the title box
 extern const char* const kVersionLine;  // 13 characters, row 3 of the title box
 void DrawKeyLabel(Ui& ui, int column, std::string_view label);
 // The words of the two sort orders: [0] "Name", [1] "Date".

@@ -28,8 +28,8 @@ class MouseDriver {
   // The start of the mouse at program start and again after a game: reset, then,
   // when a driver is present, the cursor to pixel x 640, y 192, the bottom-right cell.
   void Initialise();
-  void Show();   // only when present and hidden
-  void Hide();   // only when present and shown
+  void Show();  // only when present and hidden
+  void Hide();  // only when present and shown
   void Status();
   void Place(int y, int x);  // vertical first
   void PressInfo(int button);

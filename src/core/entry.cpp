@@ -3,6 +3,7 @@
 namespace sk {
 
 const char* EntryName(Entry e) {
+  // clang-format off
   switch (e) {
     case Entry::kSetupFileReading: return "setup file reading";
     case Entry::kPrmReading: return "TESSARIN.PRM reading";
@@ -30,6 +31,7 @@ const char* EntryName(Entry e) {
     case Entry::kStartUp: return "start-up";
     case Entry::kCount: break;
   }
+  // clang-format on
   return "?";
 }
 

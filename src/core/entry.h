@@ -22,12 +22,12 @@ enum class Entry {
   kMaintenancePathStep,  // site 4060, with the answer still "Y"
   kMaintenanceWork,      // site 4070
   // playing the current tile set
-  kPlay,                // steps 1-4
-  kPlayDeleteOldArg,    // step 5
-  kPlayExtract,         // step 6
-  kPlayRunGame,         // step 9
-  kPlayDeleteArg,       // step 12
-  kPlayFinish,          // step 13
+  kPlay,              // steps 1-4
+  kPlayDeleteOldArg,  // step 5
+  kPlayExtract,       // step 6
+  kPlayRunGame,       // step 9
+  kPlayDeleteArg,     // step 12
+  kPlayFinish,        // step 13
   // parameter files
   kParamSelection,
   kOptionEditor,  // site 7300

@@ -27,13 +27,13 @@ struct TileEntry {
   std::string flag;    // "*" or " "
   std::string number;  // right-aligned in 3 characters
   std::string name;
-  std::string date;    // YYMMDD
+  std::string date;  // YYMMDD
 };
 
 struct TileIndex {
   std::array<TileEntry, kMaxEntries> entries{};  // entry n is entries[n - 1]
-  int count = 0;        // the entry count
-  int last_window = 0;  // (count - 1) / 15
+  int count = 0;                                 // the entry count
+  int last_window = 0;                           // (count - 1) / 15
   // Entry n (1-based); a number outside 1..400 reads as an empty entry.
   const TileEntry& At(int n) const;
   TileEntry& Mutable(int n) { return entries[static_cast<size_t>(n - 1)]; }

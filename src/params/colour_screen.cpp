@@ -141,9 +141,13 @@ std::string ColourScreen(Program& p) {
   p.con.Write(" Select Background & Mouse Colors ");
   p.con.SetColours(c[14], c[0]);
   p.con.Write("\xC6");
-  console::DrawKeyLabel(ui, 8, "F5\xFA" "Background");
+  console::DrawKeyLabel(ui, 8,
+                        "F5\xFA"
+                        "Background");
   console::DrawKeyLabel(ui, 30, "F6\xFAMouse");
-  console::DrawKeyLabel(ui, 47, "Esc\xFA" "Clear");
+  console::DrawKeyLabel(ui, 47,
+                        "Esc\xFA"
+                        "Clear");
   console::DrawKeyLabel(ui, 65, "F9\xFASave");
   DrawList(p);
 

@@ -311,7 +311,8 @@ Entry OptionEditor(Program& p) {
         break;
       case platform::scan::kF4:
         return StatisticsCommand(p);
-      default: break;  // other function keys: asked again, no sound
+      default:
+        break;  // other function keys: asked again, no sound
     }
   }
 }

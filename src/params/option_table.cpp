@@ -11,8 +11,8 @@ namespace sk::params {
 namespace {
 
 constexpr std::array<const char*, 16> kColourNames{
-    "Black", "Blue",       "Green",       "Cyan",       "Red",       "Magenta",
-    "Brown", "White",      "Gray",        "Light Blue", "Light Green", "Light Cyan",
+    "Black",     "Blue",          "Green",  "Cyan",        "Red",         "Magenta",
+    "Brown",     "White",         "Gray",   "Light Blue",  "Light Green", "Light Cyan",
     "Light Red", "Light Magenta", "Yellow", "Bright White"};
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace sk::params {
 
 namespace {
 
-int Saturate(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
+int Saturate(int64_t v) {
+  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -10,9 +10,9 @@
 namespace sk::params {
 
 // Rows of the option table (0-based indexes into ParamsState::options and kOptions).
-inline constexpr size_t kRowBoard = 7;    // H "Play Board #", carries a value
-inline constexpr size_t kRowTime = 8;     // I "Time (30 Max)", carries a value
-inline constexpr size_t kRowColour = 9;   // J "Color", switch cell = colour switch text
+inline constexpr size_t kRowBoard = 7;      // H "Play Board #", carries a value
+inline constexpr size_t kRowTime = 8;       // I "Time (30 Max)", carries a value
+inline constexpr size_t kRowColour = 9;     // J "Color", switch cell = colour switch text
 inline constexpr size_t kRowStatFile = 10;  // K "Stat File", carries a value
 
 // The option table's rows A-K: the label the editor shows and the switch the

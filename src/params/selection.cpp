@@ -26,7 +26,9 @@ void DrawSelectionKeyLabels(Program& p) {
                         "F7\xFA"
                         "Clear " +
                             KindWord(p.params.file_kind));
-  console::DrawKeyLabel(p.ui, 47, "Esc\xFA" "Cancel");
+  console::DrawKeyLabel(p.ui, 47,
+                        "Esc\xFA"
+                        "Cancel");
   console::DrawKeyLabel(p.ui, 65, "F9\xFASave");
 }
 

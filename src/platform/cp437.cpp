@@ -1,12 +1,13 @@
-#include "platform/text_grid.h"
-
 #include <array>
 #include <unordered_map>
+
+#include "platform/text_grid.h"
 
 namespace sk::platform {
 
 namespace {
 
+// clang-format off
 constexpr std::array<char32_t, 256> kCp437 = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -41,6 +42,7 @@ constexpr std::array<char32_t, 256> kCp437 = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 void AppendUtf8(std::string& out, char32_t u) {
   if (u < 0x80) {
@@ -87,11 +89,21 @@ std::string Utf8ToCp437(std::string_view s) {
     auto b = static_cast<unsigned char>(s[i]);
     char32_t u;
     int n;
-    if (b < 0x80) { u = b; n = 1; }
-    else if ((b >> 5) == 6) { u = b & 0x1F; n = 2; }
-    else if ((b >> 4) == 14) { u = b & 0x0F; n = 3; }
-    else { u = b & 0x07; n = 4; }
-    for (int k = 1; k < n && i + k < s.size(); ++k) u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    if (b < 0x80) {
+      u = b;
+      n = 1;
+    } else if ((b >> 5) == 6) {
+      u = b & 0x1F;
+      n = 2;
+    } else if ((b >> 4) == 14) {
+      u = b & 0x0F;
+      n = 3;
+    } else {
+      u = b & 0x07;
+      n = 4;
+    }
+    for (int k = 1; k < n && i + k < s.size(); ++k)
+      u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     i += n;
     int code = u < 0x80 ? static_cast<int>(u) : UnicodeToCp437(u);
     out.push_back(static_cast<char>(code < 0 ? '?' : code));

@@ -25,11 +25,17 @@ void TextGrid::SetForeground(int fg) { fg_ = fg & 31; }
 void TextGrid::Write(std::string_view s) {
   for (char ch : s) {
     if (row_ > kRows) break;  // past the last cell: nothing scrolls
-    cells_[Index(row_, col_)] = Cell{static_cast<uint8_t>(ch), static_cast<uint8_t>(fg_),
-                                     static_cast<uint8_t>(bg_)};
+    cells_[Index(row_, col_)] =
+        Cell{static_cast<uint8_t>(ch), static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
     if (++col_ > kCols) {
       col_ = 1;
-      if (row_ < kRows) ++row_; else { row_ = kRows; col_ = kCols; break; }
+      if (row_ < kRows)
+        ++row_;
+      else {
+        row_ = kRows;
+        col_ = kCols;
+        break;
+      }
     }
   }
   ++version_;

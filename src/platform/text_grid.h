@@ -21,8 +21,8 @@ struct Cell {
 
 class TextGrid {
  public:
-  void Clear();                      // blanks in the current colours, cursor to 1,1
-  void Locate(int row, int col);     // 1-based; clamped to the screen
+  void Clear();                   // blanks in the current colours, cursor to 1,1
+  void Locate(int row, int col);  // 1-based; clamped to the screen
   void SetCursorVisible(bool v) { cursor_visible_ = v; }
   void SetColours(int fg, int bg);
   void SetForeground(int fg);

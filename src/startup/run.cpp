@@ -106,7 +106,8 @@ int RunSelkoran(int argc, char** argv) {
   }
   platform::RestoreTerminal();
   if (!ending.empty()) std::fprintf(stderr, "selkoran: %s\n", ending.c_str());
-  if (trap_failure != 0) std::fprintf(stderr, "selkoran: error %d while handling a failure\n", trap_failure);
+  if (trap_failure != 0)
+    std::fprintf(stderr, "selkoran: error %d while handling a failure\n", trap_failure);
   return status;
 }
 

@@ -47,7 +47,8 @@ Entry GiveUp(Program& p) {
 }  // namespace
 
 std::vector<std::string> ParseSetupLines(const std::vector<std::string>& lines) {
-  if (lines.size() < static_cast<size_t>(kToolCount)) throw DosError(dos::err::kPastEnd, kSetupFile);
+  if (lines.size() < static_cast<size_t>(kToolCount))
+    throw DosError(dos::err::kPastEnd, kSetupFile);
   std::vector<std::string> paths;
   for (int i = 0; i < kToolCount; ++i) paths.push_back(TrimUpper(lines[static_cast<size_t>(i)]));
   return paths;

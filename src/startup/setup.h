@@ -15,7 +15,7 @@ Entry PathSearch(Program& p);         // site 5000, for p.setup.check_file from 
 Entry NextPathDirectory(Program& p);  // site 5010
 Entry SetupForPaths(Program& p);
 Entry SetupForParams(Program& p);
-Entry SetupScreen(Program& p);        // site 6000..6400
+Entry SetupScreen(Program& p);  // site 6000..6400
 
 std::string NormaliseSetupPath(std::string_view typed);  // site 6300 rules
 

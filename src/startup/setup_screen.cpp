@@ -90,7 +90,8 @@ std::string NormaliseSetupPath(std::string_view typed) {
   if (s.back() != '\\') s += '\\';
   if (!(s.size() >= 2 && s[1] == ':') && s[0] != '\\') s.insert(s.begin(), '\\');
   // A lone drive letter from A to E is that drive.
-  if (s.size() == 3 && s[0] == '\\' && s[2] == '\\' && s[1] >= 'A' && s[1] <= 'E') return std::string(1, s[1]) + ":";
+  if (s.size() == 3 && s[0] == '\\' && s[2] == '\\' && s[1] >= 'A' && s[1] <= 'E')
+    return std::string(1, s[1]) + ":";
   return s;
 }
 

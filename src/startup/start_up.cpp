@@ -10,10 +10,14 @@ namespace sk::startup {
 
 namespace {
 
-bool Contains(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
+bool Contains(const std::string& text, const char* what) {
+  return text.find(what) != std::string::npos;
+}
 
 // The text and graphics modes of a monochrome adapter.
-bool MonochromeMode(int mode) { return mode == 0 || mode == 2 || mode == 7 || mode == 15 || mode == 17; }
+bool MonochromeMode(int mode) {
+  return mode == 0 || mode == 2 || mode == 7 || mode == 15 || mode == 17;
+}
 
 }  // namespace
 

@@ -10,10 +10,10 @@ namespace sk::startup {
 
 enum class TrapAction {
   kNone,
-  kUnableToFindTile,   // hide the mouse; "Unable to find: " NAME.TIL from TESSTILE.ZIP
-  kCorruptSetupFile,   // the flashing message
-  kDriveNotReady,      // ShowMessage("Drive Not Ready!")
-  kPrinterNotReady,    // ShowMessage("Printer Not Ready!"), then blank the message
+  kUnableToFindTile,  // hide the mouse; "Unable to find: " NAME.TIL from TESSTILE.ZIP
+  kCorruptSetupFile,  // the flashing message
+  kDriveNotReady,     // ShowMessage("Drive Not Ready!")
+  kPrinterNotReady,   // ShowMessage("Printer Not Ready!"), then blank the message
   kInvalidSubdirectory,
   kResetOptions,
   kFatalBox,

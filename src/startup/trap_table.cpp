@@ -43,7 +43,8 @@ const std::vector<TrapRow>& TrapTable() {
 const TrapRow& Decide(int error, int site) {
   const auto& table = TrapTable();
   for (const TrapRow& row : table) {
-    if ((row.site == kAny || row.site == site) && (row.error == kAny || row.error == error)) return row;
+    if ((row.site == kAny || row.site == site) && (row.error == kAny || row.error == error))
+      return row;
   }
   return table.back();  // not reached: the last row matches everything
 }

@@ -132,12 +132,15 @@ TEST(BuildListing, PositionsAboveTheCountShowOnlyTheirNumber) {
   const std::string blank(15, ' ');  // ". " flag " " name and the four spaces, all blank
   Pages p = Split(BuildListing(MakeIndex(1), 2, kNow));
   ASSERT_EQ(p.pages.size(), 1u);
-  EXPECT_EQ(p.pages[0][3], "  1.   Tessarin     51." + blank + "101." + blank + "151." + blank + " ");
-  EXPECT_EQ(p.pages[0][52], " 50." + blank + "100." + blank + "150." + blank + "200." + blank + " ");
+  EXPECT_EQ(p.pages[0][3],
+            "  1.   Tessarin     51." + blank + "101." + blank + "151." + blank + " ");
+  EXPECT_EQ(p.pages[0][52],
+            " 50." + blank + "100." + blank + "150." + blank + "200." + blank + " ");
 
   Pages two = Split(BuildListing(MakeIndex(201), 2, kNow));
   ASSERT_EQ(two.pages.size(), 2u);
-  EXPECT_EQ(two.pages[1][3], "201. * SET201      251." + blank + "301." + blank + "351." + blank + " ");
+  EXPECT_EQ(two.pages[1][3],
+            "201. * SET201      251." + blank + "301." + blank + "351." + blank + " ");
 }
 
 TEST(BuildListing, NamesAreCutToEightAndTheFlagToOneCharacter) {

@@ -18,7 +18,7 @@ TEST(ArgumentLine, PreparedAndClassified) {
       {"    ", "", ArgumentLineUse::kEmpty},
       {"-E -uOTHER", "-E -UOTHER", ArgumentLineUse::kNotUsed},  // "-u" counts once upper-cased
       {"-U", "-U", ArgumentLineUse::kNotUsed},
-      {"-E-UX", "-E-UX", ArgumentLineUse::kNotUsed},            // anywhere in the line
+      {"-E-UX", "-E-UX", ArgumentLineUse::kNotUsed},  // anywhere in the line
       {"-E U", "-E U", ArgumentLineUse::kUse},
   };
   for (const Case& c : cases) {

@@ -41,7 +41,8 @@ TEST_F(ReadInputTest, KeyboardResults) {
       {"one printable key fills a field of 1", [](auto& c) { c.Type("c"); }, 1, 1, "c", false, 0},
       {"text ended by Enter", [](auto& c) { c.Type("abc").Enter(); }, 8, 1, "abc", false, 0},
       {"Esc after typing drops the text", [](auto& c) { c.Type("abc").Esc(); }, 8, 0, "", false, 0},
-      {"Tab after typing drops the text", [](auto& c) { c.Type("abc").Key(9); }, 8, 0, "", false, 0},
+      {"Tab after typing drops the text", [](auto& c) { c.Type("abc").Key(9); }, 8, 0, "", false,
+       0},
       {"an extended key after typing", [](auto& c) { c.Type("ab").Scan(72); }, 8, 0, "", false, 0},
       {"Backspace on an empty field", [](auto& c) { c.Key(8); }, 8, 8, "", false, 0},
       {"Tab first", [](auto& c) { c.Key(9); }, 8, 9, "", false, 0},
@@ -49,8 +50,8 @@ TEST_F(ReadInputTest, KeyboardResults) {
       {"Esc first", [](auto& c) { c.Esc(); }, 8, 27, "", false, 0},
       {"Up first", [](auto& c) { c.Scan(72); }, 8, 72, "", true, 0},
       {"F1 first in a field of 1", [](auto& c) { c.Scan(59); }, 1, 59, "", true, 0},
-      {"erasing the only character, then Backspace", [](auto& c) { c.Type("a").Key(8).Key(8); },
-       8, 8, "", false, 0},
+      {"erasing the only character, then Backspace", [](auto& c) { c.Type("a").Key(8).Key(8); }, 8,
+       8, "", false, 0},
       {"Backspace edits the text", [](auto& c) { c.Type("ab").Key(8).Type("c").Enter(); }, 8, 1,
        "ac", false, 0},
       {"the 35th character ends the field", [](auto& c) { c.Type(std::string(35, 'x')).Enter(); },
@@ -304,8 +305,8 @@ TEST_F(ReadInputTest, ListZonesRepeatWhileHeldAtAHumanRate) {
     int key;
     int64_t at_ms;
   };
-  const Step steps[] = {{-3, 0}, {-3, kRepeatDelayMs}, {-3, kRepeatDelayMs + kRepeatRateMs},
-                        {1, 1000}};
+  const Step steps[] = {
+      {-3, 0}, {-3, kRepeatDelayMs}, {-3, kRepeatDelayMs + kRepeatRateMs}, {1, 1000}};
   for (const Step& s : steps) {
     const Input in = Read(0, 0, 1, 1, kHeldMode);
     EXPECT_EQ(in.key, s.key);

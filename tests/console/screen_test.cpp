@@ -76,8 +76,7 @@ TEST_F(Screen, BoxesUnderThreeByThreeDrawNothingAndKeepTheColours) {
   const Size too_small[] = {{3, 5, 4, 12}, {3, 5, 3, 12}, {3, 5, 6, 6},
                             {3, 5, 6, 5},  {6, 5, 3, 12}, {3, 12, 6, 5}};
   for (const Size& s : too_small) {
-    SCOPED_TRACE(testing::Message() << s.top << "," << s.left << "," << s.bottom << ","
-                                    << s.right);
+    SCOPED_TRACE(testing::Message() << s.top << "," << s.left << "," << s.bottom << "," << s.right);
     FillSentinel();
     con.Locate(10, 10);
     const auto version = con.Grid().Version();
@@ -126,28 +125,35 @@ TEST_P(TitleBox, MatchesTheLayoutCellByCell) {
   ui.mouse.Show();
   DrawTitleBox(ui);
 
-  EXPECT_EQ(con.RowUtf8(1), "╔" + [] {
-    std::string s;
-    for (int c = 2; c <= 79; ++c) {
-      if (c == 26 || c == 57) s += "╦";
-      else if (c == 32) s += "╡";
-      else if (c == 50) s += "╞";
-      else if (c >= 33 && c <= 49) s += std::string(1, " S E L K O R A N "[c - 33]);
-      else s += "═";
-    }
-    return s;
-  }() + "╗");
+  EXPECT_EQ(
+      con.RowUtf8(1), "╔" + [] {
+        std::string s;
+        for (int c = 2; c <= 79; ++c) {
+          if (c == 26 || c == 57)
+            s += "╦";
+          else if (c == 32)
+            s += "╡";
+          else if (c == 50)
+            s += "╞";
+          else if (c >= 33 && c <= 49)
+            s += std::string(1, " S E L K O R A N "[c - 33]);
+          else
+            s += "═";
+        }
+        return s;
+      }() + "╗");
   EXPECT_EQ(con.RowUtf8(2, 26, 32), "║  Tessarin Tile File Manager  ║");
   EXPECT_EQ(con.RowUtf8(3, 26, 32), "║         Version 1.0.0        ║");
   EXPECT_EQ(con.RowUtf8(4, 26, 32), "║        Made for tiles        ║");
   EXPECT_EQ(con.RowUtf8(5, 26, 32), "╚══════════════════════════════╝");
   EXPECT_EQ(con.RowUtf8(5, 1, 3), "║  ");
   EXPECT_EQ(con.RowUtf8(12, 1, 80), "║" + std::string(78, ' ') + "║");
-  EXPECT_EQ(con.RowUtf8(24), "╚" + [] {
-    std::string s;
-    for (int i = 0; i < 78; ++i) s += "═";
-    return s;
-  }() + "╝");
+  EXPECT_EQ(
+      con.RowUtf8(24), "╚" + [] {
+        std::string s;
+        for (int i = 0; i < 78; ++i) s += "═";
+        return s;
+      }() + "╝");
   // Row 25 is not touched.
   for (int c = 1; c <= 80; ++c) ASSERT_EQ(At(25, c), (Cell{'.', 2, 5})) << c;
 

@@ -56,7 +56,8 @@ class BadArchive : public ::testing::Test {
   void LoadIndex() {
     startup::HandlerTable t = RecordingHandlers(w);
     startup::RunFrom(*w.prog, Entry::kMainScreen, t);
-    ASSERT_TRUE(Rec().reached_browser) << RowOf(Rec().at_exit, 19) << "\n" << RowOf(Rec().at_exit, 22);
+    ASSERT_TRUE(Rec().reached_browser) << RowOf(Rec().at_exit, 19) << "\n"
+                                       << RowOf(Rec().at_exit, 22);
     EXPECT_EQ(w.prog->run.exit_status, 0);
     // The rebuild's work files are gone again.
     for (const char* f : {"TS.LST", "TS.WRK", "TILE.TBL"}) EXPECT_FALSE(w.Exists(f)) << f;
@@ -72,7 +73,8 @@ class BadArchive : public ::testing::Test {
 
 TEST_F(BadArchive, DamagedOrForeignFilesShowOnlyTheBuiltInSet) {
   World scratch;
-  const std::string whole = MakeZip(scratch, {{"DRAGONS.TIL"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL"}});
+  const std::string whole =
+      MakeZip(scratch, {{"DRAGONS.TIL"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL"}});
   ASSERT_GT(whole.size(), 100u);
   struct Case {
     const char* what;
@@ -135,11 +137,11 @@ TEST_F(BadArchive, NamesNoDosNameCanHoldAreLeftOut) {
   std::vector<Member> members = {{"GOOD.TIL"}, {"GOOD.ARG", "-E\r\n"}};
   members.push_back({std::string(196, 'L') + ".TIL"});
   members.push_back({std::string(196, 'L') + ".ARG"});
-  members.push_back({"ABCDEFGHI.TIL"});       // base of nine
-  members.push_back({"SUB/INNER.TIL"});       // a folder
-  members.push_back({"..\\UP.TIL"});          // a way out
+  members.push_back({"ABCDEFGHI.TIL"});  // base of nine
+  members.push_back({"SUB/INNER.TIL"});  // a folder
+  members.push_back({"..\\UP.TIL"});     // a way out
   members.push_back({"TWO.DOTS.TIL"});
-  members.push_back({".TIL"});                // no base
+  members.push_back({".TIL"});  // no base
   for (char c : std::string("*?\\/:<>|\"+,;=[] "))
     members.push_back({std::string("A") + c + "B.TIL"});
   for (int c : {1, 9, 10, 13, 26, 27, 127, 0x80, 0xE9, 0xFF})

@@ -85,8 +85,9 @@ TEST_F(SaveOntoFullDisk, ArgumentFileKeepsTheMemberInTheArchive) {
 
 TEST_F(SaveOntoFullDisk, ArchiveOnAFullDiskKeepsEveryMember) {
   MOUNT_OR_SKIP(disk);
-  world.MakeArchive({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}, {"BAR.TIL", std::string(2000, 'b')}},
-                    "DISK");
+  world.MakeArchive(
+      {{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}, {"BAR.TIL", std::string(2000, 'b')}},
+      "DISK");
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}, {"BAR.TIL", "bar"}});  // the index
   world.Run("DEL TESSTILE.ZIP");
   p.setup.tool_paths[Tool::kArchive] = "C:\\DISK\\";
@@ -120,8 +121,9 @@ struct MaintenanceOntoFullDisk : MaintenanceFlow {
     w.UseBundledTools();
     w.prog->setup.tool_paths[Tool::kArchive] = "A:\\";
     w.prog->ui.mouse.Reset();
-    w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "knights"}},
-                  "FLOPPY");
+    w.MakeArchive(
+        {{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "knights"}},
+        "FLOPPY");
     Load();
     archive = w.Read("FLOPPY/TESSTILE.ZIP");
     disk.Fill();
@@ -201,7 +203,8 @@ TEST_F(PlayOntoFullDisk, TileFileThatDoesNotFitEndsWithUnableToFind) {
 
 TEST_F(PlayOntoFullDisk, ArgumentFileThatDoesNotFitPlaysWithTheActiveLine) {
   // The argument file needs two pages, the tile file one; one is free.
-  w.MakeArchive({{"SMALL.TIL", std::string(3000, 's')}, {"SMALL.ARG", "-E\r\n" + std::string(6000, '#')}});
+  w.MakeArchive(
+      {{"SMALL.TIL", std::string(3000, 's')}, {"SMALL.ARG", "-E\r\n" + std::string(6000, '#')}});
   w.prog->setup.prm_line = "-M";
   w.prog->setup.prm_active = true;
   w.prog->setup.active_param_line = "-M";

@@ -106,8 +106,9 @@ struct ReadOnlyArchive : MaintenanceFlow {
     w.UseBundledTools();
     w.prog->setup.tool_paths[Tool::kArchive] = "A:\\";
     w.prog->ui.mouse.Reset();
-    w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "knights"}},
-                  "FLOPPY");
+    w.MakeArchive(
+        {{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "knights"}},
+        "FLOPPY");
     Load();
     ASSERT_TRUE(disk.MakeReadOnly());
   }

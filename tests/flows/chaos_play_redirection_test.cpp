@@ -24,7 +24,8 @@ TEST(PlayRedirection, ParameterLinesNeverRedirectTheGame) {
       {"argument file", "-M >VICTIM\\PRECIOUS.TXT\r\n", "", "-M  VICTIM\\PRECIOUS.TXT -UDRAGONS"},
       {"appending, reading", "-M>>VICTIM\\PRECIOUS.TXT <VICTIM\\PRECIOUS.TXT\r\n", "",
        "-M  VICTIM\\PRECIOUS.TXT  VICTIM\\PRECIOUS.TXT -UDRAGONS"},
-      {"TESSARIN.PRM line", nullptr, "-B2 > VICTIM\\PRECIOUS.TXT", "-B2   VICTIM\\PRECIOUS.TXT -UDRAGONS"},
+      {"TESSARIN.PRM line", nullptr, "-B2 > VICTIM\\PRECIOUS.TXT",
+       "-B2   VICTIM\\PRECIOUS.TXT -UDRAGONS"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -28,7 +28,8 @@ TEST(WorkFileLinks, IndexLoadNeverWritesThroughThem) {
   EXPECT_EQ(b.p.index.tiles.At(2).name, "DRAGONS");
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(b.w.Read(std::string("ELSEWHERE/") + name + ".keep"), std::string("precious ") + name);
+    EXPECT_EQ(b.w.Read(std::string("ELSEWHERE/") + name + ".keep"),
+              std::string("precious ") + name);
   }
   EXPECT_FALSE(b.w.Exists("TS.LST"));
   EXPECT_FALSE(b.w.Exists("TS.WRK"));

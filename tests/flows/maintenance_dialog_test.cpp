@@ -185,8 +185,8 @@ TEST_F(ProbeFlow, DirectoryProbeAnswers) {
   const Case cases[] = {
       {"C:\\NOPE", " Invalid Subdirectory on Device!"},
       {"G", " Invalid Subdirectory on Device!"},  // G\, a folder that is not there
-      {"Q:\\", " Drive Not Ready!"},               // a drive that is not mapped
-      {"d", " Drive Not Ready!"},                  // mapped to a folder that is missing
+      {"Q:\\", " Drive Not Ready!"},              // a drive that is not mapped
+      {"d", " Drive Not Ready!"},                 // mapped to a folder that is missing
       {"e", ""},
       {"C:\\OUT", ""},
       {"C:\\WITHNULL", ""},

@@ -20,7 +20,8 @@ class MaintenanceFlow : public ::testing::Test {
   void SetUp() override {
     w.UseBundledTools();
     w.prog->ui.mouse.Reset();  // as start-up does: the mouse driver is there
-    w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "knights"}});
+    w.MakeArchive(
+        {{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "knights"}});
     Load();
   }
 

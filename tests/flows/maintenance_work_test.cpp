@@ -28,8 +28,8 @@ TEST_F(WorkFlow, AppendFromTheCurrentDirectory) {
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_EQ(w.prog->index.source_directory, "");
   EXPECT_TRUE(w.prog->index.add_request);
-  EXPECT_EQ(w.ArchiveMembers(),
-            (std::vector<std::string>{"DRAGONS.ARG", "DRAGONS.TIL", "KNIGHTS.TIL", "NEW.ARG", "NEW.TIL"}));
+  EXPECT_EQ(w.ArchiveMembers(), (std::vector<std::string>{"DRAGONS.ARG", "DRAGONS.TIL",
+                                                          "KNIGHTS.TIL", "NEW.ARG", "NEW.TIL"}));
   const int n = EntryOf("NEW");
   ASSERT_GT(n, 0);
   EXPECT_EQ(w.prog->index.tiles.At(n).flag, "*");
@@ -164,7 +164,8 @@ TEST_F(WorkFlow, FailedExtractionLeavesTheArchiveWhole) {
     SCOPED_TRACE(c.name);
     World cw;
     cw.UseBundledTools();
-    cw.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "k"}});
+    cw.MakeArchive(
+        {{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "k"}});
     archive::LoadIndex(*cw.prog);
     int entry = 0;
     for (int n = 1; n <= cw.prog->index.tiles.count; ++n)

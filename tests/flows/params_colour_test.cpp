@@ -110,10 +110,14 @@ TEST_F(Colours, ChoosingColours) {
       {"F5 05", [](auto& c) { c.Scan(kF5).Type("05"); }, "-C05", {}},
       {"F5 -0", [](auto& c) { c.Scan(kF5).Type("-0"); }, "-C0", {}},
       {"F5 -1", [](auto& c) { c.Scan(kF5).Type("-1"); }, "off", {100}},
-      {"F5 7, F6 12", [](auto& c) { c.Scan(kF5).Type("7\r").Scan(kF6).Type("12"); },
-       "-C7 -D12", {}},
+      {"F5 7, F6 12",
+       [](auto& c) { c.Scan(kF5).Type("7\r").Scan(kF6).Type("12"); },
+       "-C7 -D12",
+       {}},
       {"F6 3 alone", [](auto& c) { c.Scan(kF6).Type("3\r"); }, "-D3", {}},
-      {"wrong keys", [](auto& c) { c.Type("a").Scan(platform::scan::kF1).Enter(); }, "off",
+      {"wrong keys",
+       [](auto& c) { c.Type("a").Scan(platform::scan::kF1).Enter(); },
+       "off",
        {1000, 1000, 1000}},
   };
   for (const Case& c : cases) {
@@ -190,7 +194,7 @@ TEST_F(Colours, PreviewsShowTheChosenColours) {
 TEST_F(Colours, OpeningWithColoursFromTheFile) {
   struct Case {
     const char* line;
-    bool esc;  // leave with Esc instead of F9
+    bool esc;   // leave with Esc instead of F9
     int block;  // the preview block's colour on opening, -1 for no preview
     const char* row_j;
   };

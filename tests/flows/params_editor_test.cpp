@@ -82,9 +82,11 @@ TEST_F(Editor, ANewValueLeavesNoTailOfALongerOne) {
     const char* shown;  // columns 47 to 60
   };
   const Case cases[] = {
+      // clang-format off
       {"k" "xy\r", "xy           ║"},
       {"k" "   \r", "             ║"},
       {"h" "9x\r", "             ║"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -118,7 +120,7 @@ TEST_F(Editor, DisplayGroupAndSwitches) {
   });
   // A click on the row of G picks it like the letter.
   con.Click(14, 30).Then([&] { EXPECT_EQ(At(14, 47, 2), "-Y"); });
-  con.Type("z").Type("1");  // not a row letter: 90 Hz each
+  con.Type("z").Type("1");                // not a row letter: 90 Hz each
   con.Enter().Scan(platform::scan::kF1);  // asked again without a sound
   con.Esc();
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
@@ -129,7 +131,7 @@ TEST_F(Editor, DisplayGroupAndSwitches) {
 TEST_F(Editor, ValueEntriesAcceptOnlyTheirRange) {
   struct Case {
     char letter;
-    const char* keys;  // "\r" is Enter
+    const char* keys;   // "\r" is Enter
     const char* shown;  // columns 47 to 54 afterwards
     const char* value;  // "0", or the stored text trimmed
     bool tone;          // the 350 Hz tone of a rejected entry
@@ -147,9 +149,9 @@ TEST_F(Editor, ValueEntriesAcceptOnlyTheirRange) {
       {'i', "\x1b", "        ", "0", true},
       {'k', "stats\r", "stats   ", "stats", false},
       {'k', "abcdefgh", "abcdefgh", "abcdefgh", false},
-      {'k', "   \r", "        ", "0", false},  // blanks only: not set
-      {'k', "a-b\r", "        ", "0", true},   // would start a switch in the line
-      {'k', "a>b\r", "        ", "0", true},   // would redirect the game's command line
+      {'k', "   \r", "        ", "0", false},     // blanks only: not set
+      {'k', "a-b\r", "        ", "0", true},      // would start a switch in the line
+      {'k', "a>b\r", "        ", "0", true},      // would redirect the game's command line
       {'k', "my file\r", "        ", "0", true},  // would reach the game as two words
   };
   for (const Case& c : cases) {

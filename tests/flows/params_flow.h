@@ -71,9 +71,8 @@ struct ParamsFlow : ::testing::Test {
   Entry RunUntilBrowser(Entry first) {
     const startup::HandlerTable handlers = startup::DefaultHandlers();
     Entry e = first;
-    for (int steps = 0; e != Entry::kMainScreen && e != Entry::kTileBrowser &&
-                        e != Entry::kProgramExit;
-         ++steps) {
+    for (int steps = 0;
+         e != Entry::kMainScreen && e != Entry::kTileBrowser && e != Entry::kProgramExit; ++steps) {
       if (steps > 200) {
         ADD_FAILURE() << "no way out of the parameter screens";
         break;
@@ -83,8 +82,7 @@ struct ParamsFlow : ::testing::Test {
       } catch (const dos::DosError& err) {
         e = startup::Trap(p, err.error(), p.site);
       } catch (const platform::ScriptEnded&) {
-        ADD_FAILURE() << "the script ended while the program waited, at "
-                      << EntryName(e) << "\n"
+        ADD_FAILURE() << "the script ended while the program waited, at " << EntryName(e) << "\n"
                       << con.Dump();
         break;
       }

@@ -32,7 +32,7 @@ TEST_F(Statistics, RunsTheProgramAndReadsTheFileAfresh) {
     EXPECT_EQ(Cell(15, 45).bg, 0);
     EXPECT_EQ(At(9, 24, 35), std::string(35, ' '));  // the box is blank red inside
     EXPECT_EQ(Cell(9, 24).bg, 4);
-    EXPECT_EQ(At(7, 33, 13), "╡ Tile: FOO ╞");     // its frame and top edge stay
+    EXPECT_EQ(At(7, 33, 13), "╡ Tile: FOO ╞");  // its frame and top edge stay
     EXPECT_EQ(At(12, 22, 1), "║");
   });
   con.Enter().Then([&] {
@@ -70,27 +70,61 @@ TEST_F(Statistics, NameAndModeEntries) {
     std::vector<int> tones;
   };
   const std::vector<Case> cases = {
-      {"Enter, D", [](auto& c) { c.Enter(); }, [](auto& c) { c.Type("D"); }, "TESSTATS",
-       "TESSTATS -D", {}},
-      {"F10, E", [](auto& c) { c.Scan(kF10); }, [](auto& c) { c.Type("e"); }, "FOO     ",
-       "FOO -E", {}},
-      {"click on the name", [](auto& c) { c.Click(7, 42); }, [](auto& c) { c.Click(17, 42); },
-       "FOO     ", "FOO -D", {}},
-      {"click on Enter", [](auto& c) { c.Click(13, 35); }, [](auto& c) { c.Click(17, 32); },
-       "TESSTATS", "TESSTATS -E", {}},
-      {"eight letters", [](auto& c) { c.Type("abcdefgh"); }, [](auto& c) { c.Type("E"); },
-       "ABCDEFGH", "ABCDEFGH -E", {}},
-      {"short name", [](auto& c) { c.Type("ab\r"); }, [](auto& c) { c.Type("d"); }, "AB      ",
-       "AB -D", {}},
-      {"wrong mode keys", [](auto& c) { c.Enter(); },
-       [](auto& c) { c.Type(" ").Type("x").Enter().Type("d"); }, "TESSTATS", "TESSTATS -D",
+      {"Enter, D",
+       [](auto& c) { c.Enter(); },
+       [](auto& c) { c.Type("D"); },
+       "TESSTATS",
+       "TESSTATS -D",
+       {}},
+      {"F10, E",
+       [](auto& c) { c.Scan(kF10); },
+       [](auto& c) { c.Type("e"); },
+       "FOO     ",
+       "FOO -E",
+       {}},
+      {"click on the name",
+       [](auto& c) { c.Click(7, 42); },
+       [](auto& c) { c.Click(17, 42); },
+       "FOO     ",
+       "FOO -D",
+       {}},
+      {"click on Enter",
+       [](auto& c) { c.Click(13, 35); },
+       [](auto& c) { c.Click(17, 32); },
+       "TESSTATS",
+       "TESSTATS -E",
+       {}},
+      {"eight letters",
+       [](auto& c) { c.Type("abcdefgh"); },
+       [](auto& c) { c.Type("E"); },
+       "ABCDEFGH",
+       "ABCDEFGH -E",
+       {}},
+      {"short name",
+       [](auto& c) { c.Type("ab\r"); },
+       [](auto& c) { c.Type("d"); },
+       "AB      ",
+       "AB -D",
+       {}},
+      {"wrong mode keys",
+       [](auto& c) { c.Enter(); },
+       [](auto& c) { c.Type(" ").Type("x").Enter().Type("d"); },
+       "TESSTATS",
+       "TESSTATS -D",
        {110, 110, 110}},
       {"wrong name keys",
        [](auto& c) { c.Scan(platform::scan::kF1).Key(9).Type("a b\r").Enter(); },
-       [](auto& c) { c.Type("e"); }, "TESSTATS", "TESSTATS -E", {90, 90, 90}},
+       [](auto& c) { c.Type("e"); },
+       "TESSTATS",
+       "TESSTATS -E",
+       {90, 90, 90}},
       // Extended keys whose scan codes are the numbers of Enter and Esc.
-      {"scan codes 13 and 27", [](auto& c) { c.Scan(13).Scan(27).Enter(); },
-       [](auto& c) { c.Scan(27).Type("d"); }, "TESSTATS", "TESSTATS -D", {90, 90, 110}},
+      {"scan codes 13 and 27",
+       [](auto& c) { c.Scan(13).Scan(27).Enter(); },
+       [](auto& c) { c.Scan(27).Type("d"); },
+       "TESSTATS",
+       "TESSTATS -D",
+       {90, 90, 110}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

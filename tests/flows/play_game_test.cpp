@@ -66,8 +66,8 @@ TEST_F(PlayFlow, GameGetsTheDesignedCommandLine) {
     const char* name;
     std::optional<std::string> arg;  // NAME.ARG in the archive
     bool prm_active;
-    const char* tail;                // what the game received
-    bool warned;                     // the 60 Hz tone of a blank first line
+    const char* tail;  // what the game received
+    bool warned;       // the 60 Hz tone of a blank first line
   };
   const Case cases[] = {
       {"both files", "-E\r\n", true, "-E -UDRAGONS", false},
@@ -149,7 +149,8 @@ TEST_F(PlayFlow, FilesExistWhileTheGameRunsAndAreGoneAfter) {
   const Snapshot& end = Rec().at_browser;
   EXPECT_FALSE(Has(end.files, "DRAGONS.TIL"));
   EXPECT_FALSE(Has(end.files, "DRAGONS.ARG"));
-  EXPECT_EQ(w.ArchiveMembers(), (std::vector<std::string>{"DRAGONS.ARG", "DRAGONS.TIL", "KNIGHTS.TIL"}));
+  EXPECT_EQ(w.ArchiveMembers(),
+            (std::vector<std::string>{"DRAGONS.ARG", "DRAGONS.TIL", "KNIGHTS.TIL"}));
   for (int col = 5; col <= 64; ++col) {
     EXPECT_EQ(end.grid.At(10, col).ch, ' ') << col;
     EXPECT_EQ(end.grid.At(10, col).fg, 7) << col;
@@ -171,7 +172,7 @@ TEST_F(PlayFlow, BlankFirstLineWarnsUntilAKeyAndTheKeyStaysWaiting) {
   Play("DRAGONS");
   ASSERT_EQ(GameRuns(), std::vector<std::string>{"-M -UDRAGONS"});
   const Snapshot& game = Rec().seen[Entry::kPlayRunGame].at(0);
-  EXPECT_EQ(game.ms, 1000);  // the 5-second pause ended by the key
+  EXPECT_EQ(game.ms, 1000);                                 // the 5-second pause ended by the key
   EXPECT_EQ(RowOf(game, 22, 4, 74), std::string(74, ' '));  // the message line cleared
   ASSERT_TRUE(Rec().reached_browser);
   auto key = w.con.PollKey();

@@ -1,8 +1,7 @@
 // The printed listing through the real main loop, trap and printer device: the job
 // that reaches the printer, and a printer that is missing or refuses the job.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>

@@ -28,8 +28,8 @@ struct Recording {
   startup::HandlerTable real{};
   std::map<Entry, std::vector<Snapshot>> seen;
   bool reached_browser = false;
-  Snapshot at_browser;  // just before the browser would run
-  Snapshot at_exit;     // just before program exit clears the screen
+  Snapshot at_browser;            // just before the browser would run
+  Snapshot at_exit;               // just before program exit clears the screen
   std::vector<std::string> read;  // files (relative host names) whose bytes each snapshot keeps
 };
 

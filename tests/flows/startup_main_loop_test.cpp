@@ -69,8 +69,9 @@ TEST(MainLoop, WordsReachTheirHandlers) {
     const char* word;
     Entry reached;
   };
-  for (const Case& c : {Case{"$A", Entry::kMaintenance}, Case{"A", Entry::kPlay}, Case{"$print", Entry::kPrintListing},
-                        Case{"$kolor", Entry::kParamSelection}}) {
+  for (const Case& c :
+       {Case{"$A", Entry::kMaintenance}, Case{"A", Entry::kPlay},
+        Case{"$print", Entry::kPrintListing}, Case{"$kolor", Entry::kParamSelection}}) {
     ProbeWorld pw;
     pw.prog.run.result_word = c.word;
     startup::RunFrom(pw.prog, Entry::kTileBrowser, With(Entry::kTileBrowser, DispatchPresetWord));
@@ -93,7 +94,8 @@ TEST(ErrorTrap, FatalErrorBoxCellByCell) {
   ASSERT_EQ(box.size(), 6u);
   auto text = [&](int r, int c, int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>(box[static_cast<size_t>(r - 17)][static_cast<size_t>(c - 4 + i)].ch);
+    for (int i = 0; i < n; ++i)
+      s += static_cast<char>(box[static_cast<size_t>(r - 17)][static_cast<size_t>(c - 4 + i)].ch);
     return s;
   };
   // The frame: rows 18 to 21, columns 5 to 40, double line.
@@ -138,7 +140,8 @@ TEST(ErrorTrap, SilentPassesContinueAtTheirRecoveryPoints) {
   pw.PutTools();
   // Opening the setup file fails with "permission denied": the reading goes on
   // at TESSARIN.PRM and the check, silently.
-  startup::RunFrom(pw.prog, Entry::kSetupFileReading, With(Entry::kSetupFileReading, Failing<30, 70>));
+  startup::RunFrom(pw.prog, Entry::kSetupFileReading,
+                   With(Entry::kSetupFileReading, Failing<30, 70>));
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kMainScreen});
   EXPECT_TRUE(pw.con.Tones().empty());
   EXPECT_EQ(pw.prog.run.exit_status, 0);

@@ -19,9 +19,9 @@ namespace sk::test {
 struct PauseShot {
   double seconds = 0;
   int64_t at_ms = 0;
-  std::string row22;     // row 22 as UTF-8
-  platform::Cell cell;   // the cell at row 22, column 4
-  std::string screen;    // the whole screen
+  std::string row22;                        // row 22 as UTF-8
+  platform::Cell cell;                      // the cell at row 22, column 4
+  std::string screen;                       // the whole screen
   std::vector<platform::Cell> row22_cells;  // columns 1 to 80
   const platform::Cell& At22(int col) const { return row22_cells[static_cast<size_t>(col - 1)]; }
 };
@@ -86,8 +86,8 @@ struct ProbeWorld {
     Reached().clear();
   }
   // The five files, empty, in the current directory (or some of them).
-  void PutTools(const std::vector<std::string>& names = {"TESSARIN.EXE", "TESSTILE.ZIP", "PKUNZIP.EXE",
-                                                         "PKZIP.EXE", "SORT.EXE"},
+  void PutTools(const std::vector<std::string>& names = {"TESSARIN.EXE", "TESSTILE.ZIP",
+                                                         "PKUNZIP.EXE", "PKZIP.EXE", "SORT.EXE"},
                 std::string_view dir = ".") const {
     for (const auto& n : names) w.Write(std::string(dir) + "/" + n, "");
   }

@@ -50,10 +50,12 @@ TEST_F(SetupScreenTest, LayoutOfRowsSixToTwentyOne) {
                           "\\"};
   std::map<int, std::string> rows;  // row -> columns 15 to 65
   std::map<int, std::string> wide;  // row -> columns 15 to 74
-  con().Then([&] {
-    for (int r = 6; r <= 21; ++r) rows[r] = con().RowUtf8(r, 15, 51);
-    for (int r = 10; r <= 14; ++r) wide[r] = con().RowUtf8(r, 15, 60);
-  }).Esc();
+  con()
+      .Then([&] {
+        for (int r = 6; r <= 21; ++r) rows[r] = con().RowUtf8(r, 15, 51);
+        for (int r = 10; r <= 14; ++r) wide[r] = con().RowUtf8(r, 15, 60);
+      })
+      .Esc();
   RunSetup();
   ASSERT_EQ(rows.size(), 16u);
   std::string line;
@@ -67,8 +69,8 @@ TEST_F(SetupScreenTest, LayoutOfRowsSixToTwentyOne) {
     const std::string path = p().setup.tool_paths[ToolOfField(i)];
     const std::string marker = i == 1 ? "►" : " ";
     // columns 15-34 the number and name, 35-39 blanks with the marker at 38, 40-74 the path
-    EXPECT_EQ(wide[i + 9],
-              " " + std::to_string(i) + ".  " + Fit(names[i - 1], 13) + "  " + "   " + marker + " " + Fit(path, 35))
+    EXPECT_EQ(wide[i + 9], " " + std::to_string(i) + ".  " + Fit(names[i - 1], 13) + "  " + "   " +
+                               marker + " " + Fit(path, 35))
         << "row " << i + 9;
   }
   EXPECT_EQ(rows[15], std::string(51, ' '));
@@ -81,16 +83,28 @@ TEST_F(SetupScreenTest, LayoutOfRowsSixToTwentyOne) {
 TEST_F(SetupScreenTest, ColoursOfTheFieldsAndTheMarker) {
   p().setup.tool_paths = {"C:\\GAMES\\", "", "", "", ""};
   std::vector<platform::Cell> cells;
-  con().Then([&] {
-    for (auto [r, c] : {std::pair{7, 18}, {10, 15}, {10, 34}, {10, 35}, {10, 38}, {10, 40}, {10, 74}, {11, 40},
-                        {19, 18}, {19, 21}, {19, 40}, {6, 15}})
-      cells.push_back(con().CellAt(r, c));
-  }).Esc();
+  con()
+      .Then([&] {
+        for (auto [r, c] : {std::pair{7, 18},
+                            {10, 15},
+                            {10, 34},
+                            {10, 35},
+                            {10, 38},
+                            {10, 40},
+                            {10, 74},
+                            {11, 40},
+                            {19, 18},
+                            {19, 21},
+                            {19, 40},
+                            {6, 15}})
+          cells.push_back(con().CellAt(r, c));
+      })
+      .Esc();
   RunSetup();
   ASSERT_EQ(cells.size(), 12u);
   auto fgbg = [](const platform::Cell& c) { return std::pair<int, int>{c.fg, c.bg}; };
-  EXPECT_EQ(fgbg(cells[0]), (std::pair{0, 3}));   // the heading, black on the box's cyan
-  EXPECT_EQ(fgbg(cells[1]), (std::pair{0, 3}));   // the number and name column
+  EXPECT_EQ(fgbg(cells[0]), (std::pair{0, 3}));  // the heading, black on the box's cyan
+  EXPECT_EQ(fgbg(cells[1]), (std::pair{0, 3}));  // the number and name column
   EXPECT_EQ(fgbg(cells[2]), (std::pair{0, 3}));
   EXPECT_EQ(fgbg(cells[3]), (std::pair{15, 0}));  // the path column
   EXPECT_EQ(cells[4].ch, 0x10);
@@ -105,6 +119,7 @@ TEST_F(SetupScreenTest, ColoursOfTheFieldsAndTheMarker) {
 }
 
 TEST_F(SetupScreenTest, MarkerWrapsAroundTheFiveFields) {
+  // clang-format off
   NoteMark();                                 // 1
   con().Scan(scan::kUp);  NoteMark();         // 5
   con().Type("x").Enter(); NoteMark();        // Enter on field 5: field 1
@@ -113,6 +128,7 @@ TEST_F(SetupScreenTest, MarkerWrapsAroundTheFiveFields) {
   con().Scan(scan::kDown); NoteMark();        // 1
   con().Enter(); NoteMark();                  // Enter without typing: 2
   con().Key(9); NoteMark();                   // Tab beeps, same field
+  // clang-format on
   con().Esc();
   RunSetup();
   EXPECT_EQ(marks, (std::vector<int>{1, 5, 1, 4, 5, 1, 2, 2}));
@@ -138,9 +154,7 @@ TEST_F(SetupScreenTest, ScanCodesNumberedLikeEscEnterOrTextOnlyBeep) {
 TEST_F(SetupScreenTest, TheFieldLeftIsRedrawnWithoutItsMarker) {
   p().setup.tool_paths = {"C:\\ONE\\", "", "", "", ""};
   std::vector<platform::Cell> left;
-  con().Scan(scan::kDown).Then([&] {
-    left = {con().CellAt(10, 38), con().CellAt(10, 40)};
-  }).Esc();
+  con().Scan(scan::kDown).Then([&] { left = {con().CellAt(10, 38), con().CellAt(10, 40)}; }).Esc();
   RunSetup();
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0].ch, ' ');
@@ -158,9 +172,9 @@ struct EditCase {
 TEST_F(SetupScreenTest, TypedTextReplacesThePathNormalised) {
   const EditCase cases[] = {
       {"games", "C:\\OLD\\", "\\GAMES\\"},
-      {"   ", "C:\\OLD\\", ""},  // spaces only empty the field
+      {"   ", "C:\\OLD\\", ""},        // spaces only empty the field
       {"", "C:\\OLD\\", "C:\\OLD\\"},  // Enter alone keeps it
-      {"", "   ", ""},               // ... unless it holds only spaces
+      {"", "   ", ""},                 // ... unless it holds only spaces
       {"\\", "", "\\"},
       {"b", "", "B:"},
       {"c:", "", "C:\\"},
@@ -287,10 +301,16 @@ TEST_F(SetupScreenTest, ShellEscapeRestoresDriveAndDirectoryAndKeepsTheEdits) {
   p().setup.tool_paths = {"", "", "", "", ""};
   std::vector<int> marks_after;
   std::string field2;
-  con().Scan(scan::kDown).Type("edited").Enter().Scan(scan::kF8).Then([&] {
-    marks_after.push_back(MarkedField(con()));
-    field2 = con().RowUtf8(11, 40, 35);
-  }).Esc();
+  con()
+      .Scan(scan::kDown)
+      .Type("edited")
+      .Enter()
+      .Scan(scan::kF8)
+      .Then([&] {
+        marks_after.push_back(MarkedField(con()));
+        field2 = con().RowUtf8(11, 40, 35);
+      })
+      .Esc();
   pw.Run(Entry::kSetupForPaths);
   EXPECT_EQ(marks_after, std::vector<int>{1});  // drawn anew from field 1
   EXPECT_EQ(field2, Fit("\\EDITED\\", 35));
@@ -319,7 +339,8 @@ TEST_F(SetupScreenTest, AFullDiskWhileSavingKeepsTheOldSetupFile) {
   namespace fs = std::filesystem;
   pw.w.MakeDir("FULL");
   const std::string mnt = pw.w.Host("FULL");
-  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "no tmpfs mount here";
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "no tmpfs mount here";
   struct Unmount {
     std::string at;
     ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
@@ -329,11 +350,17 @@ TEST_F(SetupScreenTest, AFullDiskWhileSavingKeepsTheOldSetupFile) {
   {
     std::ofstream fill(pw.w.Host("FULL/filler"), std::ios::binary);
     std::string block(1024, 'x');
-    for (int i = 0; i < 64 && fill; ++i) fill.write(block.data(), static_cast<std::streamsize>(block.size()));
+    for (int i = 0; i < 64 && fill; ++i)
+      fill.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
   pw.w.fs->ChangeDirectory("\\FULL");
   std::string box19;
-  con().Type("new").Enter().Scan(scan::kF9).Then([&] { box19 = con().RowUtf8(19, 5, 36); }).Key('x');
+  con()
+      .Type("new")
+      .Enter()
+      .Scan(scan::kF9)
+      .Then([&] { box19 = con().RowUtf8(19, 5, 36); })
+      .Key('x');
   pw.Run(Entry::kSetupForPaths);
   EXPECT_EQ(box19, "║ Error:  61 , @ Line  6400        ║");
   EXPECT_EQ(p().run.exit_status, 1);

@@ -110,7 +110,8 @@ TEST(PrmReading, ABlankFirstLineWarnsForFiveSecondsOrUntilAKey) {
   ASSERT_EQ(pw.con.shots.size(), 1u);
   const PauseShot& s = pw.con.shots[0];
   EXPECT_EQ(s.seconds, 5.0);
-  const std::string text = "{ TESSARIN.PRM } file has no parameters on line one:  will use defaults!";
+  const std::string text =
+      "{ TESSARIN.PRM } file has no parameters on line one:  will use defaults!";
   EXPECT_EQ(s.row22.substr(3, text.size()), text);
   ASSERT_EQ(pw.con.Tones().size(), 1u);
   EXPECT_EQ(pw.con.Tones()[0].hz, 60);

@@ -15,9 +15,9 @@ struct SwitchCase {
 
 TEST(StartUp, SwitchesAreFoundAnywhereInTheUpperCasedCommandLine) {
   const SwitchCase cases[] = {
-      {"", false, true},       {"/z", true, true},      {"/m", false, false}, {"/ZM", true, true},
-      {"/Z/M", true, false},   {"x/zy", true, true},    {"/M /Z", true, false}, {"/ z", false, true},
-      {"Z M", false, true},
+      {"", false, true},      {"/z", true, true},    {"/m", false, false},
+      {"/ZM", true, true},    {"/Z/M", true, false}, {"x/zy", true, true},
+      {"/M /Z", true, false}, {"/ z", false, true},  {"Z M", false, true},
   };
   for (const auto& c : cases) {
     ProbeWorld pw;

@@ -18,9 +18,7 @@ int Count(const std::string& text, const std::string& what) {
 
 struct WholeRun : ::testing::Test {
   ProbeWorld pw;
-  void SetUp() override {
-    pw.w.MakeArchive({{"DRAGONS.TIL", "tiles"}, {"ROSES.TIL", "tiles"}});
-  }
+  void SetUp() override { pw.w.MakeArchive({{"DRAGONS.TIL", "tiles"}, {"ROSES.TIL", "tiles"}}); }
   void Run(const char* command_line) {
     pw.prog.run.command_line = command_line;
     startup::RunFrom(pw.prog, Entry::kStartUp, startup::DefaultHandlers());
@@ -29,7 +27,8 @@ struct WholeRun : ::testing::Test {
 
 TEST(DefaultHandlers, EveryEntryPointHasItsFunction) {
   const startup::HandlerTable t = startup::DefaultHandlers();
-  for (size_t i = 0; i < t.size(); ++i) EXPECT_NE(t[i], nullptr) << EntryName(static_cast<Entry>(i));
+  for (size_t i = 0; i < t.size(); ++i)
+    EXPECT_NE(t[i], nullptr) << EntryName(static_cast<Entry>(i));
   EXPECT_EQ(t[static_cast<size_t>(Entry::kProgramExit)], &startup::ProgramExit);
   EXPECT_EQ(t[static_cast<size_t>(Entry::kTileBrowser)], &startup::TileBrowser);
   EXPECT_EQ(t[static_cast<size_t>(Entry::kSetupScreen)], &startup::SetupScreen);
@@ -50,11 +49,13 @@ TEST_F(WholeRun, FirstStartShowsTheArchivesTileSetsAndEndsOnE) {
 TEST_F(WholeRun, F6OnTheSetupScreenShowsTheBrowserWithoutAReload) {
   // With the log on, every index load appends one archive listing to ZIP.LOG.
   std::string second_list;
+  // clang-format off
   pw.con.Scan(scan::kF5)                         // "$setup"
       .Type("elsewhere").Enter().Scan(scan::kF6)  // edits thrown away
       .Then([&] { second_list = pw.con.Dump(); })
       .Scan(scan::kF5).Scan(scan::kF9)            // saving reads everything again
       .Type("e");
+  // clang-format on
   Run("/z");
   EXPECT_NE(second_list.find("DRAGONS"), std::string::npos);
   EXPECT_EQ(pw.prog.setup.tool_paths[Tool::kGame], "Z:\\");

@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     struct stat st {};
     const bool there = ::stat(o.r.host.c_str(), &st) == 0;
     if (o.r.exists != there) Fail("exists does not match the host", o.r.host);
-    if (there && o.r.is_dir != S_ISDIR(st.st_mode)) Fail("is_dir does not match the host", o.r.host);
+    if (there && o.r.is_dir != S_ISDIR(st.st_mode))
+      Fail("is_dir does not match the host", o.r.host);
   }
   const Outcome upper = Try(*f.fs, sk::dos::ToUpper(name));
   if (upper.error != o.error) Fail("upper case changed the failure", name);

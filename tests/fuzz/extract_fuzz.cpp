@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string listing = RunTool(place, {"PKUNZIP", "-V", "FUZZ"});
   for (size_t i = 0; i < listing.size(); ++i) {
-    if (listing[i] == '\n' && (i == 0 || listing[i - 1] != '\r')) Fail("a listing line without CR LF");
+    if (listing[i] == '\n' && (i == 0 || listing[i - 1] != '\r'))
+      Fail("a listing line without CR LF");
     if (listing[i] == '\r' && (i + 1 == listing.size() || listing[i + 1] != '\n'))
       Fail("a lone CR inside a listing line");
   }

@@ -27,7 +27,8 @@ namespace sk::fuzz {
 inline std::string EnterTempFolder(const char* tag) {
   static std::string made;
   const char* base = std::getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/selkoran-fuzz-" + tag + "-XXXXXX";
+  std::string tmpl =
+      std::string(base && *base ? base : "/tmp") + "/selkoran-fuzz-" + tag + "-XXXXXX";
   if (!made.empty() || !mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) {
     std::perror("selkoran fuzz: temporary folder");
     std::abort();

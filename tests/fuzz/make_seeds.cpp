@@ -117,17 +117,16 @@ int main(int argc, char** argv) {
   }
   const fs::path out = argv[1];
 
-  PutAll(out / "listing",
-         {Listing({{"DRAGONS.ARG", Local(1991, 3, 7)},
-                   {"DRAGONS.TIL", Local(1991, 3, 7)},
-                   {"FLOWERS.TIL", Local(2024, 12, 31)},
-                   {"TESSARIN.ARG", Local(1980, 1, 1)}}),
-          Listing({{"A.TIL", Local(1980, 1, 1)}, {"Z.TIL", Local(2107, 12, 31)}}),
-          Listing({{"BAD NAME.TIL", Local(1999, 9, 9)},
-                   {"X<Y.TIL", Local(1999, 9, 9)},
-                   {"NAME.TOOLONG", Local(1999, 9, 9)},
-                   {std::string(40, 'L') + ".TIL", Local(1999, 9, 9)}}),
-          Listing({})});
+  PutAll(out / "listing", {Listing({{"DRAGONS.ARG", Local(1991, 3, 7)},
+                                    {"DRAGONS.TIL", Local(1991, 3, 7)},
+                                    {"FLOWERS.TIL", Local(2024, 12, 31)},
+                                    {"TESSARIN.ARG", Local(1980, 1, 1)}}),
+                           Listing({{"A.TIL", Local(1980, 1, 1)}, {"Z.TIL", Local(2107, 12, 31)}}),
+                           Listing({{"BAD NAME.TIL", Local(1999, 9, 9)},
+                                    {"X<Y.TIL", Local(1999, 9, 9)},
+                                    {"NAME.TOOLONG", Local(1999, 9, 9)},
+                                    {std::string(40, 'L') + ".TIL", Local(1999, 9, 9)}}),
+                           Listing({})});
 
   PutAll(out / "param_line",
          {" -h -m -b5 \r\n", "-B 12 -T20\r\n", "-C -D3\r\n", "-H -E\r\n", "-X -U FOO -N\r\n",
@@ -141,8 +140,8 @@ int main(int argc, char** argv) {
 
   PutAll(out / "dos_resolve",
          {"TESSTILE.ZIP", "dragons.til", "Dragons.TIL", "c:\\games\\tiles\\X.ARG",
-          "..\\..\\..\\games.txt", "D:deep\\tesstile.zip", "D:\\..\\..", "sub/deep/*.*",
-          "GAMES\\", "NUL", "lpt1:", "C:\\Odd name\\a;b.c", "*.TIL", "cd..", "Z:\\PKZIP.EXE",
+          "..\\..\\..\\games.txt", "D:deep\\tesstile.zip", "D:\\..\\..", "sub/deep/*.*", "GAMES\\",
+          "NUL", "lpt1:", "C:\\Odd name\\a;b.c", "*.TIL", "cd..", "Z:\\PKZIP.EXE",
           "C:\\GAMES\\TILES\\..\\.\\TILES\\"});
 
   PutAll(out / "wild_match",
@@ -151,20 +150,27 @@ int main(int argc, char** argv) {
           std::string("D?A*.T?\0DRAGONS.TIL", 19), std::string("*\0.hidden", 9), "TESSTILE.ZIP"});
 
   const sk::ToolTable paths{"Z:\\", "", "Z:\\", "C:\\UTIL\\", "Z:\\"};
-  const sk::archive::RebuildCommands rc = sk::archive::MakeRebuildCommands(paths, "C:\\NEW\\", " > zip.out");
-  PutAll(out / "command_line",
-         {rc.add_tiles, rc.add_args, rc.list, rc.sort, "cd\\GAMES", "CD..", "C:",
-          "COPY ZIP.LOG+zip.out ZIP.LOG > nul", "DEL TS.LST", "Z:\\PKZIP -A TESSTILE *.TIL >> zip.out < nul",
-          "TESSARIN -H -M -UDRAGONS", "", "   \t  > only"});
+  const sk::archive::RebuildCommands rc =
+      sk::archive::MakeRebuildCommands(paths, "C:\\NEW\\", " > zip.out");
+  PutAll(out / "command_line", {rc.add_tiles, rc.add_args, rc.list, rc.sort, "cd\\GAMES", "CD..",
+                                "C:", "COPY ZIP.LOG+zip.out ZIP.LOG > nul", "DEL TS.LST",
+                                "Z:\\PKZIP -A TESSTILE *.TIL >> zip.out < nul",
+                                "TESSARIN -H -M -UDRAGONS", "", "   \t  > only"});
 
   const fs::path scratch = fs::temp_directory_path() / "selkoran-seed.zip";
   PutAll(out / "extract",
          {Archive(scratch, {{"DRAGONS.TIL", std::string(300, 'd'), false, false, 1991},
                             {"DRAGONS.ARG", "-H -M\r\n", true, false, 2024}}),
-          Archive(scratch, {{"OLD.TIL", "1980", true, false, 1980}, {"NEW.TIL", "2107", false, false, 2107}}),
-          Archive(scratch, {{"../UP.TIL", "up", true}, {"/ABS.TIL", "abs", true}, {"C:DRV.TIL", "drv", true},
-                            {"sub/", ""}, {"sub/IN.TIL", "in", true}, {"LINK.TIL", "/etc/passwd", true, true},
-                            {"lower.til", "lower", true}, {"CTRL\x01.TIL", "ctrl", true}}),
+          Archive(scratch, {{"OLD.TIL", "1980", true, false, 1980},
+                            {"NEW.TIL", "2107", false, false, 2107}}),
+          Archive(scratch, {{"../UP.TIL", "up", true},
+                            {"/ABS.TIL", "abs", true},
+                            {"C:DRV.TIL", "drv", true},
+                            {"sub/", ""},
+                            {"sub/IN.TIL", "in", true},
+                            {"LINK.TIL", "/etc/passwd", true, true},
+                            {"lower.til", "lower", true},
+                            {"CTRL\x01.TIL", "ctrl", true}}),
           Archive(scratch, {})});
   return 0;
 }

@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckShape(p, written);
   const Table again = Snapshot(p);
   const std::string rewritten = sk::params::WriteParameterLine(p);
-  if (rewritten != written) Fail("a written line does not write back unchanged", written + " => " + rewritten);
+  if (rewritten != written)
+    Fail("a written line does not write back unchanged", written + " => " + rewritten);
 
   sk::params::ReadParameterLine(p, rewritten);
   if (!(Snapshot(p) == again)) Fail("a written line does not read back to the same table", written);

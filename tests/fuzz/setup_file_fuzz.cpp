@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     if (SetupFileReading(p) != sk::Entry::kPrmReading) Fail("setup file reading went elsewhere");
   } catch (const sk::dos::DosError& e) {
-    if (e.error() != sk::dos::err::kPastEnd) Fail("a setup file read failed with another error", e.what());
+    if (e.error() != sk::dos::err::kPastEnd)
+      Fail("a setup file read failed with another error", e.what());
     if (p.site != 35) Fail("a short setup file was not reported at site 35");
     return 0;
   }
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     if (sk::startup::PrmReading(p) != sk::Entry::kFiveFileCheck) Fail("PRM reading went elsewhere");
   } catch (const sk::dos::DosError& e) {
-    if (e.error() != sk::dos::err::kPastEnd) Fail("TESSARIN.PRM failed with another error", e.what());
+    if (e.error() != sk::dos::err::kPastEnd)
+      Fail("TESSARIN.PRM failed with another error", e.what());
   }
   if (p.setup.prm_active !=
       (!p.setup.prm_line.empty() && p.setup.prm_line.find("-U") == std::string::npos))

@@ -15,19 +15,20 @@ TEST(NormaliseSourceDirectory, Table) {
     const char* dir;
   };
   const Case cases[] = {
-      {"", ""},                  // the current directory
+      {"", ""},  // the current directory
       {"   ", ""},
-      {"c", "C:\\"},             // a drive letter A to F takes ":"
+      {"c", "C:\\"},  // a drive letter A to F takes ":"
       {"f", "F:\\"},
       {"C:", "C:\\"},
-      {"G", "G\\"},              // only A to F count as drives
+      {"G", "G\\"},  // only A to F count as drives
       {"C:\\TILES", "C:\\TILES\\"},
       {" a:\\x\\ ", "A:\\X\\"},
       {"tiles\\new", "TILES\\NEW\\"},
       {"\\", "\\"},
       {"AB", "AB\\"},
   };
-  for (const Case& c : cases) EXPECT_EQ(NormaliseSourceDirectory(c.typed), c.dir) << '"' << c.typed << '"';
+  for (const Case& c : cases)
+    EXPECT_EQ(NormaliseSourceDirectory(c.typed), c.dir) << '"' << c.typed << '"';
 }
 
 TEST(PathRefused, Table) {
@@ -37,7 +38,7 @@ TEST(PathRefused, Table) {
   };
   const Case cases[] = {
       {"C:\\TILES", false},
-      {" a:\\x\\ ", false},   // blanks at the ends are trimmed
+      {" a:\\x\\ ", false},  // blanks at the ends are trimmed
       {"C:\\T>X", true},
       {"C:\\T<X", true},
       {"C:\\T|X", true},

@@ -51,8 +51,7 @@ TEST_F(ParamLine, ReadsLinesIntoTheTable) {
       {"-C05", ".|.|.|.|.|.|.|.|.|1|.", "-C05 ", 5, 0},
       {"-C2.6 -DX", ".|.|.|.|.|.|.|.|.|1|.", "-C2.6 -DX ", 3, 0},
       {"-C99", ".|.|.|.|.|.|.|.|.|1|.", "-C99 ", 99, 0},
-      {"-C99999999999999999999", ".|.|.|.|.|.|.|.|.|1|.", "-C99999999999999999999 ",
-       2147483647, 0},
+      {"-C99999999999999999999", ".|.|.|.|.|.|.|.|.|1|.", "-C99999999999999999999 ", 2147483647, 0},
       {"-F", ".|.|.|.|.|.|.|.|.|.|.", "", 0, 0},
       {"", ".|.|.|.|.|.|.|.|.|.|.", "", 0, 0},
   };
@@ -97,8 +96,9 @@ TEST_F(ParamLine, WritesTheSetOptionsInTableOrder) {
 }
 
 TEST_F(ParamLine, WrittenLinesReadBackToTheSameTable) {
-  const char* lines[] = {"-LI", "-L -M", "-LI -N -B12 -T20 -C1 -D14 -FSTATS",
-                         "-H -E -L -LI", "-li-t5", "-D5", "-C0 -D5"};
+  const char* lines[] = {"-LI",          "-L -M",  "-LI -N -B12 -T20 -C1 -D14 -FSTATS",
+                         "-H -E -L -LI", "-li-t5", "-D5",
+                         "-C0 -D5"};
   for (const char* line : lines) {
     SCOPED_TRACE(line);
     ReadParameterLine(p, line);
@@ -122,9 +122,8 @@ TEST(SwitchValueReader, TakesTheTextUpToTheNextDash) {
     const char* value;
   };
   const Case cases[] = {
-      {0, "-B12", "12"},       {0, "-B 12 -T20", "12"}, {6, "-B 12 -T20", "20"},
-      {0, "-B-T5", ""},        {0, "-B", ""},           {3, "-N -FSTATS -M", "STATS"},
-      {0, "-CBLUE  ", "BLUE"}, {0, "-D", ""},
+      {0, "-B12", "12"}, {0, "-B 12 -T20", "12"},       {6, "-B 12 -T20", "20"}, {0, "-B-T5", ""},
+      {0, "-B", ""},     {3, "-N -FSTATS -M", "STATS"}, {0, "-CBLUE  ", "BLUE"}, {0, "-D", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -139,9 +138,18 @@ TEST(NumberReaders, IntegerTextAndLeadingNumbers) {
     int value;
   };
   const IntCase ints[] = {
-      {"12", true, 12},   {" 05 ", true, 5},      {"-1", true, -1},  {"-", false, 0},
-      {"", false, 0},     {"   ", false, 0},      {"1 2", false, 0}, {"+3", false, 0},
-      {"x", false, 0},    {"65536", true, 65536}, {"3-", false, 0},  {"--1", false, 0},
+      {"12", true, 12},
+      {" 05 ", true, 5},
+      {"-1", true, -1},
+      {"-", false, 0},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"1 2", false, 0},
+      {"+3", false, 0},
+      {"x", false, 0},
+      {"65536", true, 65536},
+      {"3-", false, 0},
+      {"--1", false, 0},
       {"99999999999", true, 2147483647},
   };
   for (const IntCase& c : ints) {
@@ -155,8 +163,8 @@ TEST(NumberReaders, IntegerTextAndLeadingNumbers) {
     const char* text;
     int value;
   };
-  const LeadCase leads[] = {{"14", 14}, {"3X", 3}, {"X3", 0}, {"", 0}, {"2.4", 2}, {"2.5", 3},
-                            {"07", 7},  {"+4", 4}};
+  const LeadCase leads[] = {{"14", 14}, {"3X", 3},  {"X3", 0}, {"", 0},
+                            {"2.4", 2}, {"2.5", 3}, {"07", 7}, {"+4", 4}};
   for (const LeadCase& c : leads) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(LeadingNumber(c.text), c.value);

@@ -40,16 +40,16 @@ TEST(MouseModel, ResetShowAndHide) {
 
 TEST(MouseModel, StatusAndPlaceInPixelsEightPerCell) {
   struct Case {
-    uint16_t cx, dx;     // asked for
-    uint16_t x, y;       // reported by status
+    uint16_t cx, dx;  // asked for
+    uint16_t x, y;    // reported by status
     int row, col;
   } cases[] = {
       {0, 0, 0, 0, 1, 1},
-      {79, 23, 72, 16, 3, 10},           // inside a cell: its top left pixel
-      {632, 192, 632, 192, 25, 80},      // the last cell
+      {79, 23, 72, 16, 3, 10},       // inside a cell: its top left pixel
+      {632, 192, 632, 192, 25, 80},  // the last cell
       {639, 199, 632, 192, 25, 80},
-      {5000, 5000, 632, 192, 25, 80},    // beyond the screen: the last cell
-      {0xFFF0, 0xFFF0, 0, 0, 1, 1},      // negative: the first cell
+      {5000, 5000, 632, 192, 25, 80},  // beyond the screen: the last cell
+      {0xFFF0, 0xFFF0, 0, 0, 1, 1},    // negative: the first cell
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.cx) + "," + std::to_string(c.dx));

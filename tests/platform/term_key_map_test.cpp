@@ -1,7 +1,6 @@
 // Terminal input to PC keys: ncurses key codes, typed characters, Alt letters and
 // the raw byte sequences read while the console is suspended.
 #include <curses.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,13 +17,14 @@ TEST(TermKeyMap, CursesCodesGiveScanCodes) {
     int code;
     Key key;
   } cases[] = {
-      {KEY_F(1), Ext(59)},  {KEY_F(5), Ext(63)},     {KEY_F(10), Ext(68)},  {KEY_HOME, Ext(71)},
-      {KEY_UP, Ext(72)},    {KEY_PPAGE, Ext(73)},    {KEY_LEFT, Ext(75)},   {KEY_RIGHT, Ext(77)},
-      {KEY_END, Ext(79)},   {KEY_DOWN, Ext(80)},     {KEY_NPAGE, Ext(81)},  {KEY_IC, Ext(82)},
-      {KEY_DC, Ext(83)},    {KEY_FIND, Ext(71)},     {KEY_A1, Ext(71)},     {KEY_SELECT, Ext(79)},
-      {KEY_LL, Ext(79)},    {KEY_C1, Ext(79)},       {KEY_F(11), Ext(133)}, {KEY_F(12), Ext(134)},
-      {KEY_F(13), Ext(84)}, {KEY_BTAB, Ext(15)},     {KEY_BACKSPACE, Key{8, 0}},
-      {KEY_ENTER, Key{13, 0}},
+      {KEY_F(1), Ext(59)},   {KEY_F(5), Ext(63)},        {KEY_F(10), Ext(68)},
+      {KEY_HOME, Ext(71)},   {KEY_UP, Ext(72)},          {KEY_PPAGE, Ext(73)},
+      {KEY_LEFT, Ext(75)},   {KEY_RIGHT, Ext(77)},       {KEY_END, Ext(79)},
+      {KEY_DOWN, Ext(80)},   {KEY_NPAGE, Ext(81)},       {KEY_IC, Ext(82)},
+      {KEY_DC, Ext(83)},     {KEY_FIND, Ext(71)},        {KEY_A1, Ext(71)},
+      {KEY_SELECT, Ext(79)}, {KEY_LL, Ext(79)},          {KEY_C1, Ext(79)},
+      {KEY_F(11), Ext(133)}, {KEY_F(12), Ext(134)},      {KEY_F(13), Ext(84)},
+      {KEY_BTAB, Ext(15)},   {KEY_BACKSPACE, Key{8, 0}}, {KEY_ENTER, Key{13, 0}},
   };
   for (const auto& c : cases) {
     const auto k = KeyFromCursesCode(c.code);
@@ -72,9 +72,9 @@ TEST(TermKeyMap, TypedCharacters) {
     char32_t ch;
     int want;  // -1: no key
   } cases[] = {
-      {U'a', 'a'},  {U'Z', 'Z'},   {U'\r', 13},   {U'\t', 9},     {0x7F, 8},     {8, 8},
-      {27, 27},     {3, 3},        {U'\n', 10},   {U'ö', 0x94},   {U'¿', 0xA8},  {U'«', 0xAE},
-      {U'é', 0x82}, {U'≈', 0xF7},  {U'€', -1},    {U'日', -1},    {0, -1},
+      {U'a', 'a'},  {U'Z', 'Z'},  {U'\r', 13}, {U'\t', 9},   {0x7F, 8},    {8, 8},
+      {27, 27},     {3, 3},       {U'\n', 10}, {U'ö', 0x94}, {U'¿', 0xA8}, {U'«', 0xAE},
+      {U'é', 0x82}, {U'≈', 0xF7}, {U'€', -1},  {U'日', -1},  {0, -1},
   };
   for (const auto& c : cases) {
     const auto k = KeyFromChar(c.ch);
@@ -102,6 +102,7 @@ TEST(TermKeyMap, RawSequences) {
     int ch, scan;  // ch -1: no key
     size_t used;
   } cases[] = {
+      // clang-format off
       {"\x1b[A", 0, 72, 3},      {"\x1bOB", 0, 80, 3},      {"\x1b[D", 0, 75, 3},
       {"\x1b[C", 0, 77, 3},      {"\x1b[H", 0, 71, 3},      {"\x1bOF", 0, 79, 3},
       {"\x1b[1~", 0, 71, 4},     {"\x1b[4~", 0, 79, 4},     {"\x1b[7~", 0, 71, 4},
@@ -114,6 +115,7 @@ TEST(TermKeyMap, RawSequences) {
       {"\r", 13, 0, 1},          {"\x7f", 8, 0, 1},         {"q", 'q', 0, 1},
       {"\xc3\xb6", 0x94, 0, 2},  {"\xe2\x95\x94", 0xC9, 0, 3}, {"\xc3", -1, 0, 1},
       {"ab", 'a', 0, 1},
+      // clang-format on
   };
   for (const auto& c : cases) {
     size_t used = 99;
@@ -137,9 +139,9 @@ TEST(TermKeyMap, ForeignReportsAreSwallowedWhole) {
     std::string bytes;
     size_t used;
   } cases[] = {
-      {"\x1b[M !!", 6},          {"\x1b[M\xff\xff\xff", 6}, {"\x1b[<0;5;5M", 9},
-      {"\x1b[<0;5;5m", 9},       {"\x1b[32;5;5M", 9},       {"\x1b[?1;2c", 7},
-      {"\x1b[<65;300;2000M", 15}, {"\x1b[2 q", 5},          {"\x1b[>0;10;1c", 10},
+      {"\x1b[M !!", 6},           {"\x1b[M\xff\xff\xff", 6}, {"\x1b[<0;5;5M", 9},
+      {"\x1b[<0;5;5m", 9},        {"\x1b[32;5;5M", 9},       {"\x1b[?1;2c", 7},
+      {"\x1b[<65;300;2000M", 15}, {"\x1b[2 q", 5},           {"\x1b[>0;10;1c", 10},
   };
   for (const auto& c : cases) {
     size_t used = 99;
@@ -158,10 +160,10 @@ TEST(TermKeyMap, EscapeSequenceEnds) {
     std::string bytes;
     bool complete;
   } cases[] = {
-      {"\x1b[", false},     {"\x1b[1", false},   {"\x1b[1;5", false}, {"\x1b[1;5B", true},
-      {"\x1b[B", true},     {"\x1b[15~", true},  {"\x1b[<0;5", false}, {"\x1b[<0;5;5M", true},
-      {"\x1b[M", false},    {"\x1b[M !", false}, {"\x1b[M !!", true},  {"\x1b[[", false},
-      {"\x1b[[A", true},    {"\x1bO", false},    {"\x1bOB", true},     {"\x1b[2 ", false},
+      {"\x1b[", false},   {"\x1b[1", false},   {"\x1b[1;5", false},  {"\x1b[1;5B", true},
+      {"\x1b[B", true},   {"\x1b[15~", true},  {"\x1b[<0;5", false}, {"\x1b[<0;5;5M", true},
+      {"\x1b[M", false},  {"\x1b[M !", false}, {"\x1b[M !!", true},  {"\x1b[[", false},
+      {"\x1b[[A", true},  {"\x1bO", false},    {"\x1bOB", true},     {"\x1b[2 ", false},
       {"\x1b[2 q", true},
   };
   for (const auto& c : cases)

@@ -1,6 +1,5 @@
 // The terminal's mouse reports as the emulated driver sees them.
 #include <curses.h>
-
 #include <gtest/gtest.h>
 
 #include "platform/mouse_model.h"

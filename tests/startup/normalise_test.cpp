@@ -29,7 +29,8 @@ TEST(NormaliseSetupPath, TypedPathsBecomeDriveAndDirectoryPrefixes) {
       {"AB", "\\AB\\"},
       {"\\A\\", "A:"},
   };
-  for (const auto& c : cases) EXPECT_EQ(NormaliseSetupPath(c.typed), c.stored) << "typed \"" << c.typed << "\"";
+  for (const auto& c : cases)
+    EXPECT_EQ(NormaliseSetupPath(c.typed), c.stored) << "typed \"" << c.typed << "\"";
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST_P(DecideTest, FirstMatchingRowDecides) {
   const Case& c = GetParam();
   const TrapRow& row = Decide(c.error, c.site);
   EXPECT_EQ(row.action, c.action) << "error " << c.error << " site " << c.site;
-  EXPECT_EQ(row.next, c.next) << "error " << c.error << " site " << c.site << ": " << EntryName(row.next);
+  EXPECT_EQ(row.next, c.next) << "error " << c.error << " site " << c.site << ": "
+                              << EntryName(row.next);
   EXPECT_EQ(row.failed_exit, c.failed_exit) << "error " << c.error << " site " << c.site;
 }
 
@@ -33,18 +34,24 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DecideTest,
     ::testing::Values(
         // silent passes of a play
-        Case{53, 115, A::kNone, E::kPlayRunGame, false}, Case{62, 115, A::kNone, E::kPlayRunGame, false},
-        Case{53, 130, A::kNone, E::kPlayDeleteArg, false}, Case{70, 140, A::kNone, E::kPlayFinish, false},
-        Case{53, 80, A::kNone, E::kPlayDeleteOldArg, false}, Case{53, 85, A::kNone, E::kPlayExtract, false},
+        Case{53, 115, A::kNone, E::kPlayRunGame, false},
+        Case{62, 115, A::kNone, E::kPlayRunGame, false},
+        Case{53, 130, A::kNone, E::kPlayDeleteArg, false},
+        Case{70, 140, A::kNone, E::kPlayFinish, false},
+        Case{53, 80, A::kNone, E::kPlayDeleteOldArg, false},
+        Case{53, 85, A::kNone, E::kPlayExtract, false},
         // the tile file missing after extraction ends the program with its message
         Case{53, 100, A::kUnableToFindTile, E::kProgramExit, true},
         // the five-file check and the PATH search
-        Case{53, 50, A::kNone, E::kPathSearch, false}, Case{76, 50, A::kNone, E::kPathSearch, false},
+        Case{53, 50, A::kNone, E::kPathSearch, false},
+        Case{76, 50, A::kNone, E::kPathSearch, false},
         Case{71, 5000, A::kNone, E::kNextPathDirectory, false},
         Case{53, 5010, A::kNone, E::kProgramExit, true},
         // the setup file and TESSARIN.PRM
-        Case{53, 30, A::kNone, E::kPrmReading, false}, Case{70, 30, A::kNone, E::kPrmReading, false},
-        Case{62, 45, A::kNone, E::kFiveFileCheck, false}, Case{53, 45, A::kNone, E::kFiveFileCheck, false},
+        Case{53, 30, A::kNone, E::kPrmReading, false},
+        Case{70, 30, A::kNone, E::kPrmReading, false},
+        Case{62, 45, A::kNone, E::kFiveFileCheck, false},
+        Case{53, 45, A::kNone, E::kFiveFileCheck, false},
         Case{62, 35, A::kCorruptSetupFile, E::kProgramExit, true},
         Case{57, 35, A::kCorruptSetupFile, E::kProgramExit, true},
         // archive maintenance: only three error numbers are handled at its path step
@@ -59,9 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{24, 1020, A::kFatalBox, E::kProgramExit, true},
         Case{53, 7000, A::kResetOptions, E::kOptionEditor, false},
         // everything else is fatal, start-up and the setup screen included
-        Case{70, 0, A::kFatalBox, E::kProgramExit, true}, Case{61, 6400, A::kFatalBox, E::kProgramExit, true},
-        Case{53, 48, A::kFatalBox, E::kProgramExit, true}, Case{53, 8099, A::kFatalBox, E::kProgramExit, true},
-        Case{5, 16000, A::kFatalBox, E::kProgramExit, true}, Case{53, -1, A::kFatalBox, E::kProgramExit, true},
+        Case{70, 0, A::kFatalBox, E::kProgramExit, true},
+        Case{61, 6400, A::kFatalBox, E::kProgramExit, true},
+        Case{53, 48, A::kFatalBox, E::kProgramExit, true},
+        Case{53, 8099, A::kFatalBox, E::kProgramExit, true},
+        Case{5, 16000, A::kFatalBox, E::kProgramExit, true},
+        Case{53, -1, A::kFatalBox, E::kProgramExit, true},
         Case{-1, 70, A::kFatalBox, E::kProgramExit, true}));
 
 TEST(TrapTable, HasEighteenRowsEndingInTheCatchAll) {

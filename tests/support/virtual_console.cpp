@@ -76,10 +76,17 @@ void VirtualConsole::RunDueCalls() {
 
 void VirtualConsole::ApplyMouse(const Event& e) {
   switch (e.kind) {
-    case Event::kPress: mouse_.Press(e.button, e.row, e.col); break;
-    case Event::kRelease: mouse_.Release(e.button, e.row, e.col); break;
-    case Event::kMove: mouse_.Move(e.row, e.col); break;
-    default: break;
+    case Event::kPress:
+      mouse_.Press(e.button, e.row, e.col);
+      break;
+    case Event::kRelease:
+      mouse_.Release(e.button, e.row, e.col);
+      break;
+    case Event::kMove:
+      mouse_.Move(e.row, e.col);
+      break;
+    default:
+      break;
   }
 }
 
@@ -118,8 +125,10 @@ void VirtualConsole::WaitInput(int timeout_ms) {
   }
   Event e = std::move(script_.front());
   script_.pop_front();
-  if (e.kind == Event::kKey) keys_.push_back(e.key);
-  else ApplyMouse(e);
+  if (e.kind == Event::kKey)
+    keys_.push_back(e.key);
+  else
+    ApplyMouse(e);
 }
 
 void VirtualConsole::Pause(double seconds) {
@@ -162,8 +171,13 @@ DosDateTime VirtualConsole::Now() {
   time_t t = timegm(&tm) + static_cast<time_t>(centis / 100);
   std::tm out{};
   gmtime_r(&t, &out);
-  return DosDateTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour,
-                     out.tm_min,          out.tm_sec,    static_cast<int>(centis % 100)};
+  return DosDateTime{out.tm_year + 1900,
+                     out.tm_mon + 1,
+                     out.tm_mday,
+                     out.tm_hour,
+                     out.tm_min,
+                     out.tm_sec,
+                     static_cast<int>(centis % 100)};
 }
 
 Key VirtualConsole::WaitKeyNoRedraw() {
@@ -172,7 +186,6 @@ Key VirtualConsole::WaitKeyNoRedraw() {
     WaitInput(-1);
   }
 }
-
 
 std::string VirtualConsole::RowUtf8(int row, int col, int len) const {
   return Cp437ToUtf8(grid_.Text(row, col, len));

@@ -34,8 +34,14 @@ class VirtualConsole : public Console {
   // --- the script; each event falls due at the time set by At() (absolute virtual
   // milliseconds; 0, the default, means "already waiting") and events are delivered
   // in the order they were added ---
-  VirtualConsole& At(int64_t ms) { next_due_ = ms; return *this; }
-  VirtualConsole& After(int64_t ms) { next_due_ = now_ms_ + ms; return *this; }
+  VirtualConsole& At(int64_t ms) {
+    next_due_ = ms;
+    return *this;
+  }
+  VirtualConsole& After(int64_t ms) {
+    next_due_ = now_ms_ + ms;
+    return *this;
+  }
   VirtualConsole& Type(std::string_view cp437_text);  // one key per character
   VirtualConsole& Key(uint8_t ch);
   VirtualConsole& Scan(uint8_t scan_code);

@@ -36,7 +36,8 @@ World::World(std::string_view extra_drives) {
   fs = std::make_unique<dos::DosFs>(drives, host_path ? host_path : "");
   shell = std::make_unique<shell::Interpreter>(*fs, con);
   std::string printer_setting = "file:" + root + "/printer.out";
-  printer = std::make_unique<platform::Printer>(printer_setting.c_str(), host_path ? host_path : "");
+  printer =
+      std::make_unique<platform::Printer>(printer_setting.c_str(), host_path ? host_path : "");
   shell->SetPrinter([this](std::string_view job) { printer->Print(job); });
   prog = std::make_unique<Program>(con, *fs, *shell, *printer);
 }
@@ -47,7 +48,9 @@ World::~World() {
   fs::remove_all(root, ec);
 }
 
-std::string World::Host(std::string_view relative) const { return root + "/" + std::string(relative); }
+std::string World::Host(std::string_view relative) const {
+  return root + "/" + std::string(relative);
+}
 
 void World::Write(std::string_view relative, std::string_view bytes) const {
   fs::path p = Host(relative);
@@ -98,7 +101,8 @@ std::vector<std::string> World::ArchiveMembers(std::string_view relative_zip) {
     if (line.size() < 61) continue;
     std::string name = line.substr(60, 30);
     name.erase(name.find_last_not_of(' ') + 1);
-    if (name.find('.') != std::string::npos && name.find(' ') == std::string::npos) names.push_back(name);
+    if (name.find('.') != std::string::npos && name.find(' ') == std::string::npos)
+      names.push_back(name);
   }
   fs::remove(Host("members.lst"));
   std::sort(names.begin(), names.end());

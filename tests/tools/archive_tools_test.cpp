@@ -36,7 +36,8 @@ std::vector<std::string> ListedMembers(const std::string& listing) {
     std::string name = line.substr(60, 30);
     name.erase(0, name.find_first_not_of(' '));
     name.erase(name.find_last_not_of(' ') + 1);
-    if (name.find(".TIL") != std::string::npos || name.find(".ARG") != std::string::npos) names.push_back(name);
+    if (name.find(".TIL") != std::string::npos || name.find(".ARG") != std::string::npos)
+      names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -72,8 +73,8 @@ TEST_F(ArchiveTools, AddsFilesByWildcardUnderUpperCaseNamesWithoutFolders) {
   r = Zip({"-a", "tesstile", "tiles/*.arg"});
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_THAT(r.out, HasSubstr("Adding: DRAGONS.ARG"));
-  EXPECT_EQ(ZipMap(Archive()), (std::map<std::string, std::string>{{"DRAGONS.ARG", "-H -M"},
-                                                                   {"DRAGONS.TIL", "dragon tiles"}}));
+  EXPECT_EQ(ZipMap(Archive()), (std::map<std::string, std::string>{
+                                   {"DRAGONS.ARG", "-H -M"}, {"DRAGONS.TIL", "dragon tiles"}}));
   EXPECT_THAT(r.out, HasSubstr("\r\n"));
 }
 
@@ -84,14 +85,17 @@ TEST_F(ArchiveTools, ReplacesAMemberAddedUnderAnotherCase) {
   ToolRun r = Zip({"-A", "TESSTILE", "b\\dragons.til"});
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_THAT(r.out, HasSubstr("Updating: DRAGONS.TIL"));
-  EXPECT_EQ(ZipMap(Archive()), (std::map<std::string, std::string>{{"DRAGONS.TIL", "new content, longer than before"}}));
+  EXPECT_EQ(
+      ZipMap(Archive()),
+      (std::map<std::string, std::string>{{"DRAGONS.TIL", "new content, longer than before"}}));
 }
 
 TEST_F(ArchiveTools, ReplacingAForeignLowerCaseMemberStoresItInUpperCase) {
   WriteZip(Archive(), {{"dragons.til", "old"}, {"other.til", "keep"}});
   dir.Write("src/DRAGONS.TIL", "new");
   ASSERT_EQ(Zip({"-A", "TESSTILE", "src\\DRAGONS.TIL"}).exit_code, 0);
-  EXPECT_EQ(ZipMap(Archive()), (std::map<std::string, std::string>{{"DRAGONS.TIL", "new"}, {"other.til", "keep"}}));
+  EXPECT_EQ(ZipMap(Archive()),
+            (std::map<std::string, std::string>{{"DRAGONS.TIL", "new"}, {"other.til", "keep"}}));
 }
 
 TEST_F(ArchiveTools, DeletesByWildcardIgnoringCase) {
@@ -150,13 +154,15 @@ TEST_F(ArchiveTools, NoOtherListingLineHoldsATileOrArgumentNameInTheNameColumns)
   // a long archive name that itself ends in ".TIL" must not leak into columns 61-90
   std::string folder = "a-rather-long-folder-name-for-tile-archives-kept-here";
   std::filesystem::create_directory(dir / folder);
-  WriteZip(dir / (folder + "/ARCHIVE.TIL"), {{"ONE.TIL", "1"}, {"ONE.ARG", "2"}, {"lower.til", "3"}});
+  WriteZip(dir / (folder + "/ARCHIVE.TIL"),
+           {{"ONE.TIL", "1"}, {"ONE.ARG", "2"}, {"lower.til", "3"}});
   ToolRun r = Unzip({"-V", folder + "\\ARCHIVE.TIL"});
   ASSERT_EQ(r.exit_code, 0) << r.out;
   int member_lines = 0;
   for (const std::string& line : Lines(r.out)) {
     std::string cols = line.size() >= 61 ? line.substr(60, 30) : "";
-    bool names_member = cols.find(".TIL") != std::string::npos || cols.find(".ARG") != std::string::npos;
+    bool names_member =
+        cols.find(".TIL") != std::string::npos || cols.find(".ARG") != std::string::npos;
     bool is_member = line.size() > 60 && std::isdigit(static_cast<unsigned char>(line[30])) &&
                      std::isdigit(static_cast<unsigned char>(line[33])) && line[32] == '-';
     EXPECT_EQ(names_member, is_member) << "line: [" << line << "]";
@@ -212,12 +218,13 @@ TEST_F(ArchiveTools, ExtractsOneNamedMemberWithLowerCaseOptionAndName) {
 }
 
 TEST_F(ArchiveTools, NeverWritesOutsideTheCurrentDirectory) {
-  WriteZip(Archive(), {{"../EVIL.TIL", "evil"},
-                       {"/ABS.TIL", "absolute"},
-                       {"sub/../../UP.TIL", "up"},
-                       {"C:DRIVE.TIL", "drive"},
-                       {"LINK.TIL", "/etc/passwd"},
-                       {"sub/GOOD.TIL", "good"}},
+  WriteZip(Archive(),
+           {{"../EVIL.TIL", "evil"},
+            {"/ABS.TIL", "absolute"},
+            {"sub/../../UP.TIL", "up"},
+            {"C:DRIVE.TIL", "drive"},
+            {"LINK.TIL", "/etc/passwd"},
+            {"sub/GOOD.TIL", "good"}},
            {"LINK.TIL"});
   std::filesystem::create_directory(dir / "work");
   ToolOptions in_work;
@@ -227,7 +234,8 @@ TEST_F(ArchiveTools, NeverWritesOutsideTheCurrentDirectory) {
   EXPECT_THAT(dir.Files("work"), ElementsAre("GOOD.TIL"));
   EXPECT_THAT(dir.Files(), ElementsAre("TESSTILE.ZIP", "work"));
   EXPECT_FALSE(std::filesystem::exists("/ABS.TIL"));
-  for (const char* name : {"../EVIL.TIL", "/ABS.TIL", "SUB/../../UP.TIL", "C:DRIVE.TIL", "LINK.TIL"})
+  for (const char* name :
+       {"../EVIL.TIL", "/ABS.TIL", "SUB/../../UP.TIL", "C:DRIVE.TIL", "LINK.TIL"})
     EXPECT_THAT(r.out, HasSubstr(std::string("Skipping: ") + name)) << r.out;
 }
 
@@ -249,8 +257,8 @@ TEST_F(ArchiveTools, ATruncatedOrForeignArchiveIsAClearErrorAndIsLeftAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dir.Write("TESSTILE.ZIP", c.bytes);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"-V", "TESSTILE"}, {"TESSTILE", "*.*"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"-V", "TESSTILE"}, {"TESSTILE", "*.*"}}) {
       ToolRun r = Unzip(args);
       EXPECT_EQ(r.exit_code, 4) << r.out;
       EXPECT_THAT(r.out, HasSubstr("not a ZIP archive, or it is damaged"));
@@ -275,14 +283,14 @@ TEST_F(ArchiveTools, AFifoOrDeviceIsNoArchive) {
   std::filesystem::create_symlink("/dev/null", dir / "EMPTY.ZIP");
   for (const char* name : {"PIPE", "ZERO", "EMPTY"}) {
     SCOPED_TRACE(name);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"-V", name}, {name, "*.*"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"-V", name}, {name, "*.*"}}) {
       ToolRun r = Unzip(args);
       EXPECT_EQ(r.exit_code, 4) << r.out;
       EXPECT_THAT(r.out, HasSubstr("not an archive"));
     }
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"-A", name, "src\\C.TIL"}, {"-D", name, "C.TIL"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"-A", name, "src\\C.TIL"}, {"-D", name, "C.TIL"}}) {
       ToolRun r = Zip(args);
       EXPECT_EQ(r.exit_code, 4) << r.out;
       EXPECT_THAT(r.out, HasSubstr("not an archive"));
@@ -299,7 +307,8 @@ TEST_F(ArchiveTools, AFifoOrDeviceIsNoArchive) {
 // with -O: the archive being read would be replaced by that member (removing the
 // tile set TESSTILE from an archive that held a TESSTILE.ZIP lost every set).
 TEST_F(ArchiveTools, TheArchiveIsNeverExtractedOverItself) {
-  WriteZip(Archive(), {{"TESSTILE.TIL", "tiles"}, {"tesstile.zip", "an archive inside"}, {"A.TIL", "a"}});
+  WriteZip(Archive(),
+           {{"TESSTILE.TIL", "tiles"}, {"tesstile.zip", "an archive inside"}, {"A.TIL", "a"}});
   const std::string before = dir.Read("TESSTILE.ZIP");
   std::filesystem::create_directory(dir / "work");
   std::filesystem::create_symlink(Archive(), dir / "work/TESSTILE.ZIP");
@@ -318,7 +327,8 @@ TEST_F(ArchiveTools, TheArchiveIsNeverExtractedOverItself) {
 
 TEST_F(ArchiveTools, DamagedArchivesNeverCrashTheExtractor) {
   std::vector<std::pair<std::string, std::string>> members;
-  for (int i = 0; i < 6; ++i) members.emplace_back("M" + std::to_string(i) + ".TIL", Content("m" + std::to_string(i), 3000));
+  for (int i = 0; i < 6; ++i)
+    members.emplace_back("M" + std::to_string(i) + ".TIL", Content("m" + std::to_string(i), 3000));
   WriteZip(Archive(), members);
   const std::string whole = dir.Read("TESSTILE.ZIP");
   std::vector<std::string> damaged;
@@ -373,8 +383,8 @@ TEST_F(ArchiveTools, MissingArchiveIsCreatedOnlyByAdd) {
     EXPECT_EQ(r.exit_code, 3) << r.out;
     EXPECT_THAT(r.out, HasSubstr("Archive not found: TESSTILE.ZIP"));
   }
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"-V", "TESSTILE"}, {"TESSTILE", "*.*"}, {"-O", "TESSTILE"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-V", "TESSTILE"}, {"TESSTILE", "*.*"}, {"-O", "TESSTILE"}}) {
     ToolRun r = Unzip(args);
     EXPECT_EQ(r.exit_code, 3) << r.out;
     EXPECT_THAT(r.out, HasSubstr("Archive not found: TESSTILE.ZIP"));
@@ -397,7 +407,8 @@ TEST_F(ArchiveTools, AnArchiveBehindALinkIsRewrittenWhereItLives) {
   in_work.cwd = dir / "work";
   ASSERT_EQ(Zip({"-A", "TESSTILE", "NEW.TIL"}, in_work).exit_code, 0);
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "work/TESSTILE.ZIP"));
-  EXPECT_EQ(ZipNames(dir / "shared/TESSTILE.ZIP"), (std::vector<std::string>{"NEW.TIL", "OLD.TIL"}));
+  EXPECT_EQ(ZipNames(dir / "shared/TESSTILE.ZIP"),
+            (std::vector<std::string>{"NEW.TIL", "OLD.TIL"}));
   ASSERT_EQ(Zip({"-D", "TESSTILE", "OLD.TIL"}, in_work).exit_code, 0);
   EXPECT_EQ(ZipNames(dir / "shared/TESSTILE.ZIP"), (std::vector<std::string>{"NEW.TIL"}));
   ASSERT_EQ(Zip({"-D", "TESSTILE", "*.*"}, in_work).exit_code, 0);  // the empty archive
@@ -564,7 +575,8 @@ TEST_F(ArchiveTools, AFailedOrKilledUpdateLeavesTheOldArchiveWhole) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    bool ignore_sigxfsz;  // true: writes fail as on a full disk; false: the kernel kills the program
+    // true: writes fail as on a full disk; false: the kernel kills the program
+    bool ignore_sigxfsz;
   };
   const Case cases[] = {
       {"add, disk full", {"-A", "TESSTILE", "src\\NEW.TIL"}, true},

@@ -17,12 +17,14 @@ TEST(GameOptions, EachSwitchInWords) {
     std::vector<std::string> meanings;
   };
   const Case cases[] = {
-      {{"-H", "-e", "-L", "-LI"}, {"Hercules display", "EGA display", "Mono EGA display", "Laptop display"}},
+      {{"-H", "-e", "-L", "-LI"},
+       {"Hercules display", "EGA display", "Mono EGA display", "Laptop display"}},
       {{"-N", "-M", "-Y"}, {"No title screen", "Use mouse", "No Y/N prompt"}},
       {{"-B12", "-T20"}, {"Play board #12", "Time limit: 20 (30 max)"}},
       {{"-C1", "-D14", "-C16", "-Dx"},
        {"Background colour: 1 (Blue)", "Mouse colour: 14 (Yellow)",
-        "Background colour: 16 (not a colour number 0-15)", "Mouse colour: X (not a colour number 0-15)"}},
+        "Background colour: 16 (not a colour number 0-15)",
+        "Mouse colour: X (not a colour number 0-15)"}},
       {{"-FSTATS", "-B"}, {"Statistics file: STATS", "Play board #not given"}},
       {{"-H-M"}, {"Hercules display", "Use mouse"}},
       {{"/Y", "-Q", "word"}, {"No Y/N prompt", "Unknown option", "Not an option"}},
@@ -76,7 +78,8 @@ class GamePrograms : public ::testing::Test {
     opt.env = {{"TESSARIN_LOG", dir / "game.log"}, {"DOS_TAIL", tail}};
     return RunTool("TESSARIN.EXE", args, opt);
   }
-  ToolRun Stats(const std::vector<std::string>& args, std::vector<std::pair<std::string, std::string>> env = {}) {
+  ToolRun Stats(const std::vector<std::string>& args,
+                std::vector<std::pair<std::string, std::string>> env = {}) {
     ToolOptions opt;
     opt.cwd = dir.path;
     env.emplace_back("SCORVEX_LOG", dir / "stats.log");
@@ -113,7 +116,8 @@ TEST_F(GamePrograms, GameShowsItsOptionsAndWhetherTheTileSetIsHere) {
 TEST_F(GamePrograms, GameShowsControlCharactersOfItsOptionsAsQuestionMarks) {
   const std::string tail = "-M \x1b[?1049h\x0e -X\r\x1b(0 -UDRAGONS";
   ToolRun r = Game({"-M", "\x1b[?1049h\x0e", "-X\r\x1b(0", "-UDRAGONS"}, tail);
-  EXPECT_THAT(r.out, HasSubstr("Command tail: -M ?[?1049h? -X?" "?(0 -UDRAGONS"));
+  EXPECT_THAT(r.out, HasSubstr("Command tail: -M ?[?1049h? -X?"
+                               "?(0 -UDRAGONS"));
   for (char c : {'\x1b', '\x0e'}) EXPECT_EQ(r.out.find(c), std::string::npos) << int(c);
   EXPECT_THAT(r.out, HasSubstr("Tile set:  DRAGONS"));
 }

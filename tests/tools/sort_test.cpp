@@ -11,7 +11,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-
 TEST(Collate, OrdersKeysIgnoringCaseWithDotFirst) {
   struct Case {
     const char* a;
@@ -19,9 +18,15 @@ TEST(Collate, OrdersKeysIgnoringCaseWithDotFirst) {
   };
   // each pair: a sorts strictly before b
   const Case cases[] = {
-      {"NAME.ARG", "NAME.TIL"},   {"NAME.TIL", "NAME1.TIL"}, {"NAME.TIL", "NAME-2.TIL"},
-      {"NAME.TIL", "NAME_X.TIL"}, {"apple.til", "BANANA.TIL"}, {"A", "AB"},
-      {"", "A"},                  {"Z.TIL", "ZZ.TIL"},       {"9.TIL", "A.TIL"},
+      {"NAME.ARG", "NAME.TIL"},
+      {"NAME.TIL", "NAME1.TIL"},
+      {"NAME.TIL", "NAME-2.TIL"},
+      {"NAME.TIL", "NAME_X.TIL"},
+      {"apple.til", "BANANA.TIL"},
+      {"A", "AB"},
+      {"", "A"},
+      {"Z.TIL", "ZZ.TIL"},
+      {"9.TIL", "A.TIL"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(tools::KeyLess(c.a, c.b)) << c.a << " < " << c.b;
@@ -41,15 +46,16 @@ TEST(Collate, KeyStartsAtTheColumn) {
 TEST(Collate, SplitsDosText) {
   EXPECT_THAT(tools::SplitDosText("a\r\nb\nc"), ElementsAre("a", "b", "c"));
   EXPECT_THAT(tools::SplitDosText("a\r\n\r\nb\r\n"), ElementsAre("a", "", "b"));
-  EXPECT_THAT(tools::SplitDosText("a\r\nb\r\n\x1a" "garbage\r\n"), ElementsAre("a", "b"));
+  EXPECT_THAT(tools::SplitDosText("a\r\nb\r\n\x1a"
+                                  "garbage\r\n"),
+              ElementsAre("a", "b"));
   EXPECT_THAT(tools::SplitDosText(""), ElementsAre());
 }
 
 TEST(SortProgram, SortsAListingByTheNameColumn) {
   // listing-like lines: the text before column 61 must not decide the order
-  std::string input = "banner line\r\n" +
-                      std::string("zzz") + std::string(57, ' ') + "FOO.TIL\r\n" +
-                      std::string("aaa") + std::string(57, ' ') + "FOO.ARG\r\n" +
+  std::string input = "banner line\r\n" + std::string("zzz") + std::string(57, ' ') +
+                      "FOO.TIL\r\n" + std::string("aaa") + std::string(57, ' ') + "FOO.ARG\r\n" +
                       std::string("mmm") + std::string(57, ' ') + "foo1.til\r\n" +
                       std::string("bbb") + std::string(57, ' ') + "BAR.TIL\r\n" +
                       std::string("ccc") + std::string(57, ' ') + "bar.arg\r\n";
@@ -58,8 +64,10 @@ TEST(SortProgram, SortsAListingByTheNameColumn) {
   ToolRun r = RunTool("SORT.EXE", {"/+61"}, opt);
   ASSERT_EQ(r.exit_code, 0) << r.out;
   std::vector<std::string> names;
-  for (const std::string& line : Lines(r.out)) names.push_back(line.size() > 60 ? line.substr(60) : "(" + line + ")");
-  EXPECT_THAT(names, ElementsAre("(banner line)", "bar.arg", "BAR.TIL", "FOO.ARG", "FOO.TIL", "foo1.til"));
+  for (const std::string& line : Lines(r.out))
+    names.push_back(line.size() > 60 ? line.substr(60) : "(" + line + ")");
+  EXPECT_THAT(names,
+              ElementsAre("(banner line)", "bar.arg", "BAR.TIL", "FOO.ARG", "FOO.TIL", "foo1.til"));
   EXPECT_THAT(r.out, HasSubstr("FOO.ARG\r\n"));
 }
 
@@ -73,7 +81,8 @@ TEST(SortProgram, OptionsAndInputForms) {
       {{}, "pear\ncherry\nApple\n", {"Apple", "cherry", "pear"}},
       {{"/R"}, "pear\r\ncherry\r\nApple\r\n", {"pear", "cherry", "Apple"}},
       {{"/r", "/+2"}, "xb\nya\nzc\n", {"zc", "xb", "ya"}},
-      {{"/+3"}, "1 B\n2 a\n3 b\n4 A\n", {"2 a", "4 A", "1 B", "3 b"}},  // equal keys keep their order
+      // equal keys keep their order
+      {{"/+3"}, "1 B\n2 a\n3 b\n4 A\n", {"2 a", "4 A", "1 B", "3 b"}},
       {{}, "b\r\na\r\n\x1a", {"a", "b"}},
       {{}, "last line has no end\nfirst\n", {"first", "last line has no end"}},
   };

@@ -35,12 +35,13 @@ struct ToolRun {
 
 struct ToolOptions {
   std::string cwd = ".";
-  std::string input;                                   // standard input; /dev/null when empty
-  std::vector<std::pair<std::string, std::string>> env;  // added to (or replacing in) the environment
-  long file_size_limit = -1;                           // RLIMIT_FSIZE in bytes, -1 for none
-  bool ignore_sigxfsz = false;                         // a write past the limit fails instead of killing
-  bool split_stderr = false;                           // standard error into ToolRun::err
-  int uid = -1, gid = -1;                              // run as this user and group (from root), -1 as we are
+  std::string input;  // standard input; /dev/null when empty
+  // added to (or replacing in) the environment
+  std::vector<std::pair<std::string, std::string>> env;
+  long file_size_limit = -1;    // RLIMIT_FSIZE in bytes, -1 for none
+  bool ignore_sigxfsz = false;  // a write past the limit fails instead of killing
+  bool split_stderr = false;    // standard error into ToolRun::err
+  int uid = -1, gid = -1;       // run as this user and group (from root), -1 as we are
 };
 
 // A program started and not yet waited for.
@@ -107,7 +108,8 @@ inline StartedTool StartProgram(const std::string& path, const std::vector<std::
       setrlimit(RLIMIT_FSIZE, &rl);
     }
     signal(SIGXFSZ, opt.ignore_sigxfsz ? SIG_IGN : SIG_DFL);
-    if (opt.gid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(opt.gid)) != 0)) _exit(125);
+    if (opt.gid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(opt.gid)) != 0))
+      _exit(125);
     if (opt.uid >= 0 && setuid(static_cast<uid_t>(opt.uid)) != 0) _exit(125);
     execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
@@ -234,7 +236,8 @@ class TempDir {
 };
 
 // Sets a file's modification time to a local date and time.
-inline void SetLocalTime(const std::string& path, int year, int month, int day, int hour, int minute) {
+inline void SetLocalTime(const std::string& path, int year, int month, int day, int hour,
+                         int minute) {
   std::tm tm{};
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
@@ -254,7 +257,8 @@ inline void SetLocalTime(const std::string& path, int year, int month, int day, 
 inline std::vector<std::pair<std::string, std::string>> ReadZip(const std::string& path) {
   int err = 0;
   zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-  if (!za) throw std::runtime_error("cannot open archive " + path + ": error " + std::to_string(err));
+  if (!za)
+    throw std::runtime_error("cannot open archive " + path + ": error " + std::to_string(err));
   std::vector<std::pair<std::string, std::string>> out;
   zip_int64_t n = zip_get_num_entries(za, 0);
   for (zip_int64_t i = 0; i < n; ++i) {
@@ -265,7 +269,8 @@ inline std::vector<std::pair<std::string, std::string>> ReadZip(const std::strin
     zip_file_t* f = zip_fopen_index(za, idx, 0);
     if (!f) throw std::runtime_error("cannot open member");
     zip_int64_t got = st.size ? zip_fread(f, data.data(), st.size) : 0;
-    if (zip_fclose(f) != 0 || got != static_cast<zip_int64_t>(st.size)) throw std::runtime_error("bad member");
+    if (zip_fclose(f) != 0 || got != static_cast<zip_int64_t>(st.size))
+      throw std::runtime_error("bad member");
     out.emplace_back(st.name, data);
   }
   zip_discard(za);
@@ -274,7 +279,8 @@ inline std::vector<std::pair<std::string, std::string>> ReadZip(const std::strin
 
 // Builds an archive directly through libzip with members of any name (even ones
 // our PKZIP would never store); `links` names members stored as symbolic links.
-inline void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members,
+inline void WriteZip(const std::string& path,
+                     const std::vector<std::pair<std::string, std::string>>& members,
                      const std::vector<std::string>& links = {}) {
   int err = 0;
   zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);

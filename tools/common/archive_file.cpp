@@ -184,30 +184,44 @@ struct ArchiveFile {
 
   zip_int64_t Command(void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     switch (cmd) {
-      case ZIP_SOURCE_OPEN: return Open();
-      case ZIP_SOURCE_READ: return Read(data, len);
-      case ZIP_SOURCE_CLOSE: return 0;
-      case ZIP_SOURCE_STAT: return Stat(data, len);
-      case ZIP_SOURCE_ERROR: return zip_error_to_data(&error, data, len);
-      case ZIP_SOURCE_FREE: delete this; return 0;
+      case ZIP_SOURCE_OPEN:
+        return Open();
+      case ZIP_SOURCE_READ:
+        return Read(data, len);
+      case ZIP_SOURCE_CLOSE:
+        return 0;
+      case ZIP_SOURCE_STAT:
+        return Stat(data, len);
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&error, data, len);
+      case ZIP_SOURCE_FREE:
+        delete this;
+        return 0;
       case ZIP_SOURCE_SEEK: {
         zip_int64_t at = zip_source_seek_compute_offset(offset, size, data, len, &error);
         if (at < 0) return -1;
         offset = static_cast<zip_uint64_t>(at);
         return 0;
       }
-      case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(offset);
-      case ZIP_SOURCE_BEGIN_WRITE: return BeginWrite();
-      case ZIP_SOURCE_WRITE: return Write(data, len);
+      case ZIP_SOURCE_TELL:
+        return static_cast<zip_int64_t>(offset);
+      case ZIP_SOURCE_BEGIN_WRITE:
+        return BeginWrite();
+      case ZIP_SOURCE_WRITE:
+        return Write(data, len);
       case ZIP_SOURCE_SEEK_WRITE: {
         zip_int64_t at = zip_source_seek_compute_offset(woffset, wend, data, len, &error);
         if (at < 0) return -1;
         woffset = static_cast<zip_uint64_t>(at);
         return 0;
       }
-      case ZIP_SOURCE_TELL_WRITE: return static_cast<zip_int64_t>(woffset);
-      case ZIP_SOURCE_COMMIT_WRITE: return CommitWrite();
-      case ZIP_SOURCE_ROLLBACK_WRITE: DropTemp(); return 0;
+      case ZIP_SOURCE_TELL_WRITE:
+        return static_cast<zip_int64_t>(woffset);
+      case ZIP_SOURCE_COMMIT_WRITE:
+        return CommitWrite();
+      case ZIP_SOURCE_ROLLBACK_WRITE:
+        DropTemp();
+        return 0;
       case ZIP_SOURCE_REMOVE:
         if (unlink(path.c_str()) != 0 && errno != ENOENT) return Fail(ZIP_ER_REMOVE, errno);
         exists = false;
@@ -215,15 +229,17 @@ struct ArchiveFile {
       case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(
             ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
-            ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE,
-            ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_COMMIT_WRITE,
-            ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_REMOVE, -1);
-      default: return Fail(ZIP_ER_OPNOTSUPP, 0);
+            ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS,
+            ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+            ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_REMOVE, -1);
+      default:
+        return Fail(ZIP_ER_OPNOTSUPP, 0);
     }
   }
 };
 
-extern "C" zip_int64_t ArchiveFileCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+extern "C" zip_int64_t ArchiveFileCallback(void* state, void* data, zip_uint64_t len,
+                                           zip_source_cmd_t cmd) {
   return static_cast<ArchiveFile*>(state)->Command(data, len, cmd);
 }
 

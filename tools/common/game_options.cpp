@@ -33,25 +33,33 @@ GameOption Describe(const std::string& sw, std::string& tile_set) {
   if (key.empty()) return {sw, "Unknown option"};
   std::string v = dos::Trim(key.substr(1));
   switch (key[0]) {
-    case 'B': return {sw, "Play board #" + Given(v)};
-    case 'T': return {sw, "Time limit: " + Given(v) + " (30 max)"};
-    case 'C': return {sw, "Background colour: " + ColourValue(v)};
-    case 'D': return {sw, "Mouse colour: " + ColourValue(v)};
-    case 'F': return {sw, "Statistics file: " + Given(v)};
+    case 'B':
+      return {sw, "Play board #" + Given(v)};
+    case 'T':
+      return {sw, "Time limit: " + Given(v) + " (30 max)"};
+    case 'C':
+      return {sw, "Background colour: " + ColourValue(v)};
+    case 'D':
+      return {sw, "Mouse colour: " + ColourValue(v)};
+    case 'F':
+      return {sw, "Statistics file: " + Given(v)};
     case 'U':
       tile_set = v;
       return {sw, "Tile set: " + Given(v)};
-    default: return {sw, "Unknown option"};
+    default:
+      return {sw, "Unknown option"};
   }
 }
 
 }  // namespace
 
 std::string PcColourName(int number) {
+  // clang-format off
   static const char* const kNames[16] = {"Black",      "Blue",        "Green",      "Cyan",
                                          "Red",        "Magenta",     "Brown",      "White",
                                          "Grey",       "Light Blue",  "Light Green", "Light Cyan",
                                          "Light Red",  "Light Magenta", "Yellow",   "Bright White"};
+  // clang-format on
   return number >= 0 && number < 16 ? kNames[number] : "";
 }
 

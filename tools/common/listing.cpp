@@ -45,7 +45,8 @@ std::string FitNumber(std::uint64_t value, int width) {
 unsigned SavedPercent(std::uint64_t size, std::uint64_t packed) {
   if (size == 0 || packed >= size) return 0;
   // rounded to the nearest percent, computed without overflow for large members
-  long double saved = static_cast<long double>(size - packed) * 100.0L / static_cast<long double>(size);
+  long double saved =
+      static_cast<long double>(size - packed) * 100.0L / static_cast<long double>(size);
   auto p = static_cast<unsigned>(saved + 0.5L);
   return p > 100 ? 100 : p;
 }
@@ -54,8 +55,10 @@ std::string ListedName(const std::string& stored) {
   std::string out = stored;
   for (char& c : out) {
     auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127) c = '?';
-    else c = static_cast<char>(std::toupper(u));
+    if (u < 32 || u == 127)
+      c = '?';
+    else
+      c = static_cast<char>(std::toupper(u));
   }
   // blanks at the ends would vanish when the name is read back from its columns
   for (size_t i = 0; i < out.size() && out[i] == ' '; ++i) out[i] = '?';

@@ -9,12 +9,12 @@ namespace sk::tools {
 // Exit statuses shared by the stand-in programs.
 namespace status {
 inline constexpr int kOk = 0;
-inline constexpr int kWarning = 1;         // ran, but something asked for was skipped or not found
-inline constexpr int kUsage = 2;           // bad command line
-inline constexpr int kNoArchive = 3;       // the archive (or another named file) does not exist
-inline constexpr int kBadArchive = 4;      // not a ZIP archive, or damaged
-inline constexpr int kWriteFailed = 5;     // could not write (full disk, permission); nothing was changed
-inline constexpr int kDataError = 6;       // a member's data is damaged (CRC, bad compression)
+inline constexpr int kWarning = 1;      // ran, but something asked for was skipped or not found
+inline constexpr int kUsage = 2;        // bad command line
+inline constexpr int kNoArchive = 3;    // the archive (or another named file) does not exist
+inline constexpr int kBadArchive = 4;   // not a ZIP archive, or damaged
+inline constexpr int kWriteFailed = 5;  // could not write (full disk, permission); no change
+inline constexpr int kDataError = 6;    // a member's data is damaged (CRC, bad compression)
 }  // namespace status
 
 class ToolError : public std::runtime_error {

@@ -125,7 +125,8 @@ Archive OpenArchive(const std::string& named_path, const std::string& dos_name, 
                     bool create) {
   struct stat st;
   bool present = stat(named_path.c_str(), &st) == 0;
-  if (present && S_ISDIR(st.st_mode)) throw ToolError(status::kBadArchive, dos_name + " is a folder, not an archive");
+  if (present && S_ISDIR(st.st_mode))
+    throw ToolError(status::kBadArchive, dos_name + " is a folder, not an archive");
   // A FIFO would block the program until a writer came; a device such as
   // /dev/zero would read as an empty archive.
   if (present && !S_ISREG(st.st_mode))
@@ -162,18 +163,21 @@ Archive OpenArchive(const std::string& named_path, const std::string& dos_name, 
       case ZIP_ER_NOZIP:
       case ZIP_ER_INCONS:
       case ZIP_ER_MULTIDISK:
-        throw ToolError(status::kBadArchive, dos_name + " is not a ZIP archive, or it is damaged (" +
-                                                 LibzipMessage(code) + ")");
+        throw ToolError(
+            status::kBadArchive,
+            dos_name + " is not a ZIP archive, or it is damaged (" + LibzipMessage(code) + ")");
       case ZIP_ER_NOENT:
         throw ToolError(status::kNoArchive, "Archive not found: " + dos_name);
       default:
-        throw ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + LibzipMessage(code));
+        throw ToolError(status::kBadArchive,
+                        "Cannot open " + dos_name + ": " + LibzipMessage(code));
     }
   }
   return Archive(za, std::move(lock), std::move(outcome));
 }
 
 std::string MethodName(std::uint16_t method) {
+  // clang-format off
   switch (method) {
     case ZIP_CM_STORE: return "Stored";
     case ZIP_CM_SHRINK: return "Shrunk";
@@ -186,6 +190,7 @@ std::string MethodName(std::uint16_t method) {
     case 93: return "Zstd";  // Zstandard, newer than this libzip
     default: break;
   }
+  // clang-format on
   if (method >= 1 && method <= 5) return "Reduce";
   return "M" + std::to_string(method);
 }

@@ -17,15 +17,15 @@ namespace sk::tools {
 
 struct Member {
   zip_uint64_t index = 0;
-  std::string name;           // as stored (the raw bytes, code page 437 for DOS)
-  std::uint64_t size = 0;     // uncompressed
-  std::uint64_t packed = 0;   // compressed
+  std::string name;          // as stored (the raw bytes, code page 437 for DOS)
+  std::uint64_t size = 0;    // uncompressed
+  std::uint64_t packed = 0;  // compressed
   std::uint16_t method = 0;
   std::uint32_t crc = 0;
-  std::time_t mtime = 0;      // the member's DOS date and time, as local time
+  std::time_t mtime = 0;  // the member's DOS date and time, as local time
   bool encrypted = false;
-  bool is_dir = false;        // name ends in "/"
-  bool is_link = false;       // stored with Unix attributes of a symbolic link
+  bool is_dir = false;   // name ends in "/"
+  bool is_link = false;  // stored with Unix attributes of a symbolic link
 };
 
 // Owns an open archive and its lock; discards unsaved changes when destroyed.

@@ -27,7 +27,11 @@ void DrawFrame(Console& con) {
   con.Clear();
   con.SetColours(15, 1);
   std::string top = "\xC9", mid = "\xBA", bottom = "\xC8";
-  for (int i = 0; i < 78; ++i) { top += '\xCD'; bottom += '\xCD'; mid += ' '; }
+  for (int i = 0; i < 78; ++i) {
+    top += '\xCD';
+    bottom += '\xCD';
+    mid += ' ';
+  }
   top += '\xBB';
   mid += '\xBA';
   bottom += '\xBC';

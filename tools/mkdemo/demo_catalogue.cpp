@@ -101,8 +101,8 @@ std::vector<DemoSet> Catalogue(int count) {
 std::string TileSetFile(const DemoSet& set) {
   // 36 tiles, each a picture of 4 rows of 6 characters drawn from the name's hash.
   static constexpr char kInk[] = " .:+*o#=";
-  std::string out = "TESSARIN TILE SET 1\r\nNAME " + set.name + "\r\nTITLE " + set.title +
-                    "\r\nTILES 36\r\n";
+  std::string out =
+      "TESSARIN TILE SET 1\r\nNAME " + set.name + "\r\nTITLE " + set.title + "\r\nTILES 36\r\n";
   uint32_t h = Hash(set.name);
   for (int tile = 1; tile <= 36; ++tile) {
     out += "TILE " + std::to_string(tile) + "\r\n";

@@ -226,8 +226,8 @@ int main(int argc, char** argv) {
   const std::string prm_name = ExistingVariant(folder, "TESSARIN.PRM", exists);
   if (exists && !force) {
     std::printf("kept %s/%s\n", folder.c_str(), prm_name.c_str());
-  } else if (WriteTextFile(folder + "/" + prm_name,
-                           std::string(sk::mkdemo::kPrmLine) + "\r\n", error)) {
+  } else if (WriteTextFile(folder + "/" + prm_name, std::string(sk::mkdemo::kPrmLine) + "\r\n",
+                           error)) {
     std::printf("wrote %s/%s\n", folder.c_str(), prm_name.c_str());
   } else {
     std::fprintf(stderr, "selkoran-mkdemo: cannot write %s/%s: %s\n", folder.c_str(),

@@ -56,7 +56,8 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
       src.host = dos::host::Join(files.folder, file);
       src.shown = file;
       if (stat(src.host.c_str(), &src.st) != 0) continue;
-      if (archive_exists && src.st.st_dev == archive_st.st_dev && src.st.st_ino == archive_st.st_ino)
+      if (archive_exists && src.st.st_dev == archive_st.st_dev &&
+          src.st.st_ino == archive_st.st_ino)
         continue;  // never the archive into itself
       if (!dos::IsPlainDosName(file)) {
         Say("Skipping " + file + ": not a DOS file name");
@@ -87,7 +88,8 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
   for (const std::string& member : order) {
     const Source& src = sources.at(member);
     zip_source_t* zs = zip_source_file(za, src.host.c_str(), 0, -1);
-    if (!zs) throw ToolError(status::kWriteFailed, "Cannot read " + src.shown + ": " + archive.Error());
+    if (!zs)
+      throw ToolError(status::kWriteFailed, "Cannot read " + src.shown + ": " + archive.Error());
     zip_int64_t existing = zip_name_locate(za, member.c_str(), ZIP_FL_NOCASE);
     zip_uint64_t idx;
     if (existing >= 0) {
@@ -98,7 +100,8 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
       }
       const char* old = zip_get_name(za, idx, ZIP_FL_ENC_RAW);
       if (old && member != old && zip_file_rename(za, idx, member.c_str(), 0) != 0)
-        throw ToolError(status::kWriteFailed, "Cannot rename " + std::string(old) + ": " + archive.Error());
+        throw ToolError(status::kWriteFailed,
+                        "Cannot rename " + std::string(old) + ": " + archive.Error());
       done.push_back("  Updating: " + member);
     } else {
       zip_int64_t added = zip_file_add(za, member.c_str(), zs, ZIP_FL_ENC_CP437);
@@ -119,7 +122,8 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
   return result;
 }
 
-int Delete(const ArchiveCommand& cmd, const std::string& host_archive, const std::string& dos_archive) {
+int Delete(const ArchiveCommand& cmd, const std::string& host_archive,
+           const std::string& dos_archive) {
   Archive archive = OpenArchive(host_archive, dos_archive, true, false);
   zip_t* za = archive.get();
   std::vector<Member> members = archive.Members();

@@ -31,7 +31,8 @@ int Run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i];
     if (word.empty()) continue;
-    if (word.size() == 2 && word[0] == '/' && std::toupper(static_cast<unsigned char>(word[1])) == 'R') {
+    if (word.size() == 2 && word[0] == '/' &&
+        std::toupper(static_cast<unsigned char>(word[1])) == 'R') {
       reverse = true;
       continue;
     }

@@ -76,27 +76,38 @@ std::string ReasonText(int error, int host_errno) {
 
 int ErrorFromErrno(int e) {
   switch (e) {
-    case ENOENT: return err::kFileNotFound;
+    case ENOENT:
+      return err::kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return err::kPathNotFound;
+    case ELOOP:
+      return err::kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-    case ETXTBSY: return err::kPermissionDenied;
+    case ETXTBSY:
+      return err::kPermissionDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return err::kDiskFull;
+    case EFBIG:
+      return err::kDiskFull;
     case EMFILE:
-    case ENFILE: return err::kTooManyFiles;
+    case ENFILE:
+      return err::kTooManyFiles;
     case EINVAL:
-    case EILSEQ: return err::kBadFileName;
-    case EISDIR: return err::kPathFileAccess;
+    case EILSEQ:
+      return err::kBadFileName;
+    case EISDIR:
+      return err::kPathFileAccess;
     case ENXIO:
-    case ENODEV: return err::kDiskNotReady;
-    case ENOMEM: return err::kOutOfMemory;
-    case EEXIST: return err::kPathFileAccess;
-    default: return err::kIoError;
+    case ENODEV:
+      return err::kDiskNotReady;
+    case ENOMEM:
+      return err::kOutOfMemory;
+    case EEXIST:
+      return err::kPathFileAccess;
+    default:
+      return err::kIoError;
   }
 }
 

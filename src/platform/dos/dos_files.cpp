@@ -135,7 +135,8 @@ void Replace(const Resolved& r, std::string_view dos_name, std::string_view byte
   if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
   if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
   host::ReplaceAtomically(
-      r.host, [&](int fd) {
+      r.host,
+      [&](int fd) {
         if (!host::WriteAll(fd, bytes)) ThrowErrno(errno, r.host);
       },
       0, durable);

@@ -164,7 +164,8 @@ std::vector<std::string> DosFs::CwdComponents(char letter) const {
     // been removed (from the shell escape) is no directory at all: names in it are
     // not found, rather than taken from the root.
     char buf[PATH_MAX];
-    if (!::getcwd(buf, sizeof buf)) ThrowErrno(errno == ERANGE ? ENAMETOOLONG : ENOTDIR, "current directory");
+    if (!::getcwd(buf, sizeof buf))
+      ThrowErrno(errno == ERANGE ? ENAMETOOLONG : ENOTDIR, "current directory");
     std::string cwd = buf;
     std::string real_root = root;
     if (char* r = ::realpath(root.c_str(), nullptr)) {

@@ -49,8 +49,8 @@ int OpenOutput(const std::string& host, bool append) {
   if (!append && ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
       ::unlink(host.c_str()) != 0)
     return -1;
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK |
-                    (append ? O_APPEND : O_TRUNC | O_NOFOLLOW);
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : O_TRUNC | O_NOFOLLOW);
   const int fd = ::open(host.c_str(), flags, 0666);
   if (fd < 0) return -1;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -302,12 +302,15 @@ class ExitAliasFile {
     if (fd < 0) return;
     std::string text =
         "if [ -n \"$BASH_VERSION\" ] && [ -f \"$HOME/.bashrc\" ]; then . \"$HOME/.bashrc\"; fi\n";
-    if (user_env && *user_env) text += "[ -f '" + std::string(user_env) + "' ] && . '" + user_env + "'\n";
+    if (user_env && *user_env)
+      text += "[ -f '" + std::string(user_env) + "' ] && . '" + user_env + "'\n";
     text += "alias EXIT=exit Exit=exit\n";
     const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
-    if (ok) path_ = templ;
-    else ::unlink(templ.c_str());
+    if (ok)
+      path_ = templ;
+    else
+      ::unlink(templ.c_str());
   }
   ~ExitAliasFile() {
     if (!path_.empty()) ::unlink(path_.c_str());
@@ -330,7 +333,8 @@ void Interpreter::RunUserShell() {
   std::string shell = env_shell && *env_shell ? env_shell : "/bin/sh";
   const char* user_env = std::getenv("ENV");
   // A quote in the user's ENV path would break the start-up file: leave it out then.
-  if (user_env && std::string_view(user_env).find('\'') != std::string_view::npos) user_env = nullptr;
+  if (user_env && std::string_view(user_env).find('\'') != std::string_view::npos)
+    user_env = nullptr;
   ExitAliasFile rc(user_env);
   SpawnRequest rq;
   auto set_shell = [&](const std::string& program) {

@@ -53,6 +53,7 @@ struct Override {
 
 // Stand-ins for every code outside printable ASCII. Lines, corners and tees of both
 // styles fall onto the single-line set; blocks and shades onto the block and board.
+// clang-format off
 constexpr Override kOverrides[] = {
     {0x00, 0, ' '},   {0x01, 0, 'o'},   {0x02, 0, 'o'},   {0x03, 0, 'v'},   {0x04, '`', '*'},
     {0x05, 0, '+'},   {0x06, 0, '+'},   {0x07, '~', '*'}, {0x08, '0', '#'}, {0x09, 0, 'o'},
@@ -89,6 +90,7 @@ constexpr Override kOverrides[] = {
     {0xF9, '~', '.'}, {0xFA, '~', '.'}, {0xFB, 0, 'v'},   {0xFC, 0, 'n'},   {0xFD, 0, '2'},
     {0xFE, '0', '#'}, {0xFF, 0, ' '},
 };
+// clang-format on
 
 constexpr std::array<AsciiGlyph, 256> MakeAsciiTable() {
   std::array<AsciiGlyph, 256> t{};

@@ -45,7 +45,7 @@ CellStyle StyleOf(const Cell& cell, ColourMode mode);
 // (the letter of the alternate character set, such as 'l' for the upper left
 // corner) or else a plain ASCII character.
 struct AsciiGlyph {
-  char acs = 0;    // non-zero: draw this alternate-character-set letter
+  char acs = 0;  // non-zero: draw this alternate-character-set letter
   char ascii = ' ';
   bool operator==(const AsciiGlyph&) const = default;
 };

@@ -14,6 +14,7 @@ constexpr Key Ext(uint8_t scan_code) { return Key{0, scan_code}; }
 
 // The PC key of a VT "CSI n ~" sequence.
 std::optional<Key> TildeKey(int n) {
+  // clang-format off
   switch (n) {
     case 1: case 7: return Ext(scan::kHome);
     case 2: return Ext(scan::kIns);
@@ -29,10 +30,12 @@ std::optional<Key> TildeKey(int n) {
     case 24: return Ext(scan_extra::kF12);
     default: return std::nullopt;
   }
+  // clang-format on
 }
 
 // The PC key of the final letter of "CSI x" or "SS3 x".
 std::optional<Key> LetterKey(char c) {
+  // clang-format off
   switch (c) {
     case 'A': return Ext(scan::kUp);
     case 'B': return Ext(scan::kDown);
@@ -48,6 +51,7 @@ std::optional<Key> LetterKey(char c) {
     case 'M': return Key{13, 0};  // keypad Enter in application mode
     default: return std::nullopt;
   }
+  // clang-format on
 }
 
 }  // namespace
@@ -60,6 +64,7 @@ std::optional<Key> KeyFromCursesCode(int code) {
   // ncurses reports Shift-F1..Shift-F10 of xterm-like terminals as F13..F22.
   if (code >= KEY_F(13) && code <= KEY_F(22))
     return Ext(static_cast<uint8_t>(scan_extra::kShiftF1 + (code - KEY_F(13))));
+  // clang-format off
   switch (code) {
     case KEY_UP: return Ext(scan::kUp);
     case KEY_DOWN: return Ext(scan::kDown);
@@ -76,6 +81,7 @@ std::optional<Key> KeyFromCursesCode(int code) {
     case KEY_ENTER: return Key{13, 0};
     default: return std::nullopt;
   }
+  // clang-format on
 }
 
 std::optional<Key> KeyFromChar(char32_t ch) {
@@ -116,7 +122,10 @@ std::optional<Key> DecodeKeyBytes(std::string_view b, size_t& used) {
       size_t i = 2;
       if (second == '[' && i < b.size() && b[i] == '[') {
         // The Linux console's F1-F5: ESC [ [ A-E.
-        if (i + 1 >= b.size()) { used = b.size(); return Key{27, 0}; }
+        if (i + 1 >= b.size()) {
+          used = b.size();
+          return Key{27, 0};
+        }
         used = 4;
         const char f = b[3];
         if (f >= 'A' && f <= 'E') return Ext(static_cast<uint8_t>(scan::kF1 + (f - 'A')));

@@ -14,8 +14,8 @@ MouseEffect ApplyMouseEvent(MouseModel& mouse, unsigned long bstate, int y, int 
   const int buttons_before = mouse.Buttons();
   const int row_before = mouse.Row(), col_before = mouse.Col();
   MouseEffect e;
-  constexpr unsigned long kButtonBits = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED |
-                                        BUTTON3_RELEASED;
+  constexpr unsigned long kButtonBits =
+      BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED;
   if (bstate & BUTTON1_PRESSED) mouse.Press(0, row, col);
   if (bstate & BUTTON3_PRESSED) mouse.Press(1, row, col);
   e.pressed = (mouse.Buttons() & ~buttons_before) != 0;
@@ -26,16 +26,16 @@ MouseEffect ApplyMouseEvent(MouseModel& mouse, unsigned long bstate, int y, int 
   if ((bstate & kButtonBits) == 0) {
     if (bstate & REPORT_MOUSE_POSITION) {
       mouse.Move(row, col);  // a drag: the model knows which button is held
-    } else if ((bstate & (BUTTON2_PRESSED | BUTTON2_RELEASED | BUTTON4_PRESSED |
-                          BUTTON5_PRESSED)) == 0) {
+    } else if ((bstate &
+                (BUTTON2_PRESSED | BUTTON2_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED)) == 0) {
       const int held = mouse.Buttons();
       mouse.ReleaseAll();
       mouse.Move(row, col);
       released = released || held != 0;
     }
   }
-  e.changed = e.pressed || released || mouse.Buttons() != buttons_before || mouse.Row() != row_before ||
-              mouse.Col() != col_before;
+  e.changed = e.pressed || released || mouse.Buttons() != buttons_before ||
+              mouse.Row() != row_before || mouse.Col() != col_before;
   return e;
 }
 

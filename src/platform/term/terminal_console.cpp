@@ -254,15 +254,14 @@ void TerminalConsole::PutCell(int row, int col, const Cell& cell) {
     mvwadd_wch(stdscr, row - 1, col - 1, &cc);  // the last cell reports ERR but is drawn
   } else {
     const term::AsciiGlyph g = term::AsciiGlyphOf(ch);
-    const chtype glyph = g.acs ? NCURSES_ACS(g.acs) : static_cast<chtype>(
-                                                         static_cast<unsigned char>(g.ascii));
+    const chtype glyph =
+        g.acs ? NCURSES_ACS(g.acs) : static_cast<chtype>(static_cast<unsigned char>(g.ascii));
     mvwaddch(stdscr, row - 1, col - 1, glyph | attrs | static_cast<chtype>(COLOR_PAIR(st.pair)));
   }
 }
 
 void TerminalConsole::DrawTooSmall() {
-  if (too_small_ && drawn_small_rows_ == LINES && drawn_small_cols_ == COLS && !need_full_)
-    return;
+  if (too_small_ && drawn_small_rows_ == LINES && drawn_small_cols_ == COLS && !need_full_) return;
   too_small_ = true;
   need_full_ = false;
   drawn_small_rows_ = LINES;
@@ -589,7 +588,8 @@ void TerminalConsole::Tone(int, int ticks) {
   }
   // The tone's time passes only when no key is already waiting: the keys typed
   // ahead are not held up a third of a second each.
-  if (keys_.empty()) SleepMs(static_cast<int64_t>(std::llround(std::max(0, ticks) * 1000.0 / 18.2)));
+  if (keys_.empty())
+    SleepMs(static_cast<int64_t>(std::llround(std::max(0, ticks) * 1000.0 / 18.2)));
 }
 
 DosDateTime TerminalConsole::Now() {
@@ -597,8 +597,13 @@ DosDateTime TerminalConsole::Now() {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm tm{};
   localtime_r(&ts.tv_sec, &tm);
-  return DosDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                     tm.tm_min,         tm.tm_sec,     static_cast<int>(ts.tv_nsec / 10000000)};
+  return DosDateTime{tm.tm_year + 1900,
+                     tm.tm_mon + 1,
+                     tm.tm_mday,
+                     tm.tm_hour,
+                     tm.tm_min,
+                     tm.tm_sec,
+                     static_cast<int>(ts.tv_nsec / 10000000)};
 }
 
 std::optional<Key> TerminalConsole::ReadRawKey(int timeout_ms) {
@@ -644,8 +649,10 @@ std::optional<Key> TerminalConsole::ReadRawKey(int timeout_ms) {
     const auto k = term::DecodeKeyBytes(rest, used);
     rest.remove_prefix(std::max<size_t>(used, 1));
     if (!k) continue;
-    if (!first) first = k;
-    else if (keys_.size() < kTypeAhead) keys_.push_back(*k);
+    if (!first)
+      first = k;
+    else if (keys_.size() < kTypeAhead)
+      keys_.push_back(*k);
   }
   return first;
 }
@@ -698,7 +705,8 @@ void TerminalConsole::PrintGridOnNormalScreen() const {
   // The normal screen first shows what the grid shows and nothing older (a
   // previous child's output), so the screen is cleared before the grid's text.
   const char* clear = tigetstr(const_cast<char*>("clear"));
-  std::string text = clear != nullptr && clear != reinterpret_cast<char*>(-1) ? clear : "\x1b[H\x1b[2J";
+  std::string text =
+      clear != nullptr && clear != reinterpret_cast<char*>(-1) ? clear : "\x1b[H\x1b[2J";
   for (size_t pad = text.find("$<"); pad != std::string::npos; pad = text.find("$<")) {
     const size_t end = text.find('>', pad);
     text.erase(pad, end == std::string::npos ? std::string::npos : end - pad + 1);
