@@ -44,19 +44,6 @@ class PipeSignalIgnored {
   struct sigaction saved_ {};
 };
 
-std::vector<std::string> SplitBlanks(std::string_view s) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    size_t j = i;
-    while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
-    if (j > i) words.emplace_back(s.substr(i, j - i));
-    i = j;
-  }
-  return words;
-}
-
 int64_t NowMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -167,7 +154,7 @@ void Printer::Print(std::string_view job) {
     PrintToFile(setting.substr(5), job);
     return;
   }
-  std::vector<std::string> argv = SplitBlanks(setting);
+  std::vector<std::string> argv = shell::SplitBlankWords(setting);
   if (argv.empty()) argv = {"lp"};
   PrintToCommand(argv, host_path_, job, timeout_ms_);
 }

@@ -214,17 +214,7 @@ std::string DosBoxConfig(const DosBoxSetup& s) {
 
 std::vector<std::string> DosBoxCommand(const char* selkoran_dosbox, std::string_view host_path) {
   std::vector<std::string> words;
-  if (selkoran_dosbox) {
-    const std::string_view s = selkoran_dosbox;
-    size_t i = 0;
-    while (i < s.size()) {
-      while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-      size_t j = i;
-      while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
-      if (j > i) words.emplace_back(s.substr(i, j - i));
-      i = j;
-    }
-  }
+  if (selkoran_dosbox) words = SplitBlankWords(selkoran_dosbox);
   if (words.empty()) words.push_back("dosbox");
   std::optional<std::string> program = FindOnHostPath(words[0], host_path);
   if (!program) return {};

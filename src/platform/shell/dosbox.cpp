@@ -53,12 +53,8 @@ std::string FileName(const std::string& host) {
 // Starts the program like Spawn, but tied to this process: when the manager ends
 // in any way, even by SIGKILL, the kernel ends the child too.
 pid_t SpawnTied(const SpawnRequest& req) {
-  std::vector<char*> argv;
-  for (const auto& a : req.argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : req.env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  std::vector<char*> argv = NullTerminated(req.argv);
+  std::vector<char*> envp = NullTerminated(req.env);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return -1;
   const pid_t parent = ::getpid();

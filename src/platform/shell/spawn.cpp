@@ -13,6 +13,27 @@ extern char** environ;
 
 namespace sk::shell {
 
+std::vector<std::string> SplitBlankWords(std::string_view text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
+    if (j > i) words.emplace_back(text.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+std::vector<char*> NullTerminated(const std::vector<std::string>& words) {
+  std::vector<char*> out;
+  out.reserve(words.size() + 1);
+  for (const auto& w : words) out.push_back(const_cast<char*>(w.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
 pid_t Spawn(const SpawnRequest& req) {
   posix_spawn_file_actions_t fa;
   posix_spawnattr_t attr;
@@ -33,12 +54,8 @@ pid_t Spawn(const SpawnRequest& req) {
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  std::vector<char*> argv;
-  for (const auto& a : req.argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : req.env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  std::vector<char*> argv = NullTerminated(req.argv);
+  std::vector<char*> envp = NullTerminated(req.env);
 
   pid_t pid = -1;
   int rc = posix_spawn(&pid, req.program.c_str(), &fa, &attr, argv.data(), envp.data());

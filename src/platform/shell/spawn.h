@@ -20,6 +20,14 @@ struct SpawnRequest {
   int in_fd = -1, out_fd = -1, err_fd = -1;  // -1: inherited
 };
 
+// The words of a setting that names a host command, split at blanks and tabs (no
+// shell: quotes and the like are plain characters).
+std::vector<std::string> SplitBlankWords(std::string_view text);
+
+// The words as the null-terminated array of C strings that exec and posix_spawn take;
+// it points into `words`, which must outlive it.
+std::vector<char*> NullTerminated(const std::vector<std::string>& words);
+
 // Starts the program with every signal at its default and none blocked.
 // Returns the process id, or -1 with errno set when it could not be started.
 pid_t Spawn(const SpawnRequest& request);
