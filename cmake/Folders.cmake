@@ -8,6 +8,19 @@ function(sk_folder_library name dir)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
+# GoogleTest's headers cost most of a test file's compile time: they are parsed
+# once, into a header every test executable reuses (same options as the tests).
+function(sk_test_pch)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/test_pch.cpp "")
+  add_library(sk_test_pch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/test_pch.cpp)
+  target_link_libraries(sk_test_pch PRIVATE sk_test_support GTest::gtest GTest::gmock)
+  if(NOT SELKORAN_SANITIZE)
+    target_compile_options(sk_test_pch PRIVATE -O1 -g0)
+  endif()
+  target_precompile_headers(sk_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string>
+                            <vector>)
+endfunction()
+
 # One test executable per *_test.cpp file in a folder, so a half-finished test file in
 # one place never stops the others from building.
 function(sk_test_folder dir)
@@ -22,6 +35,7 @@ function(sk_test_folder dir)
     if(NOT SELKORAN_SANITIZE)
       target_compile_options(${exe} PRIVATE -O1 -g0)
     endif()
+    target_precompile_headers(${exe} REUSE_FROM sk_test_pch)
     # Each takes a second at most: a test that hangs fails after a minute
     # instead of holding up the whole run.
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES

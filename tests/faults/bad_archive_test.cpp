@@ -135,8 +135,8 @@ TEST_F(BadArchive, FiveThousandMembersFillTheIndexToItsLimit) {
 
 TEST_F(BadArchive, NamesNoDosNameCanHoldAreLeftOut) {
   std::vector<Member> members = {{"GOOD.TIL"}, {"GOOD.ARG", "-E\r\n"}};
-  members.push_back({std::string(196, 'L') + ".TIL"});
-  members.push_back({std::string(196, 'L') + ".ARG"});
+  const std::string long_base(196, 'L');
+  for (const char* ext : {".TIL", ".ARG"}) members.push_back({long_base + ext});
   members.push_back({"ABCDEFGHI.TIL"});  // base of nine
   members.push_back({"SUB/INNER.TIL"});  // a folder
   members.push_back({"..\\UP.TIL"});     // a way out
