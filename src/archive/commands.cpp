@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "core/failure.h"
@@ -35,6 +36,20 @@ platform::DosDateTime RoundToSecond(platform::DosDateTime t) {
   t.second = static_cast<int>(hms.seconds().count());
   t.hundredths = 0;
   return t;
+}
+
+// An archive command line: the program's path entry and its word with the switch,
+// the archive's path entry and name, then the operand pieces and the redirection,
+// joined with no separator but the blanks the pieces hold.
+std::string ArchiveCommand(const ToolTable& paths, Tool program, std::string_view word,
+                           std::string_view archive_name,
+                           std::initializer_list<std::string_view> rest) {
+  std::string line(paths[program]);
+  line += word;
+  line += paths[Tool::kArchive];
+  line += archive_name;
+  for (std::string_view piece : rest) line += piece;
+  return line;
 }
 
 }  // namespace
@@ -79,26 +94,13 @@ bool IsBuiltInSet(std::string_view name) { return name == "TESSARIN"; }
 
 std::string TileSetExtractCommand(const ToolTable& paths, std::string_view options,
                                   std::string_view name, std::string_view redirection_suffix) {
-  std::string line(paths[Tool::kUnzip]);
-  line += "PKUNZIP ";
-  line += options;
-  line += paths[Tool::kArchive];
-  line += "TESSTILE ";
-  line += name;
-  line += ".*";
-  line += redirection_suffix;
-  return line;
+  const std::string word = "PKUNZIP " + std::string(options);
+  return ArchiveCommand(paths, Tool::kUnzip, word, "TESSTILE ", {name, ".*", redirection_suffix});
 }
 
 std::string TileSetDeleteCommand(const ToolTable& paths, std::string_view pattern,
                                  std::string_view redirection_suffix) {
-  std::string line(paths[Tool::kZip]);
-  line += "PKZIP -D ";
-  line += paths[Tool::kArchive];
-  line += "TESSTILE ";
-  line += pattern;
-  line += redirection_suffix;
-  return line;
+  return ArchiveCommand(paths, Tool::kZip, "PKZIP -D ", "TESSTILE ", {pattern, redirection_suffix});
 }
 
 std::string GameCommand(const ToolTable& paths, std::string_view active_line,
@@ -128,60 +130,38 @@ std::string StatisticsCommand(const ToolTable& paths, std::string_view file,
 
 std::string MemberListCommand(const ToolTable& paths, std::string_view member,
                               std::string_view listing) {
-  std::string line(paths[Tool::kUnzip]);
-  line += "PKUNZIP.EXE -V ";
-  line += paths[Tool::kArchive];
-  line += "TESSTILE.ZIP ";
-  line += member;
-  line += " > ";
-  line += listing;
-  return line;
+  return ArchiveCommand(paths, Tool::kUnzip, "PKUNZIP.EXE -V ", "TESSTILE.ZIP ",
+                        {member, " > ", listing});
 }
 
 std::string ArgumentExtractCommand(const ToolTable& paths, std::string_view name,
                                    std::string_view redirection_suffix) {
-  std::string line(paths[Tool::kUnzip]);
-  line += "PKUNZIP.EXE -o ";
-  line += paths[Tool::kArchive];
-  line += "TESSTILE.ZIP ";
-  line += name;
-  line += ".arg";
-  line += redirection_suffix;
-  return line;
+  return ArchiveCommand(paths, Tool::kUnzip, "PKUNZIP.EXE -o ", "TESSTILE.ZIP ",
+                        {name, ".arg", redirection_suffix});
 }
 
 std::string ArgumentAddCommand(const ToolTable& paths, std::string_view file,
                                std::string_view redirection_suffix) {
-  std::string line(paths[Tool::kZip]);
-  line += "PKZIP.EXE -a ";
-  line += paths[Tool::kArchive];
-  line += "TESSTILE.ZIP ";
-  line += file;
-  line += redirection_suffix;
-  return line;
+  return ArchiveCommand(paths, Tool::kZip, "PKZIP.EXE -a ", "TESSTILE.ZIP ",
+                        {file, redirection_suffix});
 }
 
 std::string ArgumentDeleteCommand(const ToolTable& paths, std::string_view name,
                                   std::string_view redirection_suffix) {
-  std::string line(paths[Tool::kZip]);
-  line += "PKZIP.EXE -d ";
-  line += paths[Tool::kArchive];
-  line += "TESSTILE.ZIP ";
-  line += name;
-  line += ".arg";
-  line += redirection_suffix;
-  return line;
+  return ArchiveCommand(paths, Tool::kZip, "PKZIP.EXE -d ", "TESSTILE.ZIP ",
+                        {name, ".arg", redirection_suffix});
 }
 
 RebuildCommands MakeRebuildCommands(const ToolTable& paths, std::string_view source_directory,
                                     std::string_view redirection_suffix) {
-  const std::string archive = paths[Tool::kArchive] + "TESSTILE ";
-  const std::string add = paths[Tool::kZip] + "PKZIP -A " + archive + std::string(source_directory);
-  const std::string suffix(redirection_suffix);
+  const auto add = [&](std::string_view files) {
+    return ArchiveCommand(paths, Tool::kZip, "PKZIP -A ", "TESSTILE ",
+                          {source_directory, files, redirection_suffix});
+  };
   return RebuildCommands{
-      add + "*.TIL" + suffix,
-      add + "*.ARG" + suffix,
-      paths[Tool::kUnzip] + "PKUNZIP -V " + paths[Tool::kArchive] + "TESSTILE  > TS.LST",
+      add("*.TIL"),
+      add("*.ARG"),
+      ArchiveCommand(paths, Tool::kUnzip, "PKUNZIP -V ", "TESSTILE ", {" > TS.LST"}),
       paths[Tool::kSort] + "SORT /+61 < TS.LST > TS.WRK",
   };
 }
