@@ -124,6 +124,7 @@ class Browser {
           p_.site = kSiteBrowseCommand;
           return "$" + letter;
         }
+        if (letter == "Q") return std::string("$E");  // the way out of most terminal programs
       } else if (in.Is(console::kKeyEnter)) {
         p_.site = kSiteBrowseName;
         return dos::ToUpper(p_.index.tiles.At(Current()).name);
@@ -173,6 +174,8 @@ class Browser {
         return std::string("$kolor");
       case platform::scan::kF5:
         return std::string("$setup");
+      case platform::scan::kF10:  // leaves, as in many full-screen programs
+        return std::string("$E");
       default:
         break;
     }

@@ -46,6 +46,26 @@ TEST_F(WholeRun, FirstStartShowsTheArchivesTileSetsAndEndsOnE) {
   EXPECT_EQ(pw.con.RowUtf8(1), std::string(80, ' '));
 }
 
+TEST(WholeRunWaysOut, QAndF10LeaveAsEDoes) {
+  for (const bool f10 : {false, true}) {
+    SCOPED_TRACE(f10 ? "F10" : "q");
+    ProbeWorld pw;
+    pw.w.MakeArchive({{"DRAGONS.TIL", "tiles"}});
+    bool listed = false;
+    pw.con.Then([&] { listed = pw.con.Dump().find("DRAGONS") != std::string::npos; });
+    if (f10)
+      pw.con.Scan(scan::kF10);
+    else
+      pw.con.Type("q");
+    pw.prog.run.command_line = "";
+    startup::RunFrom(pw.prog, Entry::kStartUp, startup::DefaultHandlers());
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(pw.prog.run.exit_status, 0);
+    EXPECT_EQ(pw.con.Pending(), 0u);
+    EXPECT_EQ(pw.con.RowUtf8(1), std::string(80, ' '));  // the screen cleared as on E
+  }
+}
+
 TEST_F(WholeRun, F6OnTheSetupScreenShowsTheBrowserWithoutAReload) {
   // With the log on, every index load appends one archive listing to ZIP.LOG.
   std::string second_list;
