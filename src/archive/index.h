@@ -35,6 +35,9 @@ void SeedIndex(TileIndex& index, bool builtin_arg);
 // Adds the tile sets of TILE.TBL lines after the entries already in use (names
 // containing "TESSARIN" left out, at most 400 entries in all).
 void AddTableLines(TileIndex& index, const std::vector<std::string>& table_lines);
+// "399 of N tile sets are listed (the list holds 400)" when the last load met more
+// tile sets than the index holds; empty otherwise.
+std::string LeftOutNotice(const TileIndex& index);
 // Fills the tile index from the lines of TILE.TBL (entry 1 the built-in set).
 void FillIndex(TileIndex& index, bool builtin_arg, const std::vector<std::string>& table_lines);
 
@@ -48,7 +51,8 @@ void SortEntries(TileIndex& index, int field);
 
 void RebuildIndex(Program& p);  // sites 9000, 9050
 // Sites 7990, 8000; runs the rebuild first. The sort order is kept: when the
-// list is in date order it is put in date order again after the reload.
+// list is in date order it is put in date order again after the reload. When
+// tile sets were left out, the message line says so for a few seconds.
 void LoadIndex(Program& p);
 
 }  // namespace sk::archive

@@ -22,6 +22,7 @@ void SeedIndex(TileIndex& index, bool builtin_arg) {
   index.entries[0] = TileEntry{builtin_arg ? "*" : " ", DisplayNumber(1), "Tessarin", "999999"};
   index.count = 1;
   index.last_window = 0;
+  index.sets_found = 0;
 }
 
 void AddTableLines(TileIndex& index, const std::vector<std::string>& table_lines) {
@@ -34,7 +35,8 @@ void AddTableLines(TileIndex& index, const std::vector<std::string>& table_lines
     if (dot == std::string::npos || dot == 1) continue;
     std::string name = line.substr(1, dot - 1);
     if (name.find("TESSARIN") != std::string::npos) continue;
-    if (index.count >= kMaxEntries) break;
+    ++index.sets_found;
+    if (index.count >= kMaxEntries) continue;  // counted, so that the user is told
     ++index.count;
     if (++position > kWindowLines) {
       ++index.last_window;
@@ -44,6 +46,13 @@ void AddTableLines(TileIndex& index, const std::vector<std::string>& table_lines
     index.Mutable(index.count) =
         TileEntry{line.substr(0, 1), DisplayNumber(index.count), std::move(name), std::move(date)};
   }
+}
+
+std::string LeftOutNotice(const TileIndex& index) {
+  const int listed = index.count - 1;
+  if (index.sets_found <= listed) return {};
+  return std::to_string(listed) + " of " + std::to_string(index.sets_found) +
+         " tile sets are listed (the list holds " + std::to_string(kMaxEntries) + ")";
 }
 
 void FillIndex(TileIndex& index, bool builtin_arg, const std::vector<std::string>& table_lines) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "archive/index.h"
+#include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
 #include "core/sites.h"
@@ -30,6 +31,11 @@ void LoadIndex(Program& p) {
   // TILE.TBL is in name order; a list the user put in date order stays so, which
   // keeps it in step with the F3 label.
   if (p.browser.sort_order == 1) SortEntries(p.index.tiles, 4);
+
+  // Without a word, a user with more tile sets than the list holds cannot tell
+  // why most of them are missing.
+  if (const std::string notice = LeftOutNotice(p.index.tiles); !notice.empty())
+    console::ShowNotice(p.ui, notice);
 }
 
 }  // namespace sk::archive

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "archive/index.h"
 #include "platform/dos/dos_names.h"
 
 namespace sk::browser {
@@ -77,7 +78,6 @@ void AppendPage(std::string& job, const TileIndex& index, int sort_order,
     line += ' ';
     job += line + kLineEnd;
   }
-  job += kFormFeed;
 }
 
 }  // namespace
@@ -87,6 +87,11 @@ std::string BuildListing(const TileIndex& index, int sort_order, const platform:
   for (int page = 1; page <= 2; ++page) {
     if (index.count < kPositionsPerPage * (page - 1) + 1) break;
     AppendPage(job, index, sort_order, now, page);
+    // The last page ends with a line saying how many tile sets the list left out.
+    const bool last = index.count < kPositionsPerPage * page + 1 || page == 2;
+    if (const std::string notice = archive::LeftOutNotice(index); last && !notice.empty())
+      job += "   " + notice + kLineEnd;
+    job += kFormFeed;
   }
   return job;
 }

@@ -66,6 +66,18 @@ void WarnNoParameters(Ui& ui, std::string_view braced) {
   con.Pause(5);
 }
 
+void ShowNotice(Ui& ui, std::string_view text) {
+  auto& con = ui.con;
+  ui.mouse.Hide();
+  const platform::TextGrid before = con.Grid();
+  con.SetColours(ui.cmap[15], ui.cmap[0]);
+  con.Locate(22, 4);
+  con.Write(text.substr(0, 74));
+  con.Pause(kNoticeSeconds);
+  con.Grid().RestoreFrom(before);
+  ui.mouse.Show();
+}
+
 void ClearMessageLine(Ui& ui) {
   auto& con = ui.con;
   con.Locate(22, 4);

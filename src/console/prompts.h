@@ -9,6 +9,11 @@ namespace sk::console {
 void PrintHighlighted(Ui& ui, int highlight_colour, std::string_view text, int plain_colour);
 void ShowMessage(Ui& ui, std::string_view message);  // row 21 from column 38
 void ClearMessageLine(Ui& ui);                       // row 22, columns 4 to 77
+// A notice on the message line (row 22 from column 4, entry 15 on entry 0) for
+// kNoticeSeconds, which a key ends early (the key stays waiting); then the screen
+// is exactly as it was before.
+inline constexpr double kNoticeSeconds = 4;
+void ShowNotice(Ui& ui, std::string_view text);
 // "Unable to find: " (entry 15 on entry 0, after a tone) and the name (entry 27 on
 // entry 0) on row 22 from column 4, the rest of the row up to column 77 blanked,
 // then a pause of 4 seconds that a key ends early. The message and its colours

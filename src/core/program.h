@@ -34,6 +34,7 @@ struct TileIndex {
   std::array<TileEntry, kMaxEntries> entries{};  // entry n is entries[n - 1]
   int count = 0;                                 // the entry count
   int last_window = 0;                           // (count - 1) / 15
+  int sets_found = 0;  // tile sets the last load met, those beyond the 400 included
   // Entry n (1-based); a number outside 1..400 reads as an empty entry.
   const TileEntry& At(int n) const;
   TileEntry& Mutable(int n) { return entries[static_cast<size_t>(n - 1)]; }

@@ -10,6 +10,12 @@ void TextGrid::Clear() {
   ++version_;
 }
 
+void TextGrid::RestoreFrom(const TextGrid& saved) {
+  const uint64_t version = std::max(version_, saved.version_) + 1;
+  *this = saved;
+  version_ = version;
+}
+
 void TextGrid::Locate(int row, int col) {
   row_ = std::clamp(row, 1, kRows);
   col_ = std::clamp(col, 1, kCols);

@@ -39,6 +39,9 @@ class TextGrid {
   // Raw code page 437 bytes of columns [col, col+len) of a row.
   std::string Text(int row, int col = 1, int len = kCols) const;
   uint64_t Version() const { return version_; }  // bumps on every change
+  // Puts back what a copy taken earlier held: cells, cursor and colours (the
+  // version still moves on, so the change is shown).
+  void RestoreFrom(const TextGrid& saved);
 
  private:
   static int Index(int row, int col) { return (row - 1) * kCols + (col - 1); }

@@ -167,5 +167,39 @@ TEST_F(Prompts, ClearMessageLineBlanksRow22InTheCurrentColours) {
   EXPECT_EQ(con.RowUtf8(23), std::string(80, '.'));
 }
 
+TEST_F(Prompts, NoticeStandsItsSecondsThenTheScreenIsAsBefore) {
+  for (const int64_t key_at : {int64_t{0}, int64_t{1000}}) {
+    SCOPED_TRACE(key_at);
+    VirtualConsole vc;
+    Ui u{vc};
+    u.mouse.Reset();
+    for (int r = 1; r <= 25; ++r) {
+      vc.SetColours(r % 16, r % 8);
+      vc.Locate(r, 1);
+      vc.Write(std::string(80, static_cast<char>('A' + r)));
+    }
+    vc.Locate(9, 33, false);
+    vc.SetColours(11, 2);
+    const platform::TextGrid before = vc.Grid();
+    if (key_at > 0) vc.At(key_at).Key('x');
+    ShowNotice(u, "399 of 450 tile sets are listed (the list holds 400)");
+    EXPECT_EQ(vc.NowMs(), key_at > 0 ? key_at : 4000);
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) ASSERT_EQ(vc.CellAt(r, c), before.At(r, c)) << r << "," << c;
+    EXPECT_EQ(vc.CursorRow(), 9);
+    EXPECT_EQ(vc.CursorCol(), 33);
+    EXPECT_FALSE(vc.Grid().CursorVisible());
+    EXPECT_EQ(vc.Grid().Foreground(), 11);
+    EXPECT_EQ(vc.Grid().Background(), 2);
+    EXPECT_GT(vc.Grid().Version(), before.Version());  // a terminal shows the change
+    EXPECT_TRUE(vc.Tones().empty());
+    if (key_at > 0) {
+      const auto k = vc.PollKey();  // the key that ended it stays waiting
+      ASSERT_TRUE(k.has_value());
+      EXPECT_EQ(k->ch, 'x');
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sk::console

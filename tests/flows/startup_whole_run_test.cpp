@@ -2,6 +2,7 @@
 // tile archive and the bundled programs, the main screen, the browser and back.
 #include <gtest/gtest.h>
 
+#include "console/prompts.h"
 #include "flows/startup_probe.h"
 #include "startup/main_loop.h"
 
@@ -63,6 +64,54 @@ TEST(WholeRunWaysOut, QAndF10LeaveAsEDoes) {
     EXPECT_EQ(pw.prog.run.exit_status, 0);
     EXPECT_EQ(pw.con.Pending(), 0u);
     EXPECT_EQ(pw.con.RowUtf8(1), std::string(80, ' '));  // the screen cleared as on E
+  }
+}
+
+// More tile sets than the list holds: the message line says so after the load, and
+// the printed listing's last page in one line; at exactly 399 sets nothing is said.
+TEST(WholeRunLeftOut, SetsBeyondTheListAreToldOnScreenAndOnPaper) {
+  const std::string notice = "399 of 450 tile sets are listed (the list holds 400)";
+  for (const int sets : {450, 399}) {
+    SCOPED_TRACE(sets);
+    ProbeWorld pw;
+    std::vector<std::pair<std::string, std::string>> members;
+    for (int i = 1; i <= sets; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "T%04d.TIL", i);
+      members.push_back({name, "tiles"});
+    }
+    pw.w.MakeArchive(members);
+    std::string browsing;
+    pw.con.Then([&] { browsing = pw.con.Dump(); }).Scan(scan::kF2).Type("e");
+    pw.prog.run.command_line = "";
+    startup::RunFrom(pw.prog, Entry::kStartUp, startup::DefaultHandlers());
+    EXPECT_EQ(pw.prog.run.exit_status, 0);
+    EXPECT_EQ(pw.prog.index.tiles.sets_found, sets);
+    const std::string job = pw.w.Read("printer.out");
+    const PauseShot* shown = nullptr;
+    for (const auto& shot : pw.con.shots)
+      if (shot.row22.find(notice) != std::string::npos) shown = &shot;
+    if (sets == 399) {
+      EXPECT_EQ(shown, nullptr);
+      EXPECT_EQ(job.find("tile sets are listed"), std::string::npos);
+      EXPECT_EQ(job.size(), 2u * (77 + 74 + 1 + 50 * 77 + 53 * 2 + 1));  // two plain pages
+      continue;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->seconds, console::kNoticeSeconds);
+    EXPECT_EQ(shown->At22(4).ch, '3');  // from column 4
+    EXPECT_EQ(shown->At22(4).fg, 15);
+    EXPECT_EQ(shown->At22(4).bg, 0);
+    // Gone before the browser waits; the list holds the first 399.
+    EXPECT_EQ(browsing.find(notice), std::string::npos);
+    EXPECT_NE(browsing.find("T0001"), std::string::npos);
+    EXPECT_EQ(pw.prog.index.tiles.At(400).name, "T0399");
+    // The last of two pages ends with the line, then the form feed.
+    EXPECT_EQ(Count(job, "\f"), 2);
+    const std::string end = "   " + notice + "\r\n\f";
+    ASSERT_GE(job.size(), end.size());
+    EXPECT_EQ(job.substr(job.size() - end.size()), end);
+    EXPECT_EQ(Count(job, notice), 1);
   }
 }
 
