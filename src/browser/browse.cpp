@@ -125,6 +125,10 @@ class Browser {
           return "$" + letter;
         }
         if (letter == "Q") return std::string("$E");  // the way out of most terminal programs
+        if (letter == "?") {
+          ShowKeyList(p_.ui);
+          step = Step::kWait;
+        }
       } else if (in.Is(console::kKeyEnter)) {
         p_.site = kSiteBrowseName;
         return dos::ToUpper(p_.index.tiles.At(Current()).name);
@@ -176,6 +180,10 @@ class Browser {
         return std::string("$setup");
       case platform::scan::kF10:  // leaves, as in many full-screen programs
         return std::string("$E");
+      case platform::scan::kF1:  // where terminal programs keep their help
+        ShowKeyList(p_.ui);
+        step = Step::kWait;
+        break;
       default:
         break;
     }

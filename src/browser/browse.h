@@ -15,6 +15,10 @@ std::string BrowseTiles(Program& p);
 // and sets the sort order.
 void SortIndex(Program& p, int field);
 
+// The key list over the list (F1 or "?" on the main screen) until a key or a click,
+// which does nothing else; then the screen is exactly as before.
+void ShowKeyList(console::Ui& ui);
+
 // Shows (mode 1) or blanks (mode 0) the letter grid.
 void DrawLetterGrid(console::Ui& ui, int mode);
 

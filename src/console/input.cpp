@@ -147,6 +147,27 @@ void WaitForRelease(Ui& ui) {
 
 }  // namespace
 
+void WaitForKeyOrClick(Ui& ui) {
+  MouseDriver& mouse = ui.mouse;
+  mouse.Show();
+  if (mouse.present) mouse.ClearCounters();
+  for (;;) {
+    if (ui.con.PollKey()) break;
+    if (mouse.present) {
+      mouse.PressInfo(1);
+      const int right = mouse.press_count;
+      mouse.PressInfo(0);
+      if (right + mouse.press_count > 0) {
+        WaitForRelease(ui);
+        break;
+      }
+    }
+    ui.con.WaitInput(-1);
+  }
+  ui.repeat_zone = 0;
+  mouse.Hide();
+}
+
 Input ReadInput(Ui& ui, const InputRequest& request) {
   auto& con = ui.con;
   MouseDriver& mouse = ui.mouse;

@@ -61,4 +61,9 @@ struct InputRequest {
 
 Input ReadInput(Ui& ui, const InputRequest& request);
 
+// Waits for one key or one mouse click (a press of either button, let go again)
+// and takes it, with the mouse cursor shown while it waits. Wheel steps are no
+// clicks and are dropped.
+void WaitForKeyOrClick(Ui& ui);
+
 }  // namespace sk::console

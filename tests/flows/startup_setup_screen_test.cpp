@@ -128,10 +128,11 @@ TEST_F(SetupScreenTest, MarkerWrapsAroundTheFiveFields) {
   con().Scan(scan::kDown); NoteMark();        // 1
   con().Enter(); NoteMark();                  // Enter without typing: 2
   con().Key(9); NoteMark();                   // Tab beeps, same field
+  con().Scan(scan::kF1); NoteMark();          // 1: F1 keeps its meaning here
   // clang-format on
   con().Esc();
   RunSetup();
-  EXPECT_EQ(marks, (std::vector<int>{1, 5, 1, 4, 5, 1, 2, 2}));
+  EXPECT_EQ(marks, (std::vector<int>{1, 5, 1, 4, 5, 1, 2, 2, 1}));
   EXPECT_EQ(p().setup.tool_paths[Tool::kSort], "\\X\\");
   // Only the Tab beeped.
   ASSERT_EQ(con().Tones().size(), 1u);
