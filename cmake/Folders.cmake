@@ -1,10 +1,30 @@
+# The headers of one folder, and nothing else, under the name an #include gives them
+# ("core/program.h"): links in <build>/layers/<library>/<path>, one per header, made at
+# configure time. A library's include path is its own such tree and those of the
+# libraries it links, so a header of a layer above (or beside) is not found and the
+# include fails to compile. Links per file, not per folder: the files directly in
+# src/platform are one library and its sub-folders others.
+function(sk_layer_headers name dir include_path)
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${include_path})
+  file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+  foreach(h ${headers})
+    get_filename_component(base ${h} NAME)
+    file(CREATE_LINK ${h} ${root}/${include_path}/${base} SYMBOLIC)
+  endforeach()
+  target_include_directories(${name} PUBLIC ${root})
+endfunction()
+
 # One static library per source folder: every .cpp directly in the folder belongs to it,
-# so adding a file never means editing a CMakeLists.txt.
+# so adding a file never means editing a CMakeLists.txt. The rest of the arguments are
+# what it links: the libraries of the layers below, whose headers it may include.
 function(sk_folder_library name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  string(REGEX REPLACE "^src/" "" include_path ${dir})
+  sk_layer_headers(${name} ${CMAKE_SOURCE_DIR}/${dir} ${include_path})
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
