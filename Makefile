@@ -7,7 +7,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # not on the processor: several run at once on each core.
 E2E_JOBS ?= $(shell echo $$(( $(JOBS) * 3 )))
 DEMO ?= $(HOME)/.selkoran-demo
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# WERROR=ON makes every warning an error (CI builds so).
+WERROR ?= OFF
+# The sanitizer build uses clang, so that a second compiler sees every file.
+ASAN_CXX ?= clang++
+ASAN_BUILD ?= build/asan
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 # A build folder made for the program alone leaves the tests and benchmarks out;
 # one that exists keeps its settings (`make test` turns them on).
 CONFIGURE_PROGRAM = if [ -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) >/dev/null; \
@@ -38,10 +44,18 @@ test: build
 	cd $(BUILD) && { ctest --output-on-failure -j $(JOBS) -LE e2e; status=$$?; \
 	  ctest --output-on-failure -j $(E2E_JOBS) -L e2e || status=1; exit $$status; }
 
-asan: deps-test
-	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DSELKORAN_SANITIZE=ON -DSELKORAN_BENCH=OFF >/dev/null
-	cmake --build build/asan -j $(JOBS)
-	cd build/asan && ctest --output-on-failure -j $(JOBS) -LE e2e
+# A build folder made with another compiler starts afresh: CMake would otherwise drop
+# the other settings along with its cache.
+asan:
+	@scripts/deps.sh asan
+	@cache=$(ASAN_BUILD)/CMakeCache.txt; \
+	made=$$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' $$cache 2>/dev/null); \
+	if [ -f $$cache ] && [ "$${made##*/}" != "$(notdir $(ASAN_CXX))" ]; then \
+	  echo "$(ASAN_BUILD) was made with $$made: building it afresh"; rm -rf $(ASAN_BUILD); fi
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCMAKE_BUILD_TYPE=Debug \
+	  -DSELKORAN_SANITIZE=ON -DSELKORAN_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 bench: build
 	bench/run.sh $(BUILD)

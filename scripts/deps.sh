@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing:
-#   scripts/deps.sh [run|test|deb]
+#   scripts/deps.sh [run|test|asan|deb]
 # run (the default): what building and running the program needs, the compiler,
 # CMake and the libraries; test: adds the test tools, and what the package test
-# needs to build the package; deb: adds what `make deb` needs, lintian included.
+# needs to build the package; asan: the test tools and clang with its sanitizer
+# runtime (`make asan` builds with clang); deb: adds what `make deb` needs, lintian
+# included.
 # SELKORAN_FUZZ_DEPS=1 adds clang and its fuzzing runtime.
 set -euo pipefail
 
@@ -13,10 +15,12 @@ case $task in
   run) ;;
   # The tests also assemble DOS programs of their own (nasm) and run them in DOSBox;
   # clang-format is for scripts/check_format.sh.
-  test) packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev tmux zip unzip
-                   nasm dosbox build-essential debhelper dpkg-dev clang-format) ;;
+  test | asan)
+    packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev tmux zip unzip
+               nasm dosbox build-essential debhelper dpkg-dev clang-format)
+    if [[ $task == asan ]]; then packages+=(clang libclang-rt-14-dev); fi ;;
   deb) packages+=(build-essential debhelper dpkg-dev lintian) ;;
-  *) echo "usage: $0 [run|test|deb]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|test|asan|deb]" >&2; exit 2 ;;
 esac
 if [[ "${SELKORAN_FUZZ_DEPS:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -53,7 +53,13 @@ struct StartedTool {
   std::string input_file;
 };
 
-inline std::string ZDrive(const std::string& exe) { return std::string(SK_ZDRIVE_DIR) + "/" + exe; }
+// Appended piece by piece: GCC 12 mistakes `std::string(...) + "/" + exe` for an
+// out-of-bounds copy (-Warray-bounds) once it is inlined.
+inline std::string ZDrive(const std::string& exe) {
+  std::string path = SK_ZDRIVE_DIR;
+  path.append("/").append(exe);
+  return path;
+}
 
 // Starts the program at host path `path` (a stand-in, or a host program such as Info-ZIP's).
 inline StartedTool StartProgram(const std::string& path, const std::vector<std::string>& args,
