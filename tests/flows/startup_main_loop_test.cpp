@@ -211,7 +211,7 @@ TEST(ErrorTrap, AnEntryPointWithoutAFunctionIsAFatalError) {
   std::string row19;
   pw.con.Then([&] { row19 = pw.con.RowUtf8(19, 7, 26); }).Key('x');
   pw.prog.site = 70;
-  startup::RunFrom(pw.prog, Entry::kOptionEditor, StartupHandlers());
+  startup::RunFrom(pw.prog, Entry::kOptionEditor, With(Entry::kOptionEditor, nullptr));
   EXPECT_EQ(row19, "Error:  5 , @ Line  70    ");
   EXPECT_EQ(pw.prog.run.exit_status, 1);
 }

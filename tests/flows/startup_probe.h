@@ -1,8 +1,8 @@
 #pragma once
 // Test helpers for the start-up flows: a virtual console that keeps a picture of
 // the screen at every timed pause (messages that a later step wipes can still be
-// checked), a handler table of the start-up entry points whose other entries only
-// note that they were reached, and a Program on a World's folder using that console.
+// checked), the program's handler table with the screens after start-up only
+// noting that they were reached, and a Program on a World's folder using that console.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,22 +54,12 @@ Entry NoteAndExit(Program& p) {
   return startup::ProgramExit(p);
 }
 
-// The start-up entry points as the program runs them; every other one is noted
-// and ends the run.
+// The program's own handler table, with every screen that lies outside start-up
+// noted and ending the run instead.
 inline startup::HandlerTable StartupHandlers() {
   using namespace startup;
-  HandlerTable t{};
+  HandlerTable t = DefaultHandlers();
   auto set = [&t](Entry e, Handler h) { t[static_cast<size_t>(e)] = h; };
-  set(Entry::kStartUp, StartUp);
-  set(Entry::kSetupFileReading, SetupFileReading);
-  set(Entry::kPrmReading, PrmReading);
-  set(Entry::kFiveFileCheck, FiveFileCheck);
-  set(Entry::kPathSearch, PathSearch);
-  set(Entry::kNextPathDirectory, NextPathDirectory);
-  set(Entry::kSetupForPaths, SetupForPaths);
-  set(Entry::kSetupForParams, SetupForParams);
-  set(Entry::kSetupScreen, SetupScreen);
-  set(Entry::kProgramExit, ProgramExit);
   set(Entry::kMainScreen, NoteAndExit<Entry::kMainScreen>);
   set(Entry::kTileBrowser, NoteAndExit<Entry::kTileBrowser>);
   set(Entry::kParamSelection, NoteAndExit<Entry::kParamSelection>);
