@@ -19,8 +19,9 @@ struct ParsedListing {
 std::string ListingMemberName(std::string_view line);
 
 // True for a member name the rebuild may use: no space, "<", ">" or "|", and a
-// plain DOS name (a base of 1 to 8 characters, an extension, printable ASCII, no
-// wildcard, folder or drive character, one "."). Tile set names end up in command
+// plain DOS name (a base of 1 to 8 characters, at most one "." and an extension of
+// up to 3, printable ASCII, no wildcard, folder or drive character). Only names
+// ending in .TIL or .ARG reach the index. Tile set names end up in command
 // lines and file names, so anything else is left out of the index.
 bool UsableMemberName(std::string_view name);
 

@@ -29,7 +29,6 @@ std::string ListingMemberName(std::string_view line) {
 
 bool UsableMemberName(std::string_view name) {
   if (!shell::FitsOneCommandWord(name)) return false;
-  if (name.find('.') == std::string_view::npos) return false;  // a tile set needs its extension
   // The browser answers with the chosen name in upper case, so a set called like
   // one of its command words ($E, $A, $N, $D) would never be played: picking it
   // would leave the program or open the archive maintenance instead.

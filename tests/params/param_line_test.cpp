@@ -151,6 +151,9 @@ TEST(NumberReaders, IntegerTextAndLeadingNumbers) {
       {"3-", false, 0},
       {"--1", false, 0},
       {"99999999999", true, 2147483647},
+      // Past what 64 bits hold: the reading stops growing instead of overflowing.
+      {"99999999999999999999", true, 2147483647},
+      {"-99999999999999999999", true, -2147483647 - 1},
   };
   for (const IntCase& c : ints) {
     SCOPED_TRACE(c.text);

@@ -89,7 +89,6 @@ bool IsPlainDosName(std::string_view name) {
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
   if (ext.find('.') != std::string_view::npos) return false;
   for (char c : name) {
-    if (c == '.') continue;
     auto u = static_cast<unsigned char>(c);
     if (u < 33 || u > 126 || kRefused.find(c) != std::string_view::npos) return false;
   }
