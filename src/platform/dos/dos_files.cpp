@@ -296,16 +296,32 @@ std::vector<std::string> DosFs::List(std::string_view dos_pattern) const try {
   DIR* d = ::opendir(dir.host.c_str());
   if (!d) throw DosError(err::kPathNotFound, dir.host);
   std::vector<std::string> names;
-  while (dirent* e = ::readdir(d)) {
+  for (;;) {
+    // readdir ends the folder with null and errno untouched; null with errno set is
+    // a folder that could not be read to its end, and a partial list is no list.
+    errno = 0;
+    dirent* e = ::readdir(d);
+    if (!e) {
+      int failed = errno;
+      ::closedir(d);
+      if (failed != 0) ThrowErrno(failed, dir.host);
+      break;
+    }
     std::string name = e->d_name;
     // Host names starting with "." are hidden there, and no DOS name starts so.
     if (name.empty() || name[0] == '.') continue;
     if (!WildMatch(last, name)) continue;
     struct stat st {};
-    if (::stat(host::Join(dir.host, name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      names.push_back(name);
+    const std::string path = host::Join(dir.host, name);
+    if (::stat(path.c_str(), &st) != 0) {
+      // gone meanwhile, or a link to nothing: no file; any other failure hides one
+      int failed = errno;
+      if (failed == ENOENT || failed == ELOOP) continue;
+      ::closedir(d);
+      ThrowErrno(failed, path);
+    }
+    if (S_ISREG(st.st_mode)) names.push_back(name);
   }
-  ::closedir(d);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     std::string ua = ToUpper(a), ub = ToUpper(b);
     return ua != ub ? ua < ub : a < b;

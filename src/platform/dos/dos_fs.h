@@ -72,6 +72,8 @@ class DosFs {
   // another file already has the new name; a change of case alone is allowed.
   void Rename(std::string_view from, std::string_view to);
   // Host names of the files (not folders) matching a DOS pattern such as "C:\TILES\*.TIL".
+  // A folder that cannot be read to its end, or an entry whose kind cannot be
+  // told, throws the host's failure (57 for an I/O error): never a shorter list.
   std::vector<std::string> List(std::string_view dos_pattern) const;
 
   // --- environment ---
