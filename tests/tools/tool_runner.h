@@ -42,6 +42,8 @@ struct ToolOptions {
   bool ignore_sigxfsz = false;  // a write past the limit fails instead of killing
   bool split_stderr = false;    // standard error into ToolRun::err
   int uid = -1, gid = -1;       // run as this user and group (from root), -1 as we are
+  std::vector<gid_t> groups;    // the supplementary groups of that user (none when empty)
+  std::string stdout_path;      // standard output into this file (e.g. /dev/full) instead
 };
 
 // A program started and not yet waited for.
@@ -106,6 +108,10 @@ inline StartedTool StartProgram(const std::string& path, const std::vector<std::
     dup2(in, 0);
     dup2(pipefd[1], 1);
     dup2(err_file ? fileno(err_file) : pipefd[1], 2);
+    if (!opt.stdout_path.empty()) {
+      int out = open(opt.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (out < 0 || dup2(out, 1) < 0) _exit(124);
+    }
     close(pipefd[0]);
     close(pipefd[1]);
     if (opt.file_size_limit >= 0) {
@@ -114,7 +120,8 @@ inline StartedTool StartProgram(const std::string& path, const std::vector<std::
       setrlimit(RLIMIT_FSIZE, &rl);
     }
     signal(SIGXFSZ, opt.ignore_sigxfsz ? SIG_IGN : SIG_DFL);
-    if (opt.gid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(opt.gid)) != 0))
+    if (opt.gid >= 0 && (setgroups(opt.groups.size(), opt.groups.data()) != 0 ||
+                         setgid(static_cast<gid_t>(opt.gid)) != 0))
       _exit(125);
     if (opt.uid >= 0 && setuid(static_cast<uid_t>(opt.uid)) != 0) _exit(125);
     execve(path.c_str(), argv.data(), envp.data());

@@ -10,10 +10,19 @@
 #include <string>
 
 #include "common/archive_replace.h"
+#include "common/zip_layout.h"
 
 namespace sk::tools {
 
 namespace {
+
+std::string LibzipText(int code) {
+  zip_error_t e;
+  zip_error_init_with_code(&e, code);
+  std::string m = zip_error_strerror(&e);
+  zip_error_fini(&e);
+  return m;
+}
 
 constexpr size_t kReadAhead = 256 * 1024;
 constexpr size_t kWriteBlock = 1024 * 1024;
@@ -35,6 +44,7 @@ struct ArchiveFile {
 
   // writing
   Replacement temp;
+  zip_uint64_t prefix = 0;   // bytes kept in front of the new copy
   zip_uint64_t woffset = 0;  // write position
   zip_uint64_t wend = 0;     // length written so far
   std::string pending;       // bytes [pending_at, pending_at + pending.size()) not yet written
@@ -133,13 +143,25 @@ struct ArchiveFile {
 
   bool FlushPending() {
     if (pending.empty()) return true;
-    bool ok = dos::host::WriteAllAt(temp.fd(), pending, static_cast<off_t>(pending_at));
+    bool ok = dos::host::WriteAllAt(temp.fd(), pending, static_cast<off_t>(prefix + pending_at));
     pending.clear();
     return ok;
   }
 
+  zip_int64_t Refuse(const std::string& why) {
+    if (outcome) outcome->refused = RefusalText(prefix, why);
+    return Fail(ZIP_ER_INCONS, 0);
+  }
+
   zip_int64_t BeginWrite() {
+    std::string why;
+    if (fd >= 0 && !PrefixOf(fd, size, prefix, why)) return Refuse(why);
     if (!BeginReplacement(path, temp)) return Fail(ZIP_ER_TMPOPEN, errno);
+    if (prefix > 0 && !CopyPrefix(fd, temp.fd(), prefix)) {
+      int e = errno;
+      DropTemp();
+      return Fail(ZIP_ER_WRITE, e);
+    }
     woffset = wend = 0;
     pending.clear();
     pending.reserve(kWriteBlock);
@@ -164,8 +186,24 @@ struct ArchiveFile {
     return static_cast<zip_int64_t>(len);
   }
 
+  // Moves the new copy's offsets past the prefix and opens it as an archive, so
+  // that only a copy every reader reads as the archive replaces it.
+  zip_int64_t KeepPrefix() {
+    std::string why;
+    if (!ShiftOffsets(temp.fd(), prefix, wend, why)) return Refuse(why);
+    int code = 0;
+    zip_t* check = zip_open(temp.path().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!check) return Refuse("the new copy does not read back (" + LibzipText(code) + ")");
+    zip_discard(check);
+    return 0;
+  }
+
   zip_int64_t CommitWrite() {
     if (!FlushPending()) return Fail(ZIP_ER_WRITE, errno);
+    if (prefix > 0 && KeepPrefix() != 0) {
+      DropTemp();
+      return -1;
+    }
     switch (FinishReplacement(temp, path, read_version)) {
       case ReplaceResult::kDone:
         break;

@@ -4,7 +4,9 @@
 // buffer from the locked archive; a rewrite goes to a temporary file beside it
 // (see archive_replace.h), written in large blocks, flushed to disk, given the
 // archive's permissions and renamed over the archive only when the archive is still
-// the one that was read. A failed rewrite removes the temporary file; so does
+// the one that was read. Bytes before the first member are written back in front
+// of the new copy, its offsets moved to match, and the copy is checked before the
+// rename. A failed rewrite removes the temporary file; so does
 // SIGINT, SIGTERM, SIGHUP, SIGPIPE or SIGXFSZ arriving mid-write.
 #include <zip.h>
 
@@ -14,9 +16,11 @@
 
 namespace sk::tools {
 
-// Set by the source when the rename was refused because the archive had changed.
+// What the source learnt of a rewrite it did not make: the archive had changed, or
+// it could not be rewritten safely (the sentence says why).
 struct ReplaceOutcome {
   bool changed = false;
+  std::string refused;
 };
 
 // A source for `host_path`, read through `locked_fd` (the locked archive, -1 when

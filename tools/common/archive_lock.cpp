@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -74,14 +75,28 @@ bool LockWithin(int fd, int op, Clock::time_point deadline, bool& told,
   if (errno != EWOULDBLOCK && errno != EINTR) return true;
   if (Clock::now() >= deadline) return false;
   if (!told) {
-    Say("Waiting for " + dos_name + ": another program is using it");
-    Flush();
+    Report("Waiting for " + dos_name + ": another program is using it");
+    (void)Flush();
     told = true;
   }
   return LockBefore(fd, op, deadline);
 }
 
+// Rounds of open and lock before a name that keeps changing is given up.
+constexpr int kMaxRounds = 100;
+
 }  // namespace
+
+void ThrowIfDanglingLink(const std::string& path, const std::string& dos_name) {
+  struct stat lst, st;
+  if (lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return;
+  if (stat(path.c_str(), &st) == 0 || errno != ENOENT) return;
+  char target[PATH_MAX];
+  ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  std::string to = n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string("?");
+  throw ToolError(status::kNoArchive, "Archive not found: " + dos_name + " (a link to " + to +
+                                          ", which does not exist)");
+}
 
 ArchiveLock::~ArchiveLock() { Release(); }
 
@@ -128,13 +143,20 @@ ArchiveLock ArchiveLock::Take(const std::string& path, const std::string& dos_na
     return ToolError(status::kBadArchive, "Cannot open " + dos_name + ": " + std::strerror(errno));
   };
   bool told = false;
-  for (;;) {
+  // Each round ends in a lock or a failure, unless another program made or replaced
+  // the archive meanwhile; a name that keeps changing under us ends the tries.
+  for (int round = 0;; ++round) {
+    if (round == kMaxRounds)
+      throw ToolError(writer ? status::kWriteFailed : status::kBadArchive,
+                      dos_name + " keeps changing while other programs work on it" +
+                          (writer ? " (the archive was not changed)" : ""));
     ArchiveLock lock;
     lock.path_ = path;
     // non-blocking open: a FIFO put in the archive's place must not hang the program
     lock.fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (lock.fd_ < 0 && errno != ENOENT) throw cannot_open();
     if (lock.fd_ < 0) {
+      ThrowIfDanglingLink(path, dos_name);
       if (!create) return lock;
       lock.fd_ = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
       if (lock.fd_ < 0 && errno == EEXIST) continue;  // another writer made it first: lock that one

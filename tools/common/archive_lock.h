@@ -7,12 +7,18 @@
 // locks that; the empty file goes again when the writer fails.
 //
 // A program that finds the lock taken says so and waits, up to SELKORAN_LOCK_WAIT
-// seconds (60 when unset; 0 tries once), then gives up with a message.
+// seconds (60 when unset; 0 tries once), then gives up with a message. An archive
+// that other programs make or replace again and again is given up after a bound
+// number of tries, never tried for ever.
 #include <string>
 
 #include "common/archive_replace.h"
 
 namespace sk::tools {
+
+// Throws ToolError (kNoArchive, "Archive not found: NAME (a link to TARGET, which
+// does not exist)") when `path` is a symbolic link to nothing.
+void ThrowIfDanglingLink(const std::string& path, const std::string& dos_name);
 
 class ArchiveLock {
  public:

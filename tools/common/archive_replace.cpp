@@ -23,8 +23,8 @@ constexpr std::string_view kTempMark = ".pkzip-";
 void WaitAtTestHook() {
   const char* fifo = std::getenv("SK_TEST_HOOK_BEFORE_RENAME");
   if (!fifo || !*fifo) return;
-  Say("(test hook: before the rename)");
-  Flush();
+  Report("(test hook: before the rename)");
+  (void)Flush();
   int fd = open(fifo, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   char buf[64];
@@ -67,21 +67,26 @@ bool BeginReplacement(const std::string& archive_path, Replacement& r) {
 
 ReplaceResult FinishReplacement(Replacement& r, const std::string& archive_path,
                                 const FileIdentity& read) {
-  mode_t mode;
-  struct stat st;
-  if (stat(archive_path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
   auto failed = [&r] {
     int e = errno;
     r.Abandon();
     errno = e;
     return ReplaceResult::kFailed;
   };
+  mode_t mode;
+  struct stat st;
+  if (stat(archive_path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+    // The group stays, so that a shared archive stays shared; the owner too where
+    // the writer may give it (root). The mode follows, as a change of owner clears
+    // its set-id bits.
+    const uid_t owner = geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1);
+    if (fchown(r.fd(), owner, st.st_gid) != 0) return failed();
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
   if (fchmod(r.fd(), mode) != 0 || fsync(r.fd()) != 0) return failed();
   WaitAtTestHook();
   if (!SameVersion(IdentityOfPath(archive_path), read)) {

@@ -35,10 +35,10 @@ using Replacement = dos::host::TempFile;
 bool BeginReplacement(const std::string& archive_path, Replacement& r);
 
 enum class ReplaceResult { kDone, kFailed, kChanged };
-// Gives the temporary file the archive's permissions (a new archive: 0666 less the
-// umask), flushes it, and renames it over `archive_path` when the file there is
-// still `read` (for `read.exists` false: still no file). kFailed leaves errno;
-// kFailed and kChanged remove the temporary file and leave the archive untouched.
+// Gives the temporary file the archive's group, owner (when run as root) and
+// permissions (a new archive: 0666 less the umask), flushes it, and renames it over `archive_path`
+// when the file there is still `read` (for `read.exists` false: still no file). kFailed leaves
+// errno; kFailed and kChanged remove the temporary file and leave the archive untouched.
 ReplaceResult FinishReplacement(Replacement& r, const std::string& archive_path,
                                 const FileIdentity& read);
 

@@ -28,7 +28,13 @@ auto InToolWords(std::string_view dos_name, Body body) {
   } catch (const dos::DosError& e) {
     if (e.error() == dos::err::kDiskNotReady)
       throw ToolError(status::kUsage, "Drive " + e.detail() + " is not ready");
-    throw ToolError(status::kNoArchive, "Path not found: " + std::string(dos_name));
+    if (e.error() == dos::err::kPathNotFound || e.error() == dos::err::kBadFileName ||
+        e.host_errno() == 0)
+      throw ToolError(status::kNoArchive, "Path not found: " + std::string(dos_name));
+    // a folder that could not be read to its end, a file whose kind cannot be told
+    throw ToolError(status::kWriteFailed, "Cannot read " + std::string(dos_name) + ": " +
+                                              dos::ReasonText(e.error(), e.host_errno()) + " (" +
+                                              e.detail() + ")");
   }
 }
 

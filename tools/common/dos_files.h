@@ -27,7 +27,8 @@ dos::Resolved ResolveName(const dos::DosFs& fs, std::string_view dos_name);
 // The files a pattern names: the regular files of its folder whose
 // names match its last component ("TILES\" and "A:" name every file, a plain name
 // of a folder too; a plain file name picks that file, an exact match winning over
-// other cases), in DOS order. Throws as ResolveName does.
+// other cases), in DOS order. Throws as ResolveName does, and "Cannot read NAME:
+// reason (host path)" for a folder that cannot be read to its end.
 struct FileSet {
   std::string folder;              // host folder
   std::vector<std::string> names;  // host names in it

@@ -1,17 +1,43 @@
 #include "common/text_out.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace sk::tools {
 
-void Say(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputs("\r\n", stdout);
+bool Say(std::string_view line) {
+  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) return false;
+  return std::fputs("\r\n", stdout) >= 0;
 }
 
-void Flush() { std::fflush(stdout); }
+void Report(std::string_view line) { (void)Say(line); }
+
+bool Flush() {
+  errno = 0;
+  if (std::fflush(stdout) != 0) return false;
+  if (std::ferror(stdout)) {
+    if (errno == 0) errno = EIO;
+    return false;
+  }
+  return true;
+}
+
+ToolError OutputFailed(std::string_view what) {
+  std::string why = errno != 0 ? std::strerror(errno) : "write error";
+  return ToolError(status::kWriteFailed, "Cannot write " + std::string(what) + ": " + why);
+}
+
+void SayOrFail(std::string_view line, std::string_view what) {
+  errno = 0;
+  if (!Say(line)) throw OutputFailed(what);
+}
+
+void FinishOutput(std::string_view what) {
+  if (!Flush()) throw OutputFailed(what);
+}
 
 void StartTool() {
   if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);

@@ -1,13 +1,29 @@
 #pragma once
 // Output of the stand-in programs: DOS text, every line ended by CR LF, on stdout.
+// Every write is checked. Where the output is the program's work (a listing, sorted
+// lines), a failed write is a failure of the program (OutputFailed); where it only
+// reports work already done, the work stands and the status says how it went.
 #include <string>
 #include <string_view>
+
+#include "common/tool_error.h"
 
 namespace sk::tools {
 
 // Writes `line` and CR LF to stdout (buffered; flushed at exit and by Flush()).
-void Say(std::string_view line);
-void Flush();
+// False (errno set) when the write failed.
+[[nodiscard]] bool Say(std::string_view line);
+// Say for report lines: a line that cannot be written is given up.
+void Report(std::string_view line);
+// Flushes stdout; false (errno set) when that fails or an earlier write had failed.
+bool Flush();
+
+// The failure of writing `what` (the program's output) to stdout, with errno's reason.
+ToolError OutputFailed(std::string_view what);
+// Writes `line` as Say does, throwing OutputFailed(what) when it cannot.
+void SayOrFail(std::string_view line, std::string_view what);
+// Flushes stdout and throws OutputFailed(what) when any of its writes failed.
+void FinishOutput(std::string_view what);
 
 // Start-up shared by the stand-ins. Names the local time zone once (TZ), so that
 // converting the DOS time of each of hundreds of members does not read the zone

@@ -12,6 +12,8 @@
 #include "common/archive_file.h"
 #include "common/archive_replace.h"
 #include "common/tool_error.h"
+#include "common/zip_layout.h"
+#include "platform/dos/temp_file.h"
 
 namespace sk::tools {
 
@@ -91,6 +93,8 @@ void Archive::Commit(const std::string& host_path, const std::string& dos_name) 
     za_ = nullptr;
     if (outcome_ && outcome_->changed)
       throw ToolError(status::kWriteFailed, ChangedMeanwhile(dos_name));
+    if (outcome_ && !outcome_->refused.empty())
+      throw ToolError(status::kWriteFailed, NotChanged(dos_name, outcome_->refused));
     throw ToolError(status::kWriteFailed,
                     existed ? NotChanged(dos_name, why) : "Cannot write " + dos_name + ": " + why);
   }
@@ -98,15 +102,35 @@ void Archive::Commit(const std::string& host_path, const std::string& dos_name) 
 }
 
 void Archive::CommitEmpty(const std::string& named_path, const std::string& dos_name) {
-  if (za_) zip_discard(za_);
+  // The archive's comment and the bytes before its members stay.
+  std::string comment;
+  if (za_) {
+    int len = 0;
+    const char* c = zip_get_archive_comment(za_, &len, ZIP_FL_ENC_RAW);
+    if (c && len > 0) comment.assign(c, static_cast<size_t>(len));
+    zip_discard(za_);
+  }
   za_ = nullptr;
+  std::uint64_t prefix = 0;
+  std::string why;
+  struct stat held;
+  if (lock_.fd() >= 0 && fstat(lock_.fd(), &held) == 0 &&
+      !PrefixOf(lock_.fd(), static_cast<std::uint64_t>(held.st_size), prefix, why))
+    throw ToolError(status::kWriteFailed, NotChanged(dos_name, RefusalText(prefix, why)));
   const std::string host_path = FollowLink(named_path);
-  // end of central directory: signature, then 18 bytes of zeros (no entries, no comment)
-  static const unsigned char kEmpty[22] = {0x50, 0x4b, 0x05, 0x06};
+  // end of central directory: signature, no entries, no directory (at offset 0, as
+  // Info-ZIP's zip writes it after a prefix too), then the comment
+  std::string end(22, '\0');
+  const std::uint64_t fields[][3] = {{0, 4, 0x06054b50}, {20, 2, comment.size()}};
+  for (const auto& [at, bytes, value] : fields)
+    for (std::uint64_t i = 0; i < bytes; ++i)
+      end[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  end += comment;
   Replacement r;
   if (!BeginReplacement(host_path, r))
     throw ToolError(status::kWriteFailed, NotChanged(dos_name, std::strerror(errno)));
-  if (!dos::host::WriteAllAt(r.fd(), {reinterpret_cast<const char*>(kEmpty), sizeof kEmpty}, 0)) {
+  if ((prefix > 0 && !CopyPrefix(lock_.fd(), r.fd(), prefix)) ||
+      !dos::host::WriteAllAt(r.fd(), end, static_cast<off_t>(prefix))) {
     int e = errno;
     r.Abandon();
     throw ToolError(status::kWriteFailed, NotChanged(dos_name, std::strerror(e)));
@@ -129,6 +153,7 @@ Archive OpenArchive(const std::string& named_path, const std::string& dos_name, 
     throw ToolError(status::kBadArchive, dos_name + " is a folder, not an archive");
   // A FIFO would block the program until a writer came; a device such as
   // /dev/zero would read as an empty archive.
+  if (!present) ThrowIfDanglingLink(named_path, dos_name);
   if (present && !S_ISREG(st.st_mode))
     throw ToolError(status::kBadArchive, dos_name + " is a device or a pipe, not an archive");
   if (!present && !create) throw ToolError(status::kNoArchive, "Archive not found: " + dos_name);
@@ -143,6 +168,13 @@ Archive OpenArchive(const std::string& named_path, const std::string& dos_name, 
     if (!lock.created() && access(host_path.c_str(), W_OK) != 0 && errno == EACCES)
       throw ToolError(status::kWriteFailed,
                       "Access denied: " + dos_name + " (the archive was not changed)");
+    // A new copy renamed over one of its names would split the file in two.
+    struct stat held;
+    if (lock.fd() >= 0 && fstat(lock.fd(), &held) == 0 && held.st_nlink > 1)
+      throw ToolError(status::kWriteFailed,
+                      dos_name + " has " + std::to_string(held.st_nlink) +
+                          " names (hard links), which a new copy would split apart" +
+                          " (the archive was not changed)");
     RemoveOrphanedReplacements(host_path);
   }
   int flags = writable ? (create ? ZIP_CREATE : 0) : ZIP_RDONLY;

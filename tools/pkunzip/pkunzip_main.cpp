@@ -1,8 +1,9 @@
 // PKUNZIP.EXE: lists an archive or extracts members into the current directory.
 //   PKUNZIP -V archive[.ZIP] [name...]      list the members (all when no name is given)
 //   PKUNZIP [-O] archive[.ZIP] [name...]    extract; -O replaces files that already exist
-// A member is written to a temporary file, checked against its CRC and only then
-// renamed into place, with the member's date. Members whose names would leave the
+// A member is written to a temporary file, checked against its CRC, flushed to disk
+// and only then renamed into place, with the member's date; a second member that
+// would land on a file this run already wrote is not written. Members whose names would leave the
 // current directory, links and encrypted members are never written. The archive is
 // read under a shared lock, so that no PKZIP replaces it meanwhile.
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -33,8 +35,8 @@ namespace sk::tools {
 namespace {
 
 void Usage() {
-  Say("Usage: PKUNZIP -V archive[.ZIP] [name ...]      list members");
-  Say("       PKUNZIP [-O] archive[.ZIP] [name ...]    extract (-O overwrites)");
+  Report("Usage: PKUNZIP -V archive[.ZIP] [name ...]      list members");
+  Report("       PKUNZIP [-O] archive[.ZIP] [name ...]    extract (-O overwrites)");
 }
 
 // True when writing the member under its stored name could leave the current
@@ -98,8 +100,21 @@ void ExtractMember(zip_t* za, const Member& m, const std::string& target) {
   times[0].tv_nsec = 0;
   times[1] = times[0];
   futimens(partial.fd(), times);
-  if (!partial.Close() || !partial.RenameOver(target))
+  // on disk before it is reported: the caller may delete the member next
+  if (!partial.Sync() || !partial.Close() || !partial.RenameOver(target))
     fail(status::kWriteFailed, std::strerror(errno));
+}
+
+// Flushes the folder `dir` to disk: false (errno set) when the disk fails; a file
+// system that cannot flush a folder is no failure.
+bool SyncFolder(const char* dir) {
+  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+  int e = errno;
+  close(fd);
+  errno = e;
+  return ok;
 }
 
 int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected, bool overwrite,
@@ -117,43 +132,47 @@ int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected
     if (code > result) result = code;
   };
   // A member in a folder lands under its last name; never over a member of the
-  // archive's top level, nor over another folder's member written before it.
+  // archive's top level. No member lands on a file another member was written to in
+  // this run (a second member of the same name, one that differs only in case, a
+  // folder's member of that name): the first one written stays.
   dos::host::RemoveOrphanedTemps(".", kPartialPrefix);
-  std::set<std::string> taken;
+  std::set<std::string> top_level, written;
   for (const Member& m : selected)
-    if (FolderPart(m.name).empty()) taken.insert(dos::ToUpper(m.name));
+    if (FolderPart(m.name).empty()) top_level.insert(dos::ToUpper(m.name));
+  std::vector<std::string> extracted;
   for (const Member& m : selected) {
     std::string shown = ListedName(m.name);
     if (m.is_dir) continue;  // folders are never made: members land in the current directory
     if (LeavesFolder(m.name)) {
-      Say("  Skipping: " + shown + " (its name leads outside the current directory)");
+      Report("  Skipping: " + shown + " (its name leads outside the current directory)");
       worse(status::kWarning);
       continue;
     }
     if (m.is_link) {
-      Say("  Skipping: " + shown + " (a link, not a file)");
+      Report("  Skipping: " + shown + " (a link, not a file)");
       worse(status::kWarning);
       continue;
     }
     if (m.encrypted) {
-      Say("  Skipping: " + shown + " (encrypted)");
+      Report("  Skipping: " + shown + " (encrypted)");
       worse(status::kWarning);
       continue;
     }
     std::string target(dos::LastComponent(shown));
     if (!dos::IsPlainDosName(target)) {
-      Say("  Skipping: " + shown + " (not a DOS file name)");
+      Report("  Skipping: " + shown + " (not a DOS file name)");
       worse(status::kWarning);
       continue;
     }
-    if (!FolderPart(m.name).empty() && !taken.insert(dos::ToUpper(target)).second) {
-      Say("  Skipping: " + shown + " (another member extracts to " + target + ")");
+    const std::string key = dos::ToUpper(target);
+    if (written.count(key) || (!FolderPart(m.name).empty() && top_level.count(key))) {
+      Report("  Skipping: " + shown + " (another member extracts to " + target + ")");
       worse(status::kWarning);
       continue;
     }
     const dos::Resolved here = fs.Resolve(target);
     if (here.device != dos::Device::kNone) {
-      Say("  Skipping: " + shown + " (" + target + " is a device)");
+      Report("  Skipping: " + shown + " (" + target + " is a device)");
       worse(status::kWarning);
       continue;
     }
@@ -162,7 +181,7 @@ int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected
       const std::string existing = dos::host::BaseName(here.host);
       struct stat st;
       if (stat(existing.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        Say("  Skipping: " + shown + " (a folder of that name exists)");
+        Report("  Skipping: " + shown + " (a folder of that name exists)");
         worse(status::kWarning);
         continue;
       }
@@ -170,12 +189,12 @@ int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected
       // would be replaced by one of its members.
       if (archive_known && stat(existing.c_str(), &st) == 0 && st.st_dev == archive_st.st_dev &&
           st.st_ino == archive_st.st_ino) {
-        Say("  Skipping: " + shown + " (the archive being read)");
+        Report("  Skipping: " + shown + " (the archive being read)");
         worse(status::kWarning);
         continue;
       }
       if (!overwrite) {
-        Say("  Skipping: " + shown + " (the file exists; -O replaces it)");
+        Report("  Skipping: " + shown + " (the file exists; -O replaces it)");
         worse(status::kWarning);
         continue;
       }
@@ -183,19 +202,26 @@ int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected
     }
     try {
       ExtractMember(za, m, target);
-      Say("  Extracting: " + shown);
+      written.insert(key);
+      extracted.push_back("  Extracting: " + shown);
     } catch (const ToolError& e) {
-      Say(e.what());
+      Report(e.what());
       worse(e.status());
     }
   }
+  // The renames are on disk too before any member is reported extracted.
+  if (!extracted.empty() && !SyncFolder(".")) {
+    Report("Cannot flush the extracted files to disk: " + std::string(std::strerror(errno)));
+    return std::max(result, status::kWriteFailed);
+  }
+  for (const std::string& line : extracted) Report(line);
   return result;
 }
 
 int Run(int argc, char** argv) {
   ArchiveCommand cmd = ParseArchiveCommand(argc, argv, "VO");
   if (cmd.archive.empty()) {
-    Say("PKUNZIP  archive lister and extractor  1.0");
+    Report("PKUNZIP  archive lister and extractor  1.0");
     Usage();
     return status::kUsage;
   }
@@ -206,14 +232,14 @@ int Run(int argc, char** argv) {
   try {
     host = ResolveName(fs, dos_archive);
   } catch (const ToolError&) {
-    Say("PKUNZIP  archive lister and extractor  1.0");
+    Report("PKUNZIP  archive lister and extractor  1.0");
     throw;
   }
   if (list) {
-    for (const std::string& line : ListingHead(dos_archive)) Say(line);
+    for (const std::string& line : ListingHead(dos_archive)) SayOrFail(line, "the listing");
   } else {
-    Say("PKUNZIP  archive lister and extractor  1.0");
-    Say("Archive:  " + ListedName(dos_archive));
+    Report("PKUNZIP  archive lister and extractor  1.0");
+    Report("Archive:  " + ListedName(dos_archive));
   }
   Archive archive = OpenArchive(host.host, dos_archive, false, false);
   std::vector<std::string> patterns = cmd.patterns;
@@ -222,12 +248,13 @@ int Run(int argc, char** argv) {
       archive.Members([&](const char* name) { return AnyPatternPicks(patterns, name); });
 
   if (list) {
-    for (const Member& m : selected) Say(MemberLine(m));
-    for (const std::string& line : ListingTail(selected)) Say(line);
+    for (const Member& m : selected) SayOrFail(MemberLine(m), "the listing");
+    for (const std::string& line : ListingTail(selected)) SayOrFail(line, "the listing");
+    FinishOutput("the listing");
     return selected.empty() && !cmd.patterns.empty() ? status::kWarning : status::kOk;
   }
   if (selected.empty()) {
-    Say("No members match");
+    Report("No members match");
     return status::kWarning;
   }
   return Extract(fs, archive.get(), selected, HasOption(cmd, 'O'), host.host);

@@ -6,6 +6,8 @@
 // (see common/archive_lock.h), and never when it is write-protected.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "common/dos_files.h"
 #include "common/member_pattern.h"
 #include "common/member_time.h"
+#include "common/source_file.h"
 #include "common/text_out.h"
 #include "common/tool_error.h"
 #include "common/tool_main.h"
@@ -25,8 +28,8 @@ namespace sk::tools {
 namespace {
 
 void Usage() {
-  Say("Usage: PKZIP -A archive[.ZIP] filespec ...   add or replace files");
-  Say("       PKZIP -D archive[.ZIP] name ...       delete members");
+  Report("Usage: PKZIP -A archive[.ZIP] filespec ...   add or replace files");
+  Report("       PKZIP -D archive[.ZIP] name ...       delete members");
 }
 
 struct Source {
@@ -35,19 +38,27 @@ struct Source {
   struct stat st;
 };
 
+// "Cannot read NAME: reason (the archive was not changed)"
+std::string CannotRead(const std::string& shown, int error) {
+  return "Cannot read " + shown + ": " + std::strerror(error) + " (the archive was not changed)";
+}
+
 int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host_archive,
         const std::string& dos_archive) {
   int result = status::kOk;
   struct stat archive_st;
   bool archive_exists = stat(host_archive.c_str(), &archive_st) == 0;
 
-  // member name -> source file; the first file found for a name wins
+  // member name -> source file; the first file found for a name wins. Every file
+  // is looked at and opened before the archive is touched: one that cannot be read
+  // changes nothing.
   std::map<std::string, Source> sources;
   std::vector<std::string> order;
+  std::vector<std::string> unreadable;
   for (const std::string& pattern : cmd.patterns) {
     const FileSet files = FilesNamedBy(fs, pattern);
     if (files.names.empty()) {
-      Say("No files match: " + pattern);
+      Report("No files match: " + pattern);
       result = status::kWarning;
       continue;
     }
@@ -55,12 +66,15 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
       Source src;
       src.host = dos::host::Join(files.folder, file);
       src.shown = file;
-      if (stat(src.host.c_str(), &src.st) != 0) continue;
+      if (stat(src.host.c_str(), &src.st) != 0) {
+        unreadable.push_back(CannotRead(file, errno));
+        continue;
+      }
       if (archive_exists && src.st.st_dev == archive_st.st_dev &&
           src.st.st_ino == archive_st.st_ino)
         continue;  // never the archive into itself
       if (!dos::IsPlainDosName(file)) {
-        Say("Skipping " + file + ": not a DOS file name");
+        Report("Skipping " + file + ": not a DOS file name");
         result = status::kWarning;
         continue;
       }
@@ -68,29 +82,40 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
       auto found = sources.find(member);
       if (found != sources.end()) {
         if (found->second.st.st_dev != src.st.st_dev || found->second.st.st_ino != src.st.st_ino) {
-          Say("Skipping " + file + ": same DOS name as " + found->second.shown);
+          Report("Skipping " + file + ": same DOS name as " + found->second.shown);
           result = status::kWarning;
         }
+        continue;
+      }
+      if (!CheckReadable(src.host)) {
+        unreadable.push_back(CannotRead(file, errno));
         continue;
       }
       order.push_back(member);
       sources.emplace(member, std::move(src));
     }
   }
+  if (!unreadable.empty()) {
+    for (const std::string& line : unreadable) Report(line);
+    throw ToolError(status::kWriteFailed, "Nothing added: " + dos_archive + " was not changed");
+  }
   if (order.empty()) {
-    Say("Nothing to add: " + dos_archive + " was not changed");
+    Report("Nothing to add: " + dos_archive + " was not changed");
     return status::kWarning;
   }
 
   Archive archive = OpenArchive(host_archive, dos_archive, true, true);
   zip_t* za = archive.get();
+  SourceFailure failure;
   std::vector<std::string> done;
   for (const std::string& member : order) {
     const Source& src = sources.at(member);
-    zip_source_t* zs = zip_source_file(za, src.host.c_str(), 0, -1);
+    zip_source_t* zs = SourceFile(za, src.host, src.shown, &failure);
     if (!zs)
       throw ToolError(status::kWriteFailed, "Cannot read " + src.shown + ": " + archive.Error());
-    zip_int64_t existing = zip_name_locate(za, member.c_str(), ZIP_FL_NOCASE);
+    // the member of exactly this name, else one of another case
+    zip_int64_t existing = zip_name_locate(za, member.c_str(), ZIP_FL_ENC_RAW);
+    if (existing < 0) existing = zip_name_locate(za, member.c_str(), ZIP_FL_NOCASE);
     zip_uint64_t idx;
     if (existing >= 0) {
       idx = static_cast<zip_uint64_t>(existing);
@@ -98,6 +123,9 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
         zip_source_free(zs);
         throw ToolError(status::kWriteFailed, "Cannot replace " + member + ": " + archive.Error());
       }
+      // the new data is stored as it is: an encrypted member's password is not ours
+      if (zip_file_set_encryption(za, idx, ZIP_EM_NONE, nullptr) != 0)
+        throw ToolError(status::kWriteFailed, "Cannot replace " + member + ": " + archive.Error());
       const char* old = zip_get_name(za, idx, ZIP_FL_ENC_RAW);
       if (old && member != old && zip_file_rename(za, idx, member.c_str(), 0) != 0)
         throw ToolError(status::kWriteFailed,
@@ -117,8 +145,13 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
     if (!SetMemberTime(za, idx, src.st.st_mtime))
       throw ToolError(status::kWriteFailed, "Cannot date " + member + ": " + archive.Error());
   }
-  archive.Commit(host_archive, dos_archive);
-  for (const std::string& line : done) Say(line);
+  try {
+    archive.Commit(host_archive, dos_archive);
+  } catch (const ToolError&) {
+    if (failure.shown.empty()) throw;
+    throw ToolError(status::kWriteFailed, CannotRead(failure.shown, failure.error));
+  }
+  for (const std::string& line : done) Report(line);
   return result;
 }
 
@@ -137,7 +170,7 @@ int Delete(const ArchiveCommand& cmd, const std::string& host_archive,
   if (done.empty()) {
     std::string wanted;
     for (const std::string& s : cmd.patterns) wanted += (wanted.empty() ? "" : " ") + s;
-    Say("No members match: " + wanted);
+    Report("No members match: " + wanted);
     return status::kWarning;
   }
   if (done.size() == members.size()) {
@@ -146,12 +179,12 @@ int Delete(const ArchiveCommand& cmd, const std::string& host_archive,
   } else {
     archive.Commit(host_archive, dos_archive);
   }
-  for (const std::string& line : done) Say(line);
+  for (const std::string& line : done) Report(line);
   return status::kOk;
 }
 
 int Run(int argc, char** argv) {
-  Say("PKZIP  archiver  1.0");
+  Report("PKZIP  archiver  1.0");
   ArchiveCommand cmd = ParseArchiveCommand(argc, argv, "AD");
   bool add = HasOption(cmd, 'A');
   bool del = HasOption(cmd, 'D');
@@ -160,7 +193,7 @@ int Run(int argc, char** argv) {
     return status::kUsage;
   }
   if (cmd.patterns.empty()) {
-    Say("No file specification given");
+    Report("No file specification given");
     Usage();
     return status::kUsage;
   }

@@ -37,31 +37,31 @@ int PageLines() {
 }
 
 void Usage() {
-  Say("Usage: SCORVEX name -D    show the statistics file");
-  Say("       SCORVEX name -E    edit the statistics file");
+  Report("Usage: SCORVEX name -D    show the statistics file");
+  Report("       SCORVEX name -E    edit the statistics file");
 }
 
 // Shows the file, a page at a time when a terminal is there to answer.
 int Show(const std::string& host, const std::string& dos_name) {
   std::ifstream in(host, std::ios::binary);
   if (!in) {
-    Say("No statistics recorded yet: " + dos_name + " does not exist");
+    Report("No statistics recorded yet: " + dos_name + " does not exist");
     return status::kNoArchive;
   }
   std::stringstream ss;
   ss << in.rdbuf();
   std::vector<std::string> lines = SplitDosText(ss.str());
-  Say("Statistics file: " + dos_name);
-  Say("");
-  if (lines.empty()) Say("(the file is empty)");
+  Report("Statistics file: " + dos_name);
+  Report("");
+  if (lines.empty()) Report("(the file is empty)");
   TerminalTakeover keys(false);
   const int page = PageLines();
   int shown = 3;  // the banner, the file's name and a blank line are on the first page
   for (size_t i = 0; i < lines.size(); ++i) {
-    Say(lines[i]);
+    Report(lines[i]);
     if (keys.active() && ++shown >= page && i + 1 < lines.size()) {
       std::fputs("-- More -- (any key; Esc stops)", stdout);
-      Flush();
+      (void)Flush();
       int key = WaitForKey();
       std::fputs("\r\x1b[K", stdout);
       if (key == 27 || key < 0) break;
@@ -82,7 +82,7 @@ bool Edit(const std::string& editor, const std::string& host) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  Flush();
+  (void)Flush();
   int ready[2];
   if (pipe(ready) != 0) return false;
   pid_t pid = fork();
@@ -108,8 +108,8 @@ bool Edit(const std::string& editor, const std::string& host) {
 
 int Run(int argc, char** argv) {
   bool logged = LogCommandTail("SCORVEX_LOG", argc, argv);
-  Say("SCORVEX  statistics  1.0");
-  if (!logged) Say("(the command tail could not be written to SCORVEX_LOG)");
+  Report("SCORVEX  statistics  1.0");
+  if (!logged) Report("(the command tail could not be written to SCORVEX_LOG)");
   char mode = 0;
   std::string name;
   for (int i = 1; i < argc; ++i) {
@@ -118,13 +118,13 @@ int Run(int argc, char** argv) {
     if (word == "-D" || word == "/D" || word == "-E" || word == "/E") {
       mode = word[1];
     } else if (word[0] == '-' || word[0] == '/') {
-      Say("Unknown option: " + std::string(argv[i]));
+      Report("Unknown option: " + std::string(argv[i]));
       Usage();
       return status::kUsage;
     } else if (name.empty()) {
       name = argv[i];
     } else {
-      Say("Only one statistics file, please: " + std::string(argv[i]));
+      Report("Only one statistics file, please: " + std::string(argv[i]));
       Usage();
       return status::kUsage;
     }
@@ -136,27 +136,27 @@ int Run(int argc, char** argv) {
   const std::string dos_name = StatisticsFileName(name);
   const dos::Resolved file = ResolveName(FilesFromEnvironment(), dos_name);
   if (file.is_dir) {
-    Say(dos_name + " is a folder, not a statistics file");
+    Report(dos_name + " is a folder, not a statistics file");
     return status::kUsage;
   }
   // A FIFO would block the reading until a writer came; a device such as /dev/zero
   // would be read without end.
   struct stat st;
   if (stat(file.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    Say(dos_name + " is no plain file, not a statistics file");
+    Report(dos_name + " is no plain file, not a statistics file");
     return status::kUsage;
   }
   if (mode == 'E') {
     const char* editor = std::getenv("VISUAL");
     if (!editor || !*editor) editor = std::getenv("EDITOR");
     if (!editor || !*editor) {
-      Say("No editor is set (VISUAL, EDITOR): showing the file instead");
+      Report("No editor is set (VISUAL, EDITOR): showing the file instead");
     } else if (!HasTerminal()) {
-      Say("No terminal to edit on: showing the file instead");
+      Report("No terminal to edit on: showing the file instead");
     } else if (Edit(editor, file.host)) {
       return status::kOk;
     } else {
-      Say("Cannot start the editor \"" + std::string(editor) + "\": showing the file instead");
+      Report("Cannot start the editor \"" + std::string(editor) + "\": showing the file instead");
     }
   }
   return Show(file.host, dos_name);

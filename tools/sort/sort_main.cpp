@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ namespace {
 std::string ReadStdin() {
   std::string data;
   if (!dos::host::ReadToEnd(STDIN_FILENO, data))
-    throw ToolError(status::kWriteFailed, "SORT: cannot read the input");
+    throw ToolError(status::kWriteFailed,
+                    std::string("Cannot read the input: ") + std::strerror(errno));
   return data;
 }
 
@@ -45,13 +47,14 @@ int Run(int argc, char** argv) {
         continue;
       }
     }
-    Say("Invalid switch - " + word);
-    Say("Usage: SORT [/R] [/+n] < input > output");
+    Report("Invalid switch - " + word);
+    Report("Usage: SORT [/R] [/+n] < input > output");
     return status::kUsage;
   }
   std::vector<std::string> lines = SplitDosText(ReadStdin());
   SortLines(lines, column, reverse);
-  for (const std::string& line : lines) Say(line);
+  for (const std::string& line : lines) SayOrFail(line, "the sorted lines");
+  FinishOutput("the sorted lines");
   return status::kOk;
 }
 

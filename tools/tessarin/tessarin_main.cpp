@@ -80,11 +80,11 @@ int Run(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   Screen screen = Compose(ReadGameOptions(words), tail);
   TerminalTakeover terminal(true);
-  for (const std::string& line : screen.lines) Say(Shown(line));
-  if (!logged) Say("(the command tail could not be written to TESSARIN_LOG)");
-  Say("");
-  Say("Press any key to return.");
-  Flush();
+  for (const std::string& line : screen.lines) Report(Shown(line));
+  if (!logged) Report("(the command tail could not be written to TESSARIN_LOG)");
+  Report("");
+  Report("Press any key to return.");
+  (void)Flush();
   WaitForKey();
   return screen.tile_set_found ? status::kOk : status::kWarning;
 }
