@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file of the manager or of a stand-in program includes a
 # header from a layer above its own. The layers, bottom to top:
-#   platform/dos <- platform/shell <- platform <- platform/term
+#   platform/signals <- platform/dos <- platform/shell <- platform <- platform/term
 #   platform (without term) <- console <- core <- archive <- browser, maintenance, params
 #   everything <- startup and main.cpp
 # The stand-in programs in tools/ see the platform layer and their common code, never
@@ -13,12 +13,13 @@ cd "${1:-$(dirname "$0")/..}"
 
 # The folders (under src/, as written in an #include) that files of a folder may
 # include from; "platform" alone is the files directly in src/platform.
-readonly platform="platform/dos platform/shell platform"
+readonly platform="platform/signals platform/dos platform/shell platform"
 readonly manager="console core archive browser maintenance params startup"
 allowed() {
   case $1 in
-    src/platform/dos) echo "platform/dos" ;;
-    src/platform/shell) echo "platform/dos platform/shell" ;;
+    src/platform/signals) echo "platform/signals" ;;
+    src/platform/dos) echo "platform/signals platform/dos" ;;
+    src/platform/shell) echo "platform/signals platform/dos platform/shell" ;;
     src/platform) echo "$platform" ;;
     src/platform/term) echo "$platform platform/term" ;;
     src/console) echo "$platform console" ;;

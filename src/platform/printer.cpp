@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_io.h"
 #include "platform/shell/spawn.h"
+#include "platform/signals/endings.h"
 
 namespace sk::platform {
 
@@ -25,24 +25,6 @@ namespace {
 
 using dos::DosError;
 namespace err = dos::err;
-
-// Ignores SIGPIPE for the length of a job, so a printer command that stops
-// reading shows as a failed write instead of ending the program.
-class PipeSignalIgnored {
- public:
-  PipeSignalIgnored() {
-    struct sigaction ign {};
-    ign.sa_handler = SIG_IGN;
-    sigemptyset(&ign.sa_mask);
-    sigaction(SIGPIPE, &ign, &saved_);
-  }
-  ~PipeSignalIgnored() { sigaction(SIGPIPE, &saved_, nullptr); }
-  PipeSignalIgnored(const PipeSignalIgnored&) = delete;
-  PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
-
- private:
-  struct sigaction saved_ {};
-};
 
 int64_t NowMs() {
   timespec ts{};
@@ -112,7 +94,8 @@ void PrintToCommand(const std::vector<std::string>& argv, const std::string& hos
   rq.in_fd = fds[0];
   // What the printer command says ("request id is ...") must not land on the screen.
   rq.out_fd = rq.err_fd = null;
-  pid_t pid = shell::Spawn(rq);
+  signals::Child child;
+  const pid_t pid = shell::SpawnChild(rq, child, signals::kChildPlain);
   ::close(fds[0]);
   if (null >= 0) ::close(null);
   if (pid < 0) {
@@ -120,23 +103,19 @@ void PrintToCommand(const std::vector<std::string>& argv, const std::string& hos
     throw DosError(err::kDeviceTimeout, "printer command not started: " + *program);
   }
   // A command that neither takes the job nor ends within the time is ended: the
-  // program must not hang on a printer that never answers.
-  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  // program must not hang on a printer that never answers. A command that stops
+  // reading makes the write fail (EPIPE: SIGPIPE is ignored).
+  const int pidfd = child.pidfd();
   const int64_t deadline = NowMs() + timeout_ms;
-  bool written;
   bool timed_out = false;
-  {
-    PipeSignalIgnored quiet;
-    written = pidfd >= 0 ? Feed(fds[1], pidfd, job, deadline, timed_out)
-                         : dos::host::WriteAll(fds[1], job);
-    ::close(fds[1]);
-  }
+  const bool written =
+      pidfd >= 0 ? Feed(fds[1], pidfd, job, deadline, timed_out) : dos::host::WriteAll(fds[1], job);
+  ::close(fds[1]);
   if (pidfd >= 0) {
     if (!timed_out && !EndsBefore(pidfd, deadline)) timed_out = true;
-    if (timed_out) ::kill(pid, SIGKILL);
-    ::close(pidfd);
+    if (timed_out) child.Signal(SIGKILL);
   }
-  int status = shell::WaitFor(pid);
+  const int status = child.Wait();
   if (timed_out) throw DosError(err::kDeviceTimeout, "printer command did not answer: " + *program);
   if (!written || status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw DosError(err::kDeviceFault, "printer command failed: " + *program);

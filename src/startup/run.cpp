@@ -13,6 +13,7 @@
 #include "platform/locate.h"
 #include "platform/printer.h"
 #include "platform/shell/interpreter.h"
+#include "platform/signals/endings.h"
 #include "platform/term/terminal_console.h"
 #include "startup/main_loop.h"
 #include "startup/trap.h"
@@ -70,6 +71,10 @@ int RunSelkoran(int argc, char** argv) {
     command_line += arg;
   }
 
+  // Every signal's disposition is set before anything else runs: a write that
+  // fails (a closed pipe, the file-size limit) is a failure like any other, and a
+  // signal that ends the program undoes what it must.
+  signals::InstallEndings(signals::Role::kManager);
   int status = 0;
   int trap_failure = 0;
   std::string ending;

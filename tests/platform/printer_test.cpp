@@ -11,12 +11,18 @@
 #include <vector>
 
 #include "platform/dos/dos_error.h"
+#include "platform/signals/endings.h"
 
 namespace fs = std::filesystem;
 using sk::platform::Printer;
 namespace err = sk::dos::err;
 
 namespace {
+
+// The dispositions the manager has: a printer command that stops reading makes
+// the write fail (EPIPE) instead of ending the program.
+[[maybe_unused]] const bool kEndingsInstalled =
+    (sk::signals::InstallEndings(sk::signals::Role::kManager), true);
 
 class PrinterTest : public ::testing::Test {
  protected:

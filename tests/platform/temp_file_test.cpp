@@ -1,10 +1,11 @@
-// The guarded temporary file every writer uses: removed on failure, on the signals
-// that end the program (with or without a handler of the program's own), kept when
-// renamed into place, and told apart from an orphan by its lock.
+// The guarded temporary file every writer uses: removed on failure and by the
+// signals that end the program, kept when renamed into place, and told apart from
+// an orphan by its lock; a write past the file-size limit is a failure, not a death.
 #include "platform/dos/temp_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_error.h"
 #include "platform/dos/host_io.h"
+#include "platform/signals/endings.h"
 
 namespace fs = std::filesystem;
 namespace host = sk::dos::host;
@@ -73,11 +76,14 @@ void RaiseMidWrite(const std::string& target, int sig) {
   });
 }
 
-TEST_F(TempFileTest, ASignalMidWriteRemovesTheTemporaryFileAndEndsTheProgram) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) {
+TEST_F(TempFileTest, AnEndingSignalMidWriteRemovesTheTemporaryFileAndEndsTheProgram) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(sig));
     Put("TILE.TBL", "old index");
-    int status = InChild([&] { RaiseMidWrite(At("TILE.TBL"), sig); });
+    int status = InChild([&] {
+      sk::signals::InstallEndings(sk::signals::Role::kTool);
+      RaiseMidWrite(At("TILE.TBL"), sig);
+    });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_EQ(Names(), std::vector<std::string>{"TILE.TBL"});
@@ -85,34 +91,42 @@ TEST_F(TempFileTest, ASignalMidWriteRemovesTheTemporaryFileAndEndsTheProgram) {
   }
 }
 
-TEST_F(TempFileTest, AHandlerOfTheProgramsOwnIsKeptAndRemovesTheFileThroughTheGuard) {
-  Put("TILE.TBL", "old index");
-  int status = InChild([&] {
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = [](int) {
-      host::RemoveGuardedTempNow();
-      _exit(42);
-    };
-    sigaction(SIGTERM, &sa, nullptr);
-    RaiseMidWrite(At("TILE.TBL"), SIGTERM);
-  });
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 42);
-  EXPECT_EQ(Names(), std::vector<std::string>{"TILE.TBL"});
-  EXPECT_EQ(Get("TILE.TBL"), "old index");
+TEST_F(TempFileTest, SigpipeAndSigxfszAreIgnoredAndTheWriteCompletes) {
+  for (int sig : {SIGPIPE, SIGXFSZ}) {
+    SCOPED_TRACE(strsignal(sig));
+    Put("TILE.TBL", "old index");
+    int status = InChild([&] {
+      sk::signals::InstallEndings(sk::signals::Role::kTool);
+      RaiseMidWrite(At("TILE.TBL"), sig);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{"TILE.TBL"});
+    EXPECT_EQ(Get("TILE.TBL"), "half of the new and the rest");
+  }
 }
 
-TEST_F(TempFileTest, AnIgnoredSignalStaysIgnoredAndTheWriteCompletes) {
+// A write past the file-size limit fails as a full disk does: the old file stays,
+// the temporary one goes, and the program lives on to say so.
+TEST_F(TempFileTest, AWritePastTheFileSizeLimitFailsWithDiskFullAndLeavesTheOldFile) {
   Put("TILE.TBL", "old index");
   int status = InChild([&] {
-    signal(SIGPIPE, SIG_IGN);
-    RaiseMidWrite(At("TILE.TBL"), SIGPIPE);
+    sk::signals::InstallEndings(sk::signals::Role::kTool);
+    rlimit limit{4, 4};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      host::ReplaceAtomically(At("TILE.TBL"), [](int fd) {
+        if (!host::WriteAll(fd, "longer than four bytes")) sk::dos::ThrowErrno(errno, "TILE.TBL");
+      });
+    } catch (const sk::dos::DosError& e) {
+      _exit(e.error());
+    }
+    _exit(0);
   });
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), sk::dos::err::kDiskFull);
   EXPECT_EQ(Names(), std::vector<std::string>{"TILE.TBL"});
-  EXPECT_EQ(Get("TILE.TBL"), "half of the new and the rest");
+  EXPECT_EQ(Get("TILE.TBL"), "old index");
 }
 
 TEST_F(TempFileTest, OnlyARenamedFileOutlivesItsWriter) {

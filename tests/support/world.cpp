@@ -9,11 +9,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/signals/endings.h"
+
 namespace fs = std::filesystem;
 
 namespace sk::test {
 
 World::World(std::string_view extra_drives) {
+  // The process is set up as the manager is: failing writes fail, SIGPIPE included.
+  signals::InstallEndings(signals::Role::kManager);
   char tmpl[] = "/tmp/selkoran-test-XXXXXX";
   if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
   root = tmpl;

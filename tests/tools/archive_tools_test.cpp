@@ -566,7 +566,7 @@ void MakeLargeArchive(const TempDir& dir, const std::string& archive, int member
   (void)dir;
 }
 
-TEST_F(ArchiveTools, AFailedOrKilledUpdateLeavesTheOldArchiveWhole) {
+TEST_F(ArchiveTools, AWritePastTheSizeLimitLeavesTheOldArchiveWhole) {
   MakeLargeArchive(dir, Archive(), 20);  // about 4 MB
   std::string before = dir.Read("TESSTILE.ZIP");
   dir.Write("src/NEW.TIL", Content("new", 100000));
@@ -575,14 +575,15 @@ TEST_F(ArchiveTools, AFailedOrKilledUpdateLeavesTheOldArchiveWhole) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    // true: writes fail as on a full disk; false: the kernel kills the program
+    // Whether the program was started with SIGXFSZ ignored: either way it ignores
+    // the signal itself, so a write past the limit fails as on a full disk.
     bool ignore_sigxfsz;
   };
   const Case cases[] = {
-      {"add, disk full", {"-A", "TESSTILE", "src\\NEW.TIL"}, true},
-      {"add, killed mid-write", {"-A", "TESSTILE", "src\\NEW.TIL"}, false},
-      {"delete, disk full", {"-D", "TESSTILE", "BIG1.TIL"}, true},
-      {"delete, killed mid-write", {"-D", "TESSTILE", "BIG1.TIL"}, false},
+      {"add, signal ignored by the parent", {"-A", "TESSTILE", "src\\NEW.TIL"}, true},
+      {"add, signal at its default", {"-A", "TESSTILE", "src\\NEW.TIL"}, false},
+      {"delete, signal ignored by the parent", {"-D", "TESSTILE", "BIG1.TIL"}, true},
+      {"delete, signal at its default", {"-D", "TESSTILE", "BIG1.TIL"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -590,19 +591,16 @@ TEST_F(ArchiveTools, AFailedOrKilledUpdateLeavesTheOldArchiveWhole) {
     opt.file_size_limit = limit;
     opt.ignore_sigxfsz = c.ignore_sigxfsz;
     ToolRun r = Zip(c.args, opt);
-    if (c.ignore_sigxfsz) {
-      EXPECT_EQ(r.exit_code, 5) << r.out;
-      EXPECT_THAT(r.out, HasSubstr("the archive was not changed"));
-    } else {
-      EXPECT_EQ(r.signal, SIGXFSZ) << r.out;
-    }
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 5) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("the archive was not changed"));
     EXPECT_TRUE(dir.Read("TESSTILE.ZIP") == before);
     auto members = ReadZip(Archive());
     EXPECT_EQ(members.size(), 20u);
     ToolRun list = Unzip({"-V", "TESSTILE"});
     EXPECT_EQ(list.exit_code, 0);
     EXPECT_EQ(ListedMembers(list.out).size(), 20u);
-    // the temporary file is removed on failure and by the handler of the killing signal
+    // the temporary file is removed on the failure
     EXPECT_THAT(dir.Files(), ElementsAre("TESSTILE.ZIP", "src"));
   }
 }
@@ -610,7 +608,7 @@ TEST_F(ArchiveTools, AFailedOrKilledUpdateLeavesTheOldArchiveWhole) {
 TEST_F(ArchiveTools, AFailedExtractionLeavesNoPartialFile) {
   WriteZip(Archive(), {{"HUGE.TIL", std::string(300000, 'h')}, {"SMALL.TIL", "s"}});
   for (bool ignore_sigxfsz : {true, false}) {
-    SCOPED_TRACE(ignore_sigxfsz ? "disk full" : "killed by the file-size limit");
+    SCOPED_TRACE(ignore_sigxfsz ? "signal ignored by the parent" : "signal at its default");
     std::filesystem::remove_all(dir / "work");
     std::filesystem::create_directory(dir / "work");
     ToolOptions opt;
@@ -618,14 +616,10 @@ TEST_F(ArchiveTools, AFailedExtractionLeavesNoPartialFile) {
     opt.file_size_limit = 100000;
     opt.ignore_sigxfsz = ignore_sigxfsz;
     ToolRun r = Unzip({"..\\TESSTILE"}, opt);
-    if (ignore_sigxfsz) {
-      EXPECT_EQ(r.exit_code, 5) << r.out;
-      EXPECT_THAT(r.out, HasSubstr("Not extracted: HUGE.TIL"));
-      EXPECT_THAT(dir.Files("work"), ElementsAre("SMALL.TIL"));
-    } else {
-      EXPECT_EQ(r.signal, SIGXFSZ) << r.out;
-      EXPECT_THAT(dir.Files("work"), IsEmpty());  // HUGE.TIL comes first
-    }
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 5) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("Not extracted: HUGE.TIL"));
+    EXPECT_THAT(dir.Files("work"), ElementsAre("SMALL.TIL"));
   }
 }
 

@@ -3,19 +3,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "common/text_out.h"
 #include "common/tool_error.h"
+#include "platform/signals/endings.h"
 
 namespace sk::tools {
 
@@ -32,38 +31,15 @@ int LockWaitSeconds() {
   return n > 3600 ? 3600 : static_cast<int>(n);
 }
 
-extern "C" void WakeUp(int) {}
-
 // flock(fd, op) waiting until `deadline`: true when locked. The wait blocks in
 // flock; a timer interrupts it once a second to look at the clock.
 bool LockBefore(int fd, int op, Clock::time_point deadline) {
-  struct sigaction wake {
-  }, old_action{};
-  wake.sa_handler = WakeUp;  // no SA_RESTART: the timer's signal ends the blocked call
-  sigemptyset(&wake.sa_mask);
-  sigaction(SIGALRM, &wake, &old_action);
-  struct itimerval tick {
-  }, old_timer{};
-  tick.it_value.tv_sec = 1;
-  tick.it_interval.tv_sec = 1;
-  setitimer(ITIMER_REAL, &tick, &old_timer);
-  // a mask inherited from the parent must not keep the timer's signal out
-  sigset_t alarm_only, old_mask;
-  sigemptyset(&alarm_only);
-  sigaddset(&alarm_only, SIGALRM);
-  sigprocmask(SIG_UNBLOCK, &alarm_only, &old_mask);
-  bool locked = false;
+  signals::WakeEverySecond wake;
   while (Clock::now() < deadline) {
-    if (flock(fd, op) == 0) {
-      locked = true;
-      break;
-    }
+    if (flock(fd, op) == 0) return true;
     if (errno != EINTR) break;
   }
-  setitimer(ITIMER_REAL, &old_timer, nullptr);
-  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-  sigaction(SIGALRM, &old_action, nullptr);
-  return locked;
+  return false;
 }
 
 // Locks `fd` at once or, after saying why, within the bound: false when the bound

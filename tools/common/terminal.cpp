@@ -6,11 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos/temp_file.h"
+#include "platform/signals/endings.h"
 
 namespace sk::tools {
 
@@ -21,7 +20,7 @@ struct termios g_saved;
 volatile sig_atomic_t g_raw = 0;
 volatile sig_atomic_t g_screen = 0;
 
-void Restore() {
+void Restore() noexcept {
   if (g_screen) {
     static const char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
     ssize_t ignored = write(STDOUT_FILENO, kLeave, sizeof kLeave - 1);
@@ -34,12 +33,7 @@ void Restore() {
   }
 }
 
-extern "C" void RestoreAndDie(int sig) {
-  Restore();
-  sk::dos::host::RemoveGuardedTempNow();
-  std::signal(sig, SIG_DFL);
-  raise(sig);
-}
+void RestoreOnEnding(bool) noexcept { Restore(); }
 
 }  // namespace
 
@@ -47,7 +41,8 @@ bool HasTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 TerminalTakeover::TerminalTakeover(bool own_screen) {
   if (!HasTerminal() || tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) std::signal(sig, RestoreAndDie);
+  // An ending signal restores the terminal after the program's other clean-up.
+  sk::signals::SetTerminalHooks({STDIN_FILENO, RestoreOnEnding, nullptr, nullptr});
   struct termios raw = g_saved;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
   raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
@@ -65,7 +60,9 @@ TerminalTakeover::TerminalTakeover(bool own_screen) {
 }
 
 TerminalTakeover::~TerminalTakeover() {
-  if (active_) Restore();
+  if (!active_) return;
+  sk::signals::ClearTerminalHooks();
+  Restore();
 }
 
 int WaitForKey() {

@@ -8,6 +8,7 @@
 
 #include "common/text_out.h"
 #include "common/tool_error.h"
+#include "platform/signals/endings.h"
 
 namespace sk::tools {
 
@@ -26,6 +27,9 @@ bool Tell(const std::string& message) {
 }  // namespace
 
 int ToolMain(const char* name, int argc, char** argv, ToolBody body, int other_failure_status) {
+  // A failing write (a closed pipe, the file-size limit) is reported like any
+  // other failure; an ending signal removes the file being written first.
+  signals::InstallEndings(signals::Role::kTool);
   StartTool();
   int rc;
   bool told = false;  // stdout's failure was already said on stderr

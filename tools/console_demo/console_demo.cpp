@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/dos/dos_names.h"
+#include "platform/signals/endings.h"
 #include "platform/term/terminal_console.h"
 #include "platform/text_grid.h"
 
@@ -164,6 +165,7 @@ int Run() {
 }  // namespace
 
 int main() {
+  sk::signals::InstallEndings(sk::signals::Role::kManager);
   try {
     return Run();
   } catch (const sk::platform::LeaveRequested&) {

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,45 +14,14 @@
 
 namespace sk::dos::host {
 
-namespace {
-
-// The file being written, read by signal handlers: a plain buffer, empty when none.
-char g_temp_path[4096];
-
-extern "C" void RemoveTempAndDie(int sig) {
-  RemoveGuardedTempNow();
-  std::signal(sig, SIG_DFL);
-  raise(sig);  // delivered as soon as the handler returns
-}
-
-void Guard(const std::string& path) {
-  if (path.size() >= sizeof g_temp_path) return;
-  std::memcpy(g_temp_path, path.c_str(), path.size() + 1);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = RemoveTempAndDie;
-    sigaction(sig, &sa, nullptr);
-  }
-}
-
-void Unguard() { g_temp_path[0] = '\0'; }
-
-}  // namespace
-
-void RemoveGuardedTempNow() {
-  if (g_temp_path[0]) ::unlink(g_temp_path);
-}
-
 bool TempFile::Create(std::string path_template) {
   Abandon();
+  signals::EndingsHeld held;  // no ending between the file's making and its record
   int fd = ::mkostemp(path_template.data(), O_CLOEXEC);
   if (fd < 0) return false;
   fd_ = fd;
   path_ = std::move(path_template);
-  Guard(path_);
+  on_ending_.Set(path_, false);
   ::flock(fd_, LOCK_EX | LOCK_NB);  // a new file: no one else holds it
   return true;
 }
@@ -65,7 +33,7 @@ bool TempFile::Sync() {
 
 bool TempFile::RenameOver(const std::string& target) {
   if (::rename(path_.c_str(), target.c_str()) != 0) return false;
-  Unguard();
+  on_ending_.Clear();
   path_.clear();
   return true;
 }
@@ -82,7 +50,7 @@ void TempFile::Abandon() {
   fd_ = -1;
   if (path_.empty()) return;
   ::unlink(path_.c_str());
-  Unguard();
+  on_ending_.Clear();
   path_.clear();
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // The one recipe for writing a file that must never be seen half-written: a
 // temporary file beside it, written, flushed and renamed over it. The temporary
-// file is removed on every failure, and when a signal ends the program mid-write
-// (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ: a write past the file-size limit).
-// A signal that was ignored stays ignored (the write then fails and the ordinary
-// error path cleans up); a signal that already has a handler keeps it, and that
-// handler calls RemoveGuardedTempNow. A program writes one such file at a time.
+// file is removed on every failure, and by every ending signal that comes
+// mid-write (it is on the ending list of platform/signals while it exists). A
+// write past the file-size limit or into a closed pipe fails (EFBIG, EPIPE) once
+// the program's endings are installed, and the ordinary error path removes it.
 //
 // The temporary file is also locked (flock) for as long as its writer has it open,
 // so that a later run can tell an orphan, whose writer was killed, from a file in
@@ -14,6 +13,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "platform/signals/endings.h"
 
 namespace sk::dos::host {
 
@@ -46,11 +47,8 @@ class TempFile {
  private:
   int fd_ = -1;
   std::string path_;  // empty once renamed or removed
+  signals::RemovedOnEnding on_ending_;
 };
-
-// Removes the guarded temporary file, if one is being written. Async-signal-safe:
-// for signal handlers that end the program.
-void RemoveGuardedTempNow();
 
 // Removes the regular files of `folder` named `prefix` and six more characters
 // whose writers have ended (no one holds their lock).

@@ -19,9 +19,9 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_io.h"
 #include "platform/shell/dos_program.h"
-#include "platform/shell/dosbox_guard.h"
 #include "platform/shell/interpreter.h"
 #include "platform/shell/spawn.h"
+#include "platform/signals/endings.h"
 
 extern char** environ;
 
@@ -159,9 +159,11 @@ std::string LineInDosBoxTerms(const dos::DosFs& fs, std::string_view line) {
   return out;
 }
 
-// A private temporary folder holding the generated configuration.
+// A private temporary folder holding the generated configuration, removed with
+// what it holds by an ending that comes while it exists.
 struct RunFolder {
   std::string folder, conf;
+  signals::RemovedOnEnding on_ending;
   bool Make(std::string_view text) {
     std::string tmpl = EnvOr("TMPDIR", "/tmp") + "/selkoran-dosbox-XXXXXX";
     if (!::mkdtemp(tmpl.data())) {
@@ -170,7 +172,7 @@ struct RunFolder {
     }
     folder = tmpl;
     conf = folder + "/dosbox.conf";
-    if (!GuardDosBoxFiles(folder, conf)) {
+    if (!on_ending.Set(folder, true)) {
       ::rmdir(folder.c_str());
       folder.clear();
       return false;
@@ -182,8 +184,6 @@ struct RunFolder {
   }
   ~RunFolder() {
     if (folder.empty()) return;
-    EndingSignalsBlocked blocked;
-    ReleaseDosBoxGuard();
     ::unlink(conf.c_str());
     ::rmdir(folder.c_str());
   }
@@ -333,11 +333,11 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   rq.in_fd = null_in;
   rq.out_fd = rq.err_fd = chatter;
 
-  std::optional<EndingSignalsBlocked> blocked(std::in_place);
+  std::optional<signals::EndingsHeld> held(std::in_place);
   RunFolder run;
   if (!run.Make(DosBoxConfig(setup))) {
     const int e = errno;
-    blocked.reset();
+    held.reset();
     NoteFailure("DOSBox's configuration could not be written in " + EnvOr("TMPDIR", "/tmp") + ": " +
                 dos::ReasonText(dos::err::kIoError, e));
     Say(out_fd, "Bad command or file name");
@@ -353,7 +353,6 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   rq.argv.push_back("-conf");
   rq.argv.push_back(run.conf);
 
-  std::optional<InterruptsEndDosBox> interrupts;
   struct ResumeLater {
     TerminalHandover* t = nullptr;
     ~ResumeLater() {
@@ -361,14 +360,13 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
     }
   } resume;
   if (windowed) {
-    interrupts.emplace();
     terminal_.Suspend();
     resume.t = &terminal_;
   }
   const pid_t pid = SpawnTied(rq);
   if (pid < 0) {
     NoteSpawnFailure(rq.program, errno);
-    blocked.reset();
+    held.reset();
     if (windowed) {
       resume.t = nullptr;
       terminal_.Resume();
@@ -376,16 +374,11 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
     no_dosbox();
     return;
   }
-  GuardDosBoxProcess(pid);
-  blocked.reset();  // a signal that ends the manager from here on ends DOSBox too
-  // Waits for its end without reaping it, so that a signal handler never sends a
-  // signal to a process id that may already belong to another process.
-  siginfo_t info{};
-  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-  }
-  blocked.emplace();
-  GuardDosBoxProcess(0);
-  WaitFor(pid);
+  // Ctrl-C in the terminal, which stays the manager's while DOSBox shows its
+  // window, ends the DOS program as it ends a host program; the manager goes on.
+  signals::Child child(pid, windowed ? signals::kChildInterruptible : signals::kChildPlain);
+  held.reset();  // a signal that ends the manager from here on ends DOSBox too
+  child.Wait();
 }
 
 }  // namespace sk::shell

@@ -14,7 +14,7 @@
 #include "platform/dos/host_io.h"
 #include "platform/shell/builtins.h"
 #include "platform/shell/spawn.h"
-#include "platform/shell/terminal_child.h"
+#include "platform/signals/endings.h"
 
 namespace sk::shell {
 
@@ -267,27 +267,24 @@ void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int i
   rq.out_fd = out_fd >= 0 ? out_fd : (handover ? -1 : null.null);
   rq.err_fd = rq.out_fd;
 
+  signals::Child child;
   if (handover) {
-    InteractiveSignalsIgnored quiet;
     terminal_.Suspend();
     ResumeOnExit resume{&terminal_};
-    pid_t pid = Spawn(rq);
-    if (pid < 0) {
+    if (SpawnChild(rq, child, signals::kChildHoldsTerminal) < 0) {
       NoteSpawnFailure(host, errno);
       dos::host::WriteAll(STDOUT_FILENO, "Bad command or file name\r\n");
     } else {
-      TerminalChildGuard holds_terminal(pid);
-      WaitFor(pid);
+      child.Wait();
     }
     return;
   }
-  pid_t pid = Spawn(rq);
-  if (pid < 0) {
+  if (SpawnChild(rq, child, signals::kChildPlain) < 0) {
     NoteSpawnFailure(host, errno);
     Say(out_fd, "Bad command or file name");
     return;
   }
-  WaitFor(pid);
+  child.Wait();
 }
 
 // A start-up file for the user's shell that makes "EXIT" (as the manager's prompt
@@ -298,19 +295,23 @@ class ExitAliasFile {
   explicit ExitAliasFile(const char* user_env) {
     const char* tmp = std::getenv("TMPDIR");
     std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/selkoran-shell-XXXXXX";
-    int fd = ::mkstemp(templ.data());
+    signals::EndingsHeld held;  // no ending between the file's making and its record
+    int fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0) return;
     std::string text =
         "if [ -n \"$BASH_VERSION\" ] && [ -f \"$HOME/.bashrc\" ]; then . \"$HOME/.bashrc\"; fi\n";
     if (user_env && *user_env)
       text += "[ -f '" + std::string(user_env) + "' ] && . '" + user_env + "'\n";
     text += "alias EXIT=exit Exit=exit\n";
+    on_ending_.Set(templ, false);
     const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
-    if (ok)
+    if (ok) {
       path_ = templ;
-    else
+    } else {
       ::unlink(templ.c_str());
+      on_ending_.Clear();
+    }
   }
   ~ExitAliasFile() {
     if (!path_.empty()) ::unlink(path_.c_str());
@@ -321,6 +322,7 @@ class ExitAliasFile {
 
  private:
   std::string path_;
+  signals::RemovedOnEnding on_ending_;
 };
 
 bool IsBash(const std::string& shell) {
@@ -355,23 +357,19 @@ void Interpreter::RunUserShell() {
     null.null = OpenNull();
     rq.in_fd = rq.out_fd = rq.err_fd = null.null;
   }
-  std::optional<InteractiveSignalsIgnored> quiet;
   ResumeOnExit resume;
   if (handover) {
-    quiet.emplace();
     terminal_.Suspend();
     resume.t = &terminal_;
   }
-  pid_t pid = Spawn(rq);
+  const unsigned flags = handover ? signals::kChildHoldsTerminal : signals::kChildPlain;
+  signals::Child child;
+  pid_t pid = SpawnChild(rq, child, flags);
   if (pid < 0 && shell != "/bin/sh") {
     set_shell("/bin/sh");
-    pid = Spawn(rq);
+    pid = SpawnChild(rq, child, flags);
   }
-  if (pid >= 0) {
-    std::optional<TerminalChildGuard> holds_terminal;
-    if (handover) holds_terminal.emplace(pid);
-    WaitFor(pid);
-  }
+  if (pid >= 0) child.Wait();
 }
 
 }  // namespace sk::shell

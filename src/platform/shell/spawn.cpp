@@ -68,6 +68,13 @@ pid_t Spawn(const SpawnRequest& req) {
   return pid;
 }
 
+pid_t SpawnChild(const SpawnRequest& request, signals::Child& child, unsigned flags) {
+  signals::EndingsHeld held;
+  const pid_t pid = Spawn(request);
+  if (pid > 0) child.Register(pid, flags);
+  return pid;
+}
+
 int WaitFor(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
@@ -115,19 +122,6 @@ std::optional<std::string> FindOnHostPath(std::string_view name, std::string_vie
     if (runnable(p)) return p;
   }
   return std::nullopt;
-}
-
-InteractiveSignalsIgnored::InteractiveSignalsIgnored() {
-  struct sigaction ign {};
-  ign.sa_handler = SIG_IGN;
-  sigemptyset(&ign.sa_mask);
-  sigaction(SIGINT, &ign, &saved_int_);
-  sigaction(SIGQUIT, &ign, &saved_quit_);
-}
-
-InteractiveSignalsIgnored::~InteractiveSignalsIgnored() {
-  sigaction(SIGINT, &saved_int_, nullptr);
-  sigaction(SIGQUIT, &saved_quit_, nullptr);
 }
 
 }  // namespace sk::shell

@@ -1,7 +1,6 @@
 #pragma once
 // Starting a host program directly (posix_spawn, never through a shell) and
 // waiting for it.
-#include <signal.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -9,6 +8,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/signals/endings.h"
 
 namespace sk::shell {
 
@@ -32,6 +33,10 @@ std::vector<char*> NullTerminated(const std::vector<std::string>& words);
 // Returns the process id, or -1 with errno set when it could not be started.
 pid_t Spawn(const SpawnRequest& request);
 
+// Spawn, with the child put on the ending list (see platform/signals) before any
+// ending can come between: the child is ended with the program.
+pid_t SpawnChild(const SpawnRequest& request, signals::Child& child, unsigned flags);
+
 // Waits for the process to end; returns its wait status.
 int WaitFor(pid_t pid);
 
@@ -42,19 +47,5 @@ std::vector<std::string> EnvironmentWith(
 // Looks a program up on a host PATH (":"-separated) the way execvp would; a name
 // holding "/" is taken as it is. Only executable regular files count.
 std::optional<std::string> FindOnHostPath(std::string_view name, std::string_view host_path);
-
-// Ignores SIGINT and SIGQUIT while a child owns the terminal, so a Ctrl-C typed to
-// the child does not end the manager; restores them afterwards.
-class InteractiveSignalsIgnored {
- public:
-  InteractiveSignalsIgnored();
-  ~InteractiveSignalsIgnored();
-  InteractiveSignalsIgnored(const InteractiveSignalsIgnored&) = delete;
-  InteractiveSignalsIgnored& operator=(const InteractiveSignalsIgnored&) = delete;
-
- private:
-  struct sigaction saved_int_ {
-  }, saved_quit_{};
-};
 
 }  // namespace sk::shell

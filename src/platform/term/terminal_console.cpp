@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/dos/host_io.h"
+#include "platform/signals/endings.h"
 #include "platform/term/cell_style.h"
 #include "platform/term/console_keys.h"
 #include "platform/term/key_map.h"
@@ -144,7 +145,6 @@ TerminalConsole::TerminalConsole() {
   termios original{};
   tcgetattr(in_fd_, &original);
 
-  term::InstallSignalHandlers();
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     const char* t = std::getenv("TERM");
@@ -520,9 +520,7 @@ bool TerminalConsole::WaitFor(int64_t deadline, Look look) {
 void TerminalConsole::TerminalGone() {
   // The terminal hung up without a SIGHUP reaching us (or it was ignored): end as
   // a hang-up would, instead of waiting on a tty that never answers again.
-  signal(SIGHUP, SIG_DFL);
-  raise(SIGHUP);
-  std::_Exit(129);
+  signals::EndNow(SIGHUP);
 }
 
 std::optional<Key> TerminalConsole::PollKey() {

@@ -13,8 +13,9 @@ namespace sk::platform {
 // status 1. Not a failure of the program, so not a std::exception.
 struct LeaveRequested {};
 
-// Opens the terminal (full-screen mode, raw keys, mouse) and installs the restore
-// handlers for SIGINT, SIGTERM, SIGHUP, SIGTSTP and the crash signals.
+// Opens the terminal (full-screen mode, raw keys, mouse) and arms its restore for
+// the endings and stops that the signal handlers (signals::InstallEndings, which
+// must come first) carry out.
 std::unique_ptr<Console> OpenTerminalConsole();
 
 // Restores cooked mode, the cursor, the main screen and the mouse modes. Uses only

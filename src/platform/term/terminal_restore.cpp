@@ -3,13 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/host_io.h"
-#include "platform/dos/temp_file.h"
-#include "platform/shell/dosbox_guard.h"
-#include "platform/shell/terminal_child.h"
+#include "platform/signals/endings.h"
 #include "platform/term/terminal_console.h"
 
 namespace sk::platform {
@@ -40,48 +37,30 @@ void CopyInto(char* dst, size_t cap, size_t& len, std::string_view s) {
   std::memcpy(dst, s.data(), len);
 }
 
-// Restores the terminal and lets the signal take its default course.
-void EndingSignal(int sig) {
-  if (sig == SIGINT || sig == SIGQUIT) {
-    if (g_restore.armed && !g_restore.full_screen) return;  // meant for the child program
-  }
-  const int saved_errno = errno;
-  shell::EndDosBoxNow();  // a DOS program's DOSBox and its files end with the manager
-  // A program holding the terminal ends first and gives it back while it still
-  // owns it; whatever it left behind is undone after it.
-  if (shell::EndTerminalChildNow(sig == SIGHUP ? SIGHUP : SIGTERM) && g_restore.armed)
-    g_restore.full_screen = 1;
-  dos::host::RemoveGuardedTempNow();  // a file half-written is removed
+// The ending's restore: after a child that had the terminal was ended, its modes
+// are unknown, so the full restore runs whatever the console last did.
+void RestoreForEnding(bool child_held) noexcept {
+  if (child_held && g_restore.armed) g_restore.full_screen = 1;
   RestoreTerminal();
-  signal(sig, SIG_DFL);
-  raise(sig);  // delivered as soon as the handler returns
-  errno = saved_errno;
 }
 
-void StopSignal(int) {
-  const int saved_errno = errno;
-  const bool was_full = g_restore.armed && g_restore.full_screen;
-  if (was_full) {
+volatile sig_atomic_t g_full_before_stop = 0;
+
+void LeaveForStop() noexcept {
+  g_full_before_stop = g_restore.armed && g_restore.full_screen;
+  if (g_full_before_stop) {
     WriteAll(g_restore.fd, g_restore.leave, g_restore.leave_len);
     tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.original);
   }
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);  // stops here until SIGCONT
-  sigprocmask(SIG_BLOCK, &set, nullptr);
-  struct sigaction sa {};
-  sa.sa_handler = StopSignal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGTSTP, &sa, nullptr);
-  if (was_full && g_restore.armed) {
+}
+
+void EnterAfterContinue() noexcept {
+  if (g_full_before_stop && g_restore.armed) {
     tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.program);
     WriteAll(g_restore.fd, g_restore.enter, g_restore.enter_len);
     g_restore.continued = 1;
   }
-  errno = saved_errno;
+  g_full_before_stop = 0;
 }
 
 }  // namespace
@@ -96,11 +75,13 @@ void ArmRestore(int fd, const termios& original, const termios& program, std::st
   CopyInto(g_restore.enter, sizeof g_restore.enter, g_restore.enter_len, enter);
   g_restore.full_screen = 1;
   g_restore.armed = 1;
+  signals::SetTerminalHooks({fd, RestoreForEnding, LeaveForStop, EnterAfterContinue});
 }
 
 void SetFullScreen(bool on) { g_restore.full_screen = on ? 1 : 0; }
 
 void DisarmRestore() {
+  signals::ClearTerminalHooks();
   g_restore.armed = 0;
   g_restore.full_screen = 0;
 }
@@ -109,16 +90,6 @@ bool TakeContinued() {
   if (!g_restore.continued) return false;
   g_restore.continued = 0;
   return true;
-}
-
-void InstallSignalHandlers() {
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = EndingSignal;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    sigaction(sig, &sa, nullptr);
-  sa.sa_handler = StopSignal;
-  sigaction(SIGTSTP, &sa, nullptr);
 }
 
 std::string_view StripPadding(std::string_view cap, char* buffer, size_t size) {

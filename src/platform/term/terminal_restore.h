@@ -1,9 +1,10 @@
 #pragma once
 // Putting the terminal back as it was found, from anywhere: the normal exit, an
-// uncaught failure, and the signals that end or stop the program. This is the
-// only process-wide state of the terminal layer, kept because a signal handler
-// can reach nothing else: the tty's file descriptor, its original and program
-// modes, and the byte strings that leave and re-enter full-screen mode.
+// uncaught failure, and the signals that end or stop the program (whose handlers,
+// in platform/signals, call in here once the restore is armed). This is the only
+// process-wide state of the terminal layer, kept because a signal handler can
+// reach nothing else: the tty's file descriptor, its original and program modes,
+// and the byte strings that leave and re-enter full-screen mode.
 #include <termios.h>
 
 #include <string_view>
@@ -20,15 +21,6 @@ void ArmRestore(int fd, const termios& original, const termios& program, std::st
 void SetFullScreen(bool on);
 // Forgets everything (after a clean shutdown).
 void DisarmRestore();
-
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals end a DOSBox run in
-// progress and a child program holding the terminal (SIGHUP passed on as it is,
-// SIGTERM otherwise), restore the terminal and end the program with the same signal; SIGTSTP
-// restores it, stops, and on SIGCONT re-enters full-screen mode. While the console is suspended (a
-// child program has the terminal) SIGINT and SIGQUIT, which the keyboard sends to the child as
-// well, are passed over, so Ctrl-C in the shell escape ends only the child. Installed before
-// ncurses starts, so ncurses keeps its own hands off them.
-void InstallSignalHandlers();
 
 // True once after the program came back from a stop: the screen must be drawn anew.
 bool TakeContinued();
