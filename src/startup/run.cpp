@@ -1,11 +1,13 @@
 #include "startup/run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/program.h"
 #include "platform/dos/dos_fs.h"
@@ -15,6 +17,7 @@
 #include "platform/shell/interpreter.h"
 #include "platform/signals/endings.h"
 #include "platform/term/terminal_console.h"
+#include "startup/command_words.h"
 #include "startup/main_loop.h"
 #include "startup/trap.h"
 
@@ -26,14 +29,19 @@ void PrintUsage() {
   std::fputs(
       "Usage: selkoran [/Z] [/M]\n"
       "Tessarin tile file manager.\n"
-      "  /Z         log every archive command in ZIP.LOG\n"
-      "  /M         use the monochrome colours\n"
-      "  --help     show this text and exit\n"
-      "  --version  show the version and exit\n"
-      "The switches may be written in any case and anywhere in the command line.\n"
-      "Environment: SELKORAN_DRIVES (extra drives, e.g. A=/media/floppy;D=/srv),\n"
-      "SELKORAN_PRINTER (file:PATH or a printer command), SELKORAN_DOSBOX (the DOSBox\n"
-      "command for DOS programs) and SELKORAN_DOSBOX_CONF (DOSBox settings for the game).\n",
+      "  /Z               log every archive command in ZIP.LOG\n"
+      "  /M               use the monochrome colours\n"
+      "  --help, -h, /?   show this text and exit\n"
+      "  --version        show the version and exit\n"
+      "Each switch is a word of its own, in either case (/z, /Z/M).\n"
+      "Environment:\n"
+      "  SELKORAN_DRIVES       more drives, e.g. A=/media/floppy;D=/srv\n"
+      "  SELKORAN_PRINTER      where F2 prints: file:PATH or a printer command\n"
+      "  SELKORAN_LOCK_WAIT    seconds PKZIP and PKUNZIP wait for a busy archive\n"
+      "  SELKORAN_DOSBOX       the DOSBox command for DOS programs\n"
+      "  SELKORAN_DOSBOX_CONF  DOSBox settings of your own for the game and SCORVEX\n"
+      "  NO_COLOR              when set and not empty, draw without colours\n"
+      "See selkoran(1).\n",
       stdout);
 }
 
@@ -42,6 +50,14 @@ void PrintVersion() { std::printf("selkoran %s\n", SELKORAN_VERSION); }
 const char* Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
+}
+
+// A word as it may be shown on the terminal: control characters (an escape
+// sequence typed or pasted into the command line) become "?".
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return text;
 }
 
 // The host folder of the current directory, where the work files are kept.
@@ -56,19 +72,24 @@ std::string WorkFolder(const dos::DosFs& fs) {
 }  // namespace
 
 int RunSelkoran(int argc, char** argv) {
-  std::string command_line;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
+  // Refused or answered before the terminal is taken, so a mistyped word leaves
+  // the user's screen as it is.
+  const CommandWords words =
+      ReadCommandWords(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
+  switch (words.action) {
+    case CommandWords::Action::kHelp:
       PrintUsage();
       return 0;
-    }
-    if (arg == "--version") {
+    case CommandWords::Action::kVersion:
       PrintVersion();
       return 0;
-    }
-    if (!command_line.empty()) command_line += ' ';
-    command_line += arg;
+    case CommandWords::Action::kRefuse:
+      std::fprintf(stderr,
+                   "selkoran: unknown word '%s' on the command line; try 'selkoran --help'\n",
+                   Printable(words.refused).c_str());
+      return 2;
+    case CommandWords::Action::kRun:
+      break;
   }
 
   // Every signal's disposition is set before anything else runs: a write that
@@ -95,7 +116,7 @@ int RunSelkoran(int argc, char** argv) {
     // Output a command sends to PRN goes to the same printer as the listing.
     interpreter.SetPrinter([&printer](std::string_view job) { printer.Print(job); });
     Program p(*con, fs, interpreter, printer);
-    p.run.command_line = command_line;
+    p.run.command_line = words.switches;
     RunFrom(p, Entry::kStartUp, DefaultHandlers());
     status = p.run.exit_status;
     trap_failure = p.trap.failure;

@@ -4,15 +4,12 @@
 #include "core/sites.h"
 #include "params/params.h"
 #include "platform/dos/dos_names.h"
+#include "startup/command_words.h"
 #include "startup/main_loop.h"
 
 namespace sk::startup {
 
 namespace {
-
-bool Contains(const std::string& text, const char* what) {
-  return text.find(what) != std::string::npos;
-}
 
 // The text and graphics modes of a monochrome adapter.
 bool MonochromeMode(int mode) {
@@ -40,9 +37,9 @@ Entry StartUp(Program& p) {
   p.index.tiles.count = 0;
   p.index.tiles.last_window = 0;
 
-  archive::StartLogging(p, Contains(p.run.command_line, "/Z"));
+  archive::StartLogging(p, HasSwitch(p.run.command_line, 'Z'));
 
-  if (Contains(p.run.command_line, "/M")) {
+  if (HasSwitch(p.run.command_line, 'M')) {
     p.run.colour_display = false;
   } else {
     p.run.colour_display = !MonochromeMode(p.con.VideoMode());

@@ -11,16 +11,36 @@ zdrive=$(realpath "$2")
 # of the terminal it left behind can be read.
 start() { e2e_run "$bin" "$@"; }
 
-# --- --help and --version never touch the screen ---
-out=$("$bin" --help </dev/null) || e2e_fail "--help failed"
-grep -q "/Z" <<<"$out" || e2e_fail "--help does not name /Z"
-[[ "$out" != *$'\e'* ]] || e2e_fail "--help wrote escape sequences"
+# --- --help, its other spellings and --version never touch the screen ---
+for help in --help -h '/?'; do
+  out=$("$bin" "$help" </dev/null) || e2e_fail "$help failed"
+  grep -q "/Z" <<<"$out" || e2e_fail "$help does not name /Z"
+  for var in SELKORAN_DRIVES SELKORAN_PRINTER SELKORAN_LOCK_WAIT SELKORAN_DOSBOX SELKORAN_DOSBOX_CONF NO_COLOR; do
+    grep -q "^  $var " <<<"$out" || e2e_fail "$help does not list $var"
+  done
+  [[ "$out" != *$'\e'* ]] || e2e_fail "$help wrote escape sequences"
+done
 out=$("$bin" --version </dev/null) || e2e_fail "--version failed"
 [[ "$out" == selkoran* ]] || e2e_fail "--version printed: $out"
-e2e_pass "--help and --version"
+e2e_pass "--help, -h, /? and --version"
+
+# --- a word the program does not know is refused before the terminal is taken:
+# one line naming it on stderr, status 2, nothing on stdout. A path holding "/z"
+# is such a word, not the switch. ---
+dir=$(e2e_dir)
+for word in --bogus -v /ZM x/zy /home/u/zips/tiles /Z/ ""; do
+  status=0
+  (cd "$dir" && "$bin" /z "$word" </dev/null >out 2>err) || status=$?
+  ((status == 2)) || e2e_fail "'$word' ended with status $status"
+  [[ ! -s $dir/out ]] || e2e_fail "'$word' wrote to stdout: $(cat -A "$dir/out")"
+  [[ $(wc -l <"$dir/err") == 1 && $(cat "$dir/err") == *"'$word'"*"try 'selkoran --help'"* ]] ||
+    e2e_fail "'$word' was refused with: $(cat -A "$dir/err")"
+done
+[[ ! -e $dir/ZIP.LOG ]] || e2e_fail "a refused command line made a ZIP.LOG"
+rm -f "$dir/out" "$dir/err"
+e2e_pass "unknown words refused with status 2"
 
 # --- a first start in an empty folder: "Unable to find: " and the setup screen ---
-dir=$(e2e_dir)
 mkdir -p "$dir/first" "$dir/games"
 E2E_CWD="$dir/first"
 E2E_ENV=(SELKORAN_DRIVES="D=$dir/games")

@@ -13,11 +13,13 @@ struct SwitchCase {
   bool colour;
 };
 
-TEST(StartUp, SwitchesAreFoundAnywhereInTheUpperCasedCommandLine) {
+// A switch is a whole word of the upper-cased line; a word that merely contains
+// "/Z" (a path, "/ZM") switches nothing.
+TEST(StartUp, SwitchesAreWholeWordsOfTheUpperCasedCommandLine) {
   const SwitchCase cases[] = {
-      {"", false, true},      {"/z", true, true},    {"/m", false, false},
-      {"/ZM", true, true},    {"/Z/M", true, false}, {"x/zy", true, true},
-      {"/M /Z", true, false}, {"/ z", false, true},  {"Z M", false, true},
+      {"", false, true},     {"/z", true, true},    {"/m", false, false},   {"/ZM", false, true},
+      {"/Z/M", true, false}, {"x/zy", false, true}, {"/M /Z", true, false}, {"/ z", false, true},
+      {"Z M", false, true},  {"/z/m", true, false},
   };
   for (const auto& c : cases) {
     ProbeWorld pw;
