@@ -68,11 +68,12 @@ uninstall:
 	@$(CONFIGURE_PROGRAM)
 	@scripts/uninstall.sh $(BUILD)/installed-files.txt "$(DESTDIR)$(PREFIX)"
 
-# The Debian package, built from a copy of the tree into build/deb, then checked.
+# The Debian source and binary packages, built from a copy of the tree into
+# build/deb, then checked: a lintian error or warning fails.
 deb:
 	@scripts/deps.sh deb
 	scripts/deb.sh build/deb -j$(JOBS)
-	lintian build/deb/selkoran_*.changes
+	lintian --fail-on error,warning build/deb/selkoran_*.changes
 
 clean:
 	rm -rf build

@@ -3,7 +3,7 @@
 #   scripts/deps.sh [run|test|asan|deb]
 # run (the default): what building and running the program needs, the compiler,
 # CMake and the libraries; test: adds the test tools, and what the package test
-# needs to build the package; asan: the test tools and clang with its sanitizer
+# needs to build and check the package; asan: the test tools and clang with its sanitizer
 # runtime (`make asan` builds with clang); deb: adds what `make deb` needs, lintian
 # included.
 # SELKORAN_FUZZ_DEPS=1 adds clang and its fuzzing runtime.
@@ -17,7 +17,7 @@ case $task in
   # clang-format is for scripts/check_format.sh.
   test | asan)
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev tmux zip unzip
-               nasm dosbox build-essential debhelper dpkg-dev clang-format)
+               nasm dosbox build-essential debhelper dpkg-dev lintian clang-format)
     if [[ $task == asan ]]; then packages+=(clang libclang-rt-14-dev); fi ;;
   deb) packages+=(build-essential debhelper dpkg-dev lintian) ;;
   *) echo "usage: $0 [run|test|asan|deb]" >&2; exit 2 ;;
