@@ -17,6 +17,8 @@ void MouseModel::Call(MouseRegs& r) {
       r.bx = 2;
       show_level_ = -1;
       presses_ = releases_ = {};
+      wheel_reported_ = false;
+      wheel_ = 0;
       x_ = 320;
       y_ = 96;
       break;
@@ -28,6 +30,10 @@ void MouseModel::Call(MouseRegs& r) {
       break;
     case 3:
       r.bx = static_cast<uint16_t>(buttons_);
+      if (wheel_reported_) {
+        r.bx = static_cast<uint16_t>(r.bx | (static_cast<uint8_t>(wheel_) << 8));
+        wheel_ = 0;
+      }
       r.cx = static_cast<uint16_t>(x_);
       r.dx = static_cast<uint16_t>(y_);
       break;
@@ -55,6 +61,12 @@ void MouseModel::Call(MouseRegs& r) {
       (press ? presses_ : releases_)[b] = 0;
       break;
     }
+    case 0x11:  // the wheel extension: present, with one wheel
+      r.ax = 0x574D;
+      r.bx = 0;
+      r.cx = 1;
+      wheel_reported_ = true;
+      break;
     default:
       break;
   }
@@ -82,6 +94,11 @@ void MouseModel::Move(int row, int col) {
   x_ = (col - 1) * 8;
   y_ = (row - 1) * 8;
   Clamp();
+}
+
+void MouseModel::Wheel(int steps, int row, int col) {
+  Move(row, col);
+  wheel_ = std::clamp(wheel_ + steps, -128, 127);  // what BH can hold
 }
 
 void MouseModel::ReleaseAll() {

@@ -117,4 +117,41 @@ TEST(MouseModel, PressAndReleaseInformationPerButton) {
   EXPECT_EQ(Call(m, 5, 1).bx, 0);
 }
 
+TEST(MouseModel, WheelStepsAreReportedInBhOnceFunction11hWasCalled) {
+  MouseModel m;
+  Call(m, 0);
+  m.Press(0, 3, 3);
+  m.Wheel(2, 5, 10);  // before the extension is asked for, BH stays 0
+  MouseRegs r = Call(m, 3);
+  EXPECT_EQ(r.bx, 1);  // the left button still held
+  EXPECT_EQ(r.cx, 72);
+  EXPECT_EQ(r.dx, 32);
+
+  r = Call(m, 0x11);
+  EXPECT_EQ(r.ax, 0x574D);
+  EXPECT_EQ(r.cx & 1, 1);  // a wheel
+  m.Wheel(-1, 5, 10);
+  m.Wheel(-2, 6, 10);
+  r = Call(m, 3);
+  EXPECT_EQ(r.bx, 0xFF01);  // BH -1 (the two earlier steps down, three up), BL the button
+  EXPECT_EQ(r.dx, 40);
+  EXPECT_EQ(Call(m, 3).bx, 1);  // counted since the last call
+  for (int i = 0; i < 300; ++i) m.Wheel(1, 1, 1);
+  EXPECT_EQ(Call(m, 3).bx >> 8, 127);  // as much as BH holds
+
+  // No step is a press or a release of any button.
+  EXPECT_EQ(Call(m, 5, 0).bx, 1);  // the one press above
+  EXPECT_EQ(Call(m, 5, 1).bx, 0);
+  EXPECT_EQ(Call(m, 6, 0).bx, 0);
+
+  // A reset forgets the steps and the extension until it is asked for again.
+  m.Release(0, 1, 1);
+  m.Wheel(3, 1, 1);
+  Call(m, 0);
+  m.Wheel(1, 1, 1);
+  EXPECT_EQ(Call(m, 3).bx, 0);
+  Call(m, 0x11);
+  EXPECT_EQ(Call(m, 3).bx, 0x0100);
+}
+
 }  // namespace

@@ -59,6 +59,15 @@ VirtualConsole& VirtualConsole::MoveTo(int row, int col) {
   return Push(std::move(e));
 }
 
+VirtualConsole& VirtualConsole::Wheel(int row, int col, int steps) {
+  Event e;
+  e.kind = Event::kWheel;
+  e.row = row;
+  e.col = col;
+  e.button = steps;
+  return Push(std::move(e));
+}
+
 VirtualConsole& VirtualConsole::Then(std::function<void()> fn) {
   Event e;
   e.kind = Event::kCall;
@@ -84,6 +93,9 @@ void VirtualConsole::ApplyMouse(const Event& e) {
       break;
     case Event::kMove:
       mouse_.Move(e.row, e.col);
+      break;
+    case Event::kWheel:
+      mouse_.Wheel(e.button, e.row, e.col);
       break;
     default:
       break;
@@ -139,7 +151,7 @@ void VirtualConsole::Pause(double seconds) {
   // due when it starts wait for the next input, as a waiting key does.
   while (!script_.empty() && script_.front().due > start && script_.front().due <= end &&
          (script_.front().kind == Event::kPress || script_.front().kind == Event::kRelease ||
-          script_.front().kind == Event::kMove)) {
+          script_.front().kind == Event::kMove || script_.front().kind == Event::kWheel)) {
     now_ms_ = std::max(now_ms_, script_.front().due);
     ApplyMouse(script_.front());
     script_.pop_front();

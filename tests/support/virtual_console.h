@@ -51,6 +51,8 @@ class VirtualConsole : public Console {
   VirtualConsole& Press(int row, int col, int button = 0);
   VirtualConsole& Release(int row, int col, int button = 0);
   VirtualConsole& MoveTo(int row, int col);
+  // Wheel steps at a cell, as one report: negative up (away), positive down.
+  VirtualConsole& Wheel(int row, int col, int steps);
   VirtualConsole& Click(int row, int col, int button = 0) {
     return Press(row, col, button).Release(row, col, button);
   }
@@ -84,10 +86,10 @@ class VirtualConsole : public Console {
 
  private:
   struct Event {
-    enum Kind { kKey, kPress, kRelease, kMove, kCall } kind = kKey;
+    enum Kind { kKey, kPress, kRelease, kMove, kWheel, kCall } kind = kKey;
     int64_t due = 0;
     platform::Key key{};
-    int row = 0, col = 0, button = 0;
+    int row = 0, col = 0, button = 0;  // button: the steps of a wheel event
     std::function<void()> fn;
   };
   VirtualConsole& Push(Event e);

@@ -5,8 +5,8 @@
 namespace sk::platform::term {
 
 unsigned long WantedMouseEvents() {
-  return BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
-         REPORT_MOUSE_POSITION;
+  return BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON4_PRESSED |
+         BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
 }
 
 MouseEffect ApplyMouseEvent(MouseModel& mouse, unsigned long bstate, int y, int x) {
@@ -23,6 +23,13 @@ MouseEffect ApplyMouseEvent(MouseModel& mouse, unsigned long bstate, int y, int 
   if (bstate & BUTTON1_RELEASED) mouse.Release(0, row, col);
   if (bstate & BUTTON3_RELEASED) mouse.Release(1, row, col);
   bool released = (buttons_pressed & ~mouse.Buttons()) != 0;
+  // The wheel: xterm, tmux and screen send a step as a press of button 4 (up) or
+  // 5 (down) with no release; it moves the wheel counter and no button.
+  const int wheel = ((bstate & BUTTON5_PRESSED) ? 1 : 0) - ((bstate & BUTTON4_PRESSED) ? 1 : 0);
+  if (bstate & (BUTTON4_PRESSED | BUTTON5_PRESSED)) {
+    mouse.Wheel(wheel, row, col);
+    e.wheel = wheel != 0;
+  }
   if ((bstate & kButtonBits) == 0) {
     if (bstate & REPORT_MOUSE_POSITION) {
       mouse.Move(row, col);  // a drag: the model knows which button is held
@@ -34,7 +41,7 @@ MouseEffect ApplyMouseEvent(MouseModel& mouse, unsigned long bstate, int y, int 
       released = released || held != 0;
     }
   }
-  e.changed = e.pressed || released || mouse.Buttons() != buttons_before ||
+  e.changed = e.pressed || released || e.wheel || mouse.Buttons() != buttons_before ||
               mouse.Row() != row_before || mouse.Col() != col_before;
   return e;
 }
