@@ -20,7 +20,8 @@ namespace {
 constexpr char kSeparator[] = "\xAF\xAE";  // » «, between the two halves of a menu line
 constexpr int kListScreen = 1;
 constexpr int kGridScreen = 12;
-constexpr int kUpCell = -32;  // the arrow cell that closes the letter grid
+constexpr int kUpCell = -32;    // the arrow cell that closes the letter grid
+constexpr int kWheelLines = 3;  // a wheel step moves the highlight as three Up or Down keys
 
 void OpenScreen(Program& p) {
   auto& con = p.ui.con;
@@ -75,8 +76,10 @@ class Browser {
       p_.site = kSiteBrowseWaiting;
       p_.browser.current_entry = Current();
       BlankLetterGrid();
-      const console::Input in = console::ReadInput(
-          p_.ui, {.max_length = 1, .screen = kListScreen, .mouse_mode = console::MouseMode::kHeld});
+      const console::Input in = console::ReadInput(p_.ui, {.max_length = 1,
+                                                           .screen = kListScreen,
+                                                           .mouse_mode = console::MouseMode::kHeld,
+                                                           .wheel_keys = kWheelLines});
       p_.site = kSiteBrowseHandling;
       if (std::optional<std::string> result = Handle(in, step)) {
         p_.site = kSiteBrowseLeaving;

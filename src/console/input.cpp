@@ -114,10 +114,28 @@ bool PollMouse(Ui& ui, int screen, bool held_mode, HeldSeen& seen, Got& got, int
   return true;
 }
 
+// Hands out one key of the wheel steps taken so far, if any.
+bool TakeWheelKey(Ui& ui, Got& got) {
+  if (ui.wheel_keys == 0) return false;
+  got.key = platform::Key{0, ui.wheel_keys < 0 ? platform::scan::kUp : platform::scan::kDown};
+  ui.wheel_keys += ui.wheel_keys < 0 ? 1 : -1;
+  return true;
+}
+
 // Blocks until a key or a negative zone is obtained.
-Got WaitForKey(Ui& ui, int screen, bool held_mode, bool buffer_empty, HeldSeen& seen) {
+Got WaitForKey(Ui& ui, const InputRequest& request, bool buffer_empty, HeldSeen& seen) {
   Got got;
+  const int screen = request.screen;
+  const bool held_mode = request.mouse_mode == MouseMode::kHeld;
+  const bool wheel = screen > 0 && request.wheel_keys > 0 && buffer_empty && ui.mouse.wheel;
   for (;;) {
+    // The wheel first: steps reported before a key was typed come before it.
+    if (wheel) {
+      if (TakeWheelKey(ui, got)) return got;
+      ui.mouse.Status();
+      ui.wheel_keys = ui.mouse.TakeWheel() * request.wheel_keys;
+      if (TakeWheelKey(ui, got)) return got;
+    }
     if (auto k = ui.con.PollKey()) {
       got.key = *k;
       ui.repeat_zone = 0;
@@ -165,6 +183,11 @@ void WaitForKeyOrClick(Ui& ui) {
     ui.con.WaitInput(-1);
   }
   ui.repeat_zone = 0;
+  ui.wheel_keys = 0;  // a wheel turned meanwhile is no key and closes nothing
+  if (mouse.wheel) {
+    mouse.Status();
+    mouse.TakeWheel();
+  }
   mouse.Hide();
 }
 
@@ -175,6 +198,15 @@ Input ReadInput(Ui& ui, const InputRequest& request) {
   const int max_length = request.max_length, screen = request.screen;
   mouse.Show();
   if (screen > 0 && mouse.present) mouse.ClearCounters();
+  // Wheel keys still to come belong to the screen whose wheel gave them; wheel
+  // steps made before this call (or where the wheel does nothing) are dropped.
+  if (screen != ui.wheel_screen || request.wheel_keys != ui.wheel_keys_per_step) ui.wheel_keys = 0;
+  ui.wheel_screen = screen;
+  ui.wheel_keys_per_step = request.wheel_keys;
+  if (ui.mouse.wheel && screen > 0) {
+    mouse.Status();
+    mouse.TakeWheel();
+  }
 
   Input result;
   const bool echo = row > 0 && column > 0;
@@ -182,7 +214,6 @@ Input ReadInput(Ui& ui, const InputRequest& request) {
   const int field_row = con.CursorRow();
   const int start_column = con.CursorCol();
   int current_column = start_column;
-  const bool held_mode = request.mouse_mode == MouseMode::kHeld;
   std::string buffer;
   HeldSeen seen;
 
@@ -198,7 +229,7 @@ Input ReadInput(Ui& ui, const InputRequest& request) {
       finish();
       break;
     }
-    const Got got = WaitForKey(ui, screen, held_mode, buffer.empty(), seen);
+    const Got got = WaitForKey(ui, request, buffer.empty(), seen);
     if (mouse.present && !IsRepeatPosition(got.zone)) WaitForRelease(ui);
 
     if (buffer.empty()) {

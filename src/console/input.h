@@ -57,6 +57,10 @@ struct InputRequest {
   int max_length = 1;
   int screen = 0;
   MouseMode mouse_mode = MouseMode::kClick;
+  // How many Up (wheel turned away) or Down (towards) keys one wheel step gives,
+  // while nothing is typed; 0: the wheel does nothing here. A step's keys come one
+  // per call, before anything typed after them.
+  int wheel_keys = 0;
 };
 
 Input ReadInput(Ui& ui, const InputRequest& request);

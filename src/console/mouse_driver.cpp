@@ -21,6 +21,14 @@ void MouseDriver::Reset() {
   // The driver hides its cursor on reset; keeping our switch in step with it lets a
   // later Show() work after a re-initialisation (after the game, for instance).
   cursor_visible = false;
+  wheel = false;
+  wheel_steps_ = 0;
+  if (!present) return;
+  // A driver with the wheel extension reports the wheel once it has been asked.
+  ax = 0x11;
+  bx = cx = dx = 0;
+  Call(ax, bx, cx, dx);
+  wheel = ax == 0x574D && (cx & 1) != 0;
 }
 
 void MouseDriver::Initialise() {
@@ -45,8 +53,15 @@ void MouseDriver::Hide() {
 void MouseDriver::Status() {
   uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
   Call(ax, bx, cx, dx);
-  buttons = bx;
+  buttons = bx & 0xFF;  // BH holds the wheel steps
+  if (wheel) wheel_steps_ += static_cast<int8_t>(bx >> 8);
   FromPixels(cx, dx);
+}
+
+int MouseDriver::TakeWheel() {
+  const int steps = wheel_steps_;
+  wheel_steps_ = 0;
+  return steps;
 }
 
 void MouseDriver::Place(int y, int x) {

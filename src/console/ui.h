@@ -34,8 +34,12 @@ class MouseDriver {
   void Place(int y, int x);  // vertical first
   void PressInfo(int button);
   void ClearCounters();
+  // The wheel steps reported by the status calls since the last take (negative:
+  // up); always 0 when the driver has no wheel.
+  int TakeWheel();
 
   bool present = false;
+  bool wheel = false;  // the driver reports a wheel (function 11h)
   bool cursor_visible = false;
   int buttons = 0;
   int press_count = 0;
@@ -45,6 +49,7 @@ class MouseDriver {
  private:
   void FromPixels(uint16_t x, uint16_t y);
   platform::Console& con_;
+  int wheel_steps_ = 0;
 };
 
 struct Ui {
@@ -55,6 +60,11 @@ struct Ui {
   // Hold-to-repeat timing of the list zones in held mouse mode.
   int repeat_zone = 0;
   int64_t repeat_next_ms = 0;
+  // Keys of wheel steps not yet handed out (negative: Up, positive: Down), for
+  // the screen number `wheel_screen`.
+  int wheel_keys = 0;
+  int wheel_screen = 0;
+  int wheel_keys_per_step = 0;
 };
 
 }  // namespace sk::console

@@ -127,7 +127,8 @@ Entry SetupScreen(Program& p) {
                                                       .col = 40,
                                                       .max_length = kFieldLength,
                                                       .screen = 4,
-                                                      .mouse_mode = console::MouseMode::kHeld});
+                                                      .mouse_mode = console::MouseMode::kHeld,
+                                                      .wheel_keys = 1});
     p.setup.previous_field = i;
     bool next_field = false;
     if (in.extended) {

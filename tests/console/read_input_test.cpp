@@ -337,5 +337,102 @@ TEST_F(ReadInputTest, ListZonesDoNotRepeatInClickMode) {
   EXPECT_EQ(con.NowMs(), 2000);
 }
 
+// ---------------------------------------------------------------------------
+// The wheel
+
+// The keys of successive reads until one is no wheel key: "U" for Up, "D" for
+// Down, then the text or key code that ended the run.
+std::string WheelRun(Ui& ui, const InputRequest& request) {
+  std::string out;
+  for (;;) {
+    const Input in = ReadInput(ui, request);
+    if (in.IsScan(platform::scan::kUp)) {
+      out += "U";
+    } else if (in.IsScan(platform::scan::kDown)) {
+      out += "D";
+    } else {
+      out += in.Is(kKeyText) ? "|" + in.text : "|" + std::to_string(in.key);
+      return out;
+    }
+  }
+}
+
+TEST_F(ReadInputTest, WheelStepsGiveTheirKeysOneACallWhereTheScreenAsks) {
+  struct Case {
+    const char* name;
+    std::function<void(VirtualConsole&)> script;
+    InputRequest request;
+    std::string keys;
+  };
+  const InputRequest list{.max_length = 1, .screen = 1, .mouse_mode = kHeldMode, .wheel_keys = 3};
+  const InputRequest fields{.row = 10,
+                            .col = 40,
+                            .max_length = 35,
+                            .screen = 4,
+                            .mouse_mode = kHeldMode,
+                            .wheel_keys = 1};
+  const InputRequest editor{.row = 20, .col = 47, .max_length = 1, .screen = 7};
+  const Case cases[] = {
+      {"a step down on a list line", [](auto& c) { c.Wheel(12, 20, 1).Type("x"); }, list, "DDD|x"},
+      {"two steps up in one report", [](auto& c) { c.Wheel(12, 20, -2).Type("x"); }, list,
+       "UUUUUU|x"},
+      {"a step each way in one poll",
+       [](auto& c) {
+         c.Then([&c] {
+            c.Mouse().Wheel(1, 5, 5);
+            c.Mouse().Wheel(-1, 5, 5);
+          }).Type("x");
+       },
+       list, "|x"},
+      {"steps, then a key typed after them",
+       [](auto& c) { c.Wheel(8, 38, 1).Wheel(8, 38, -1).Enter(); }, fields, "DU|13"},
+      // Not a click, though it is turned over a zone ({E}, list line 5, letter C).
+      {"where the screen does not ask", [](auto& c) { c.Wheel(10, 30, 1).Type("x"); }, editor,
+       "|x"},
+      {"over {E}",
+       [](auto& c) { c.Wheel(8, 38, 2).Type("x"); },
+       {.max_length = 1, .screen = 1, .mouse_mode = kHeldMode},
+       "|x"},
+      {"screen 0",
+       [](auto& c) { c.Wheel(12, 20, 1).Type("x"); },
+       {.max_length = 1, .screen = 0, .wheel_keys = 3},
+       "|x"},
+      {"once typing has begun", [](auto& c) { c.Type("a").Wheel(10, 45, 1).Type("b").Enter(); },
+       fields, "|ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualConsole vc;
+    Ui u{vc};
+    u.mouse.Reset();
+    c.script(vc);
+    EXPECT_EQ(WheelRun(u, c.request), c.keys);
+    EXPECT_EQ(vc.Pending(), 0u);
+    EXPECT_EQ(vc.Mouse().Buttons(), 0);
+  }
+}
+
+TEST_F(ReadInputTest, WheelKeysLeftOverAreDroppedOnAnotherScreenAndEarlierStepsForgotten) {
+  const InputRequest list{.max_length = 1, .screen = 1, .mouse_mode = kHeldMode, .wheel_keys = 3};
+  con.Wheel(12, 20, 1).Type("x").Type("y");
+  EXPECT_TRUE(ReadInput(ui, list).IsScan(platform::scan::kDown));
+  // The two Downs still to come were the list's: the letter grid does not get them.
+  EXPECT_EQ(ReadInput(ui, {.max_length = 1, .screen = 12, .mouse_mode = kHeldMode}).text, "x");
+  // Steps made before the call (while another screen read its keys) are dropped.
+  con.Mouse().Wheel(2, 12, 20);
+  EXPECT_EQ(ReadInput(ui, list).text, "y");
+}
+
+TEST_F(ReadInputTest, WithoutAWheelTheDriverReportsNoSteps) {
+  VirtualConsole vc;
+  vc.SetMouseInstalled(false);
+  Ui u{vc};
+  u.mouse.Reset();
+  EXPECT_FALSE(u.mouse.wheel);
+  vc.Wheel(12, 20, 1).Type("z");
+  EXPECT_EQ(ReadInput(u, {.max_length = 1, .screen = 1, .wheel_keys = 3}).text, "z");
+  EXPECT_TRUE(ui.mouse.wheel);  // the virtual driver has one
+}
+
 }  // namespace
 }  // namespace sk::console

@@ -1,7 +1,7 @@
 # The tile list browser in the real binary, in tmux, on a freshly built archive of
-# 39 tile sets: the list and its marks, paging, the letter search, re-sorting by
-# date across the century, dragging the highlight with the mouse, and no work
-# files left behind.
+# 39 tile sets: the list and its marks, the mouse wheel, the key list, paging, the
+# letter search, re-sorting by date across the century, dragging the highlight with
+# the mouse, and no work files left behind.
 #   bash browser_test.sh <selkoran-binary> <zdrive-folder>
 source "$(dirname "$0")/lib.sh"
 selkoran=$1
@@ -37,6 +37,26 @@ e2e_expect_row 24 "F3·Sort Date"
 for f in TS.LST TS.WRK TILE.TBL zip.out; do
   [[ -e "$dir/$f" ]] && e2e_fail "$f was left behind"
 done
+
+# --- the wheel: three lines a step, paging at the window's edge as the keys do ---
+e2e_wheel 12 20 down
+e2e_expect_style 11 19 "A|$highlight"  # ARROW, entry 4
+e2e_expect_style 8 19 "T|$plain"
+for _ in 1 2 3 4 5; do e2e_wheel 3 70 down; done
+e2e_wait_row 8 "◘    16  IVORY     │"
+e2e_expect_style 11 19 "L|$highlight"  # LOTUS, entry 19
+e2e_wheel 12 20 up
+e2e_wheel 12 20 up
+e2e_wait_row 22 "◘    15  HAVEN     ↓"
+e2e_expect_style 20 19 "G|$highlight"  # GLADE, entry 13
+
+# --- F1: the key list over the list; a key closes it and does nothing else ---
+e2e_keys F1
+e2e_wait_for "┤ Keys and mouse ├"
+e2e_keys Down
+e2e_wait_gone "Keys and mouse"
+e2e_expect_row 8 "◘     1  Tessarin  │"
+e2e_expect_style 20 19 "G|$highlight"
 
 # --- paging: End, PgUp, Home ---
 e2e_keys End

@@ -14,6 +14,7 @@
 #   e2e_expect_row 3 "text"         (row 3 comes to hold text)
 #   e2e_expect_pc 8 19 T 14 4       (cell 8,19 shows T in PC colours 14 on 4)
 #   e2e_expect_exit 0               (the program ended with 0, terminal restored)
+#   e2e_click 8 10, e2e_wheel 8 10 down (mouse reports at row 8, column 10)
 set -u
 
 # A wait ends as soon as what it waits for shows; the bound only decides how long
@@ -212,6 +213,11 @@ _e2e_mouse() {  # code row col final(M/m)
 e2e_mouse_press() { _e2e_mouse "${3:-0}" "$1" "$2" M; }
 e2e_mouse_release() { _e2e_mouse "${3:-0}" "$1" "$2" m; }
 e2e_mouse_drag() { _e2e_mouse $((32 + ${3:-0})) "$1" "$2" M; }
+e2e_wheel() {  # row col up|down: one wheel step, as button 4 or 5 pressed
+  local code=65
+  [[ $3 == up ]] && code=64
+  _e2e_mouse "$code" "$1" "$2" M
+}
 e2e_click() {  # row col [button]
   e2e_mouse_press "$@"
   e2e_mouse_release "$@"

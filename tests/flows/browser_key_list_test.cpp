@@ -33,6 +33,8 @@ TEST(KeyList, F1AndQuestionMarkShowItAndAnyKeyOrClickClosesItWithoutActing) {
       {"a click on {E}", [](VC& c) { c.Click(8, 38); }},
       {"a click nowhere", [](VC& c) { c.Click(3, 3); }},
       {"a right click", [](VC& c) { c.Click(12, 20, 1); }},
+      // The wheel neither closes the list nor moves the bar afterwards.
+      {"the wheel, then Down", [](VC& c) { c.Wheel(12, 20, 2).Scan(scan::kDown); }},
   };
   for (size_t o = 0; o < openers.size(); ++o)
     for (const Closer& closer : closers) {

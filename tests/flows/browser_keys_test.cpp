@@ -126,6 +126,47 @@ TEST(BrowserKeys, DownAndUpAcrossWindows) {
   b.Browse();
 }
 
+// A wheel step is three Up or Down keys, wherever the pointer is; past the window's
+// edge the list pages as the keys do, and the last entry stops it.
+TEST(BrowserKeys, TheWheelMovesThreeLinesAStepAndPagesAtTheEdge) {
+  BrowserWorld b;
+  b.MakeArchiveOfEntries(40);
+  b.MainScreen();
+  VC& con = b.w.con;
+  struct Step {
+    int steps;
+    int row, col;  // where the pointer is
+    int entry;     // the current entry afterwards
+    int line;
+    const char* marker;
+  };
+  const std::vector<Step> steps = {
+      {1, 12, 20, 4, 4, "↓"},    // on a list line: no click
+      {4, 3, 70, 16, 1, "↕"},    // eleven lines down, then on to the next window
+      {-1, 8, 38, 13, 13, "↓"},  // over {E}: back a window, two lines up
+      {-6, 22, 10, 1, 1, "↓"},   // over the lower mark: the first entry stops it
+      {-1, 24, 20, 1, 1, "↓"},   // over the F2 label
+  };
+  for (const Step& s : steps) {
+    con.Wheel(s.row, s.col, s.steps).Then([&b, s] {
+      SCOPED_TRACE(s.steps);
+      EXPECT_EQ(b.p.browser.current_entry, s.entry);
+      EXPECT_EQ(b.HighlightedLine(), s.line);
+      EXPECT_EQ(b.Marker(), s.marker);
+    });
+  }
+  con.Scan(scan::kEnd).Wheel(12, 20, 5).Then([&] {  // fifteen Downs from entry 31
+    EXPECT_EQ(b.p.browser.current_entry, 40);
+    EXPECT_EQ(b.HighlightedLine(), 10);
+    EXPECT_EQ(b.ListRow(10), "    40  YUCCA     ");
+    EXPECT_EQ(b.Marker(), "↑");
+  });
+  con.Enter();
+  EXPECT_EQ(b.Browse(), "YUCCA");
+  EXPECT_TRUE(con.Tones().empty());
+  EXPECT_EQ(con.Pending(), 0u);
+}
+
 TEST(BrowserKeys, PagingHomeAndEnd) {
   BrowserWorld b;
   b.MakeArchiveOfEntries(40);

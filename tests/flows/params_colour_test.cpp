@@ -115,6 +115,11 @@ TEST_F(Colours, ChoosingColours) {
        "-C7 -D12",
        {}},
       {"F6 3 alone", [](auto& c) { c.Scan(kF6).Type("3\r"); }, "-D3", {}},
+      // The wheel is no key here: no tone, and the number prompt stays.
+      {"the wheel",
+       [](auto& c) { c.Wheel(5, 20, 1).Scan(kF5).Wheel(8, 20, -1).Type("14"); },
+       "-C14",
+       {}},
       {"wrong keys",
        [](auto& c) { c.Type("a").Scan(platform::scan::kF1).Enter(); },
        "off",

@@ -122,6 +122,7 @@ TEST_F(Editor, DisplayGroupAndSwitches) {
   con.Click(14, 30).Then([&] { EXPECT_EQ(At(14, 47, 2), "-Y"); });
   con.Type("z").Type("1");                // not a row letter: 90 Hz each
   con.Enter().Scan(platform::scan::kF1);  // asked again without a sound
+  con.Wheel(10, 30, 1);                   // the wheel over row C changes nothing
   con.Esc();
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
   EXPECT_EQ(TonesHz(), (std::vector<int>{90, 90}));

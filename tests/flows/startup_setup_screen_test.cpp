@@ -226,9 +226,14 @@ TEST_F(SetupScreenTest, ClicksOnTheFieldsAndTheKeyHelpActAsKeys) {
   NoteMark();
   con().Click(19, 24);  // "↓": Down
   NoteMark();
+  con().Wheel(12, 60, 1);  // a wheel step is one Down, and no click on the field
+  NoteMark();
+  con().Wheel(3, 3, -3);  // three Ups
+  NoteMark();
   con().Click(20, 23);  // "Esc"
   RunSetup();
-  EXPECT_EQ(marks, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(marks, (std::vector<int>{1, 3, 4, 5, 2}));
+  EXPECT_TRUE(con().Tones().empty());
   EXPECT_EQ(p().run.exit_status, 0);
   EXPECT_TRUE(Reached().empty());
 }
