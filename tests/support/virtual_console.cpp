@@ -33,39 +33,29 @@ VirtualConsole& VirtualConsole::Scan(uint8_t scan_code) {
   return Push(std::move(e));
 }
 
-VirtualConsole& VirtualConsole::Press(int row, int col, int button) {
+VirtualConsole& VirtualConsole::PushMouse(Event::Kind kind, int row, int col, int button) {
   Event e;
-  e.kind = Event::kPress;
+  e.kind = kind;
   e.row = row;
   e.col = col;
   e.button = button;
   return Push(std::move(e));
+}
+
+VirtualConsole& VirtualConsole::Press(int row, int col, int button) {
+  return PushMouse(Event::kPress, row, col, button);
 }
 
 VirtualConsole& VirtualConsole::Release(int row, int col, int button) {
-  Event e;
-  e.kind = Event::kRelease;
-  e.row = row;
-  e.col = col;
-  e.button = button;
-  return Push(std::move(e));
+  return PushMouse(Event::kRelease, row, col, button);
 }
 
 VirtualConsole& VirtualConsole::MoveTo(int row, int col) {
-  Event e;
-  e.kind = Event::kMove;
-  e.row = row;
-  e.col = col;
-  return Push(std::move(e));
+  return PushMouse(Event::kMove, row, col, 0);
 }
 
 VirtualConsole& VirtualConsole::Wheel(int row, int col, int steps) {
-  Event e;
-  e.kind = Event::kWheel;
-  e.row = row;
-  e.col = col;
-  e.button = steps;
-  return Push(std::move(e));
+  return PushMouse(Event::kWheel, row, col, steps);
 }
 
 VirtualConsole& VirtualConsole::Then(std::function<void()> fn) {

@@ -93,6 +93,7 @@ class VirtualConsole : public Console {
     std::function<void()> fn;
   };
   VirtualConsole& Push(Event e);
+  VirtualConsole& PushMouse(Event::Kind kind, int row, int col, int button);
   void RunDueCalls();
   bool HeadDue() const { return !script_.empty() && script_.front().due <= now_ms_; }
   void ApplyMouse(const Event& e);
