@@ -69,17 +69,17 @@ void BM_FillIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_FillIndex);
 
-void BM_SortIndex(benchmark::State& state) {
-  const int field = static_cast<int>(state.range(0));
+void BM_SortIndex(benchmark::State& state, SortOrder order) {
   TileIndex loaded;
   archive::FillIndex(loaded, false, archive::ParseSortedListing(Listing()).table_lines);
   for (auto _ : state) {
     TileIndex index = loaded;
-    archive::SortEntries(index, field);
+    archive::SortEntries(index, order);
     benchmark::DoNotOptimize(index.entries[1]);
   }
 }
-BENCHMARK(BM_SortIndex)->Arg(3)->Arg(4);
+BENCHMARK_CAPTURE(BM_SortIndex, by_name, SortOrder::kByName);
+BENCHMARK_CAPTURE(BM_SortIndex, by_date, SortOrder::kByDate);
 
 // A real folder with a 399-set archive made by the stand-in PKZIP.
 struct Folder {

@@ -46,9 +46,9 @@ void FillIndex(TileIndex& index, bool builtin_arg, const std::vector<std::string
 // are 1980-1999, 00-79 are 2000-2079 (the range of DOS file dates).
 std::string DateSortKey(std::string_view yymmdd);
 
-// Gap sort of entries 2..count by the name (field 3, ascending) or the date
-// (field 4, newest first), then every entry renumbered. Entry 1 stays first.
-void SortEntries(TileIndex& index, int field);
+// Gap sort of entries 2..count by the name (ascending) or the date (newest
+// first), then every entry renumbered. Entry 1 stays first.
+void SortEntries(TileIndex& index, SortOrder order);
 
 void RebuildIndex(Program& p);  // sites 9000, 9050
 // Sites 7990, 8000; runs the rebuild first. The sort order is kept: when the

@@ -15,10 +15,10 @@ bool NextCentury(std::string_view yymmdd) {
   return yymmdd.size() >= 2 && IsDigit(yymmdd[0]) && IsDigit(yymmdd[1]) && yymmdd[0] < '8';
 }
 
-// Whether entries a and b (a before b) are in order for the field: the same
-// comparison as of their DateSortKey texts, without building them.
-bool InOrder(const TileEntry& a, const TileEntry& b, int field) {
-  if (field != 4) return a.name <= b.name;
+// Whether entries a and b (a before b) are in order: by date, the same comparison
+// as of their DateSortKey texts, without building them.
+bool InOrder(const TileEntry& a, const TileEntry& b, SortOrder order) {
+  if (order == SortOrder::kByName) return a.name <= b.name;
   const bool ca = NextCentury(a.date), cb = NextCentury(b.date);
   if (ca != cb) return ca;
   return a.date >= b.date;
@@ -30,14 +30,14 @@ std::string DateSortKey(std::string_view yymmdd) {
   return (NextCentury(yymmdd) ? "20" : "19") + std::string(yymmdd);
 }
 
-void SortEntries(TileIndex& index, int field) {
+void SortEntries(TileIndex& index, SortOrder order) {
   const int n = index.count;
   for (int gap = n / 2; gap > 0; gap /= 2) {
     for (int i = 2; i <= n - gap; ++i) {
       for (int j = i; j >= 2; j -= gap) {
         TileEntry& a = index.Mutable(j);
         TileEntry& b = index.Mutable(j + gap);
-        if (InOrder(a, b, field)) break;
+        if (InOrder(a, b, order)) break;
         std::swap(a, b);
       }
     }

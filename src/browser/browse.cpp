@@ -214,7 +214,7 @@ class Browser {
   Step PageUp() { return window_ >= 1 ? MoveTo(window_ - 1, kWindowLines) : Step::kWait; }
 
   Step LetterSearch() {
-    if (p_.browser.sort_order != 2) {
+    if (p_.browser.sort_order != SortOrder::kByName) {
       p_.ui.con.Tone(100, 5);
       return Step::kWait;
     }
@@ -240,11 +240,10 @@ class Browser {
     console::DrawBox(p_.ui, 12, 15, 14, 25, 1, cmap[4], cmap[14]);
     con.Locate(13, 17);
     con.Write("Sorting");
-    SortIndex(p_, p_.browser.sort_order == 2 ? 4 : 3);
+    SortIndex(p_, OtherOrder(p_.browser.sort_order));
     {
       SiteScope site(p_.site, kSiteBrowseLeaving);
-      console::DrawKeyLabel(p_.ui, 31,
-                            console::SortKeyLabel(console::SortKeyWord(p_.browser.sort_order)));
+      console::DrawKeyLabel(p_.ui, 31, console::SortKeyLabel(SortKeyWord(p_.browser.sort_order)));
     }
     return Step::kRedraw;
   }

@@ -13,7 +13,7 @@ std::string BrowseTiles(Program& p);
 
 // Sorts entries 2..N by the name (field 3) or the date (field 4), renumbers them
 // and sets the sort order.
-void SortIndex(Program& p, int field);
+void SortIndex(Program& p, SortOrder order);
 
 // The key list over the list (F1 or "?" on the main screen) until a key or a click,
 // which does nothing else; then the screen is exactly as before.

@@ -6,10 +6,10 @@
 
 namespace sk::browser {
 
-void SortIndex(Program& p, int field) {
+void SortIndex(Program& p, SortOrder order) {
   SiteScope site(p.site, kSiteSharedRoutine);
-  archive::SortEntries(p.index.tiles, field);
-  p.browser.sort_order = field == 4 ? 1 : 2;
+  archive::SortEntries(p.index.tiles, order);
+  p.browser.sort_order = order;
 }
 
 }  // namespace sk::browser

@@ -51,7 +51,7 @@ std::string Cell(const TileIndex& index, int n) {
   return cell;
 }
 
-void AppendPage(std::string& job, const TileIndex& index, int sort_order,
+void AppendPage(std::string& job, const TileIndex& index, SortOrder order,
                 const platform::DosDateTime& now, int page) {
   std::string line = DateText(now);
   PadTo(line, 15);
@@ -66,7 +66,7 @@ void AppendPage(std::string& job, const TileIndex& index, int sort_order,
   line = "   * = Argument File";
   PadTo(line, 60);
   line += "Sorted by: ";
-  line += sort_order == 1 ? "Date" : "Name";
+  line += SortWord(order);
   job += line + kLineEnd;
 
   job += std::string(" ") + kLineEnd;
@@ -82,11 +82,12 @@ void AppendPage(std::string& job, const TileIndex& index, int sort_order,
 
 }  // namespace
 
-std::string BuildListing(const TileIndex& index, int sort_order, const platform::DosDateTime& now) {
+std::string BuildListing(const TileIndex& index, SortOrder order,
+                         const platform::DosDateTime& now) {
   std::string job;
   for (int page = 1; page <= 2; ++page) {
     if (index.count < kPositionsPerPage * (page - 1) + 1) break;
-    AppendPage(job, index, sort_order, now, page);
+    AppendPage(job, index, order, now, page);
     // The last page ends with a line saying how many tile sets the list left out.
     const bool last = index.count < kPositionsPerPage * page + 1 || page == 2;
     if (const std::string notice = archive::LeftOutNotice(index); last && !notice.empty())

@@ -8,7 +8,7 @@ namespace sk::browser {
 
 // The whole printer job: one or two pages of 53 lines and a form feed; when the
 // last load left tile sets out, the last page has a 54th line that says so.
-std::string BuildListing(const TileIndex& index, int sort_order, const platform::DosDateTime& now);
+std::string BuildListing(const TileIndex& index, SortOrder order, const platform::DosDateTime& now);
 
 Entry PrintListing(Program& p);  // site 1000
 

@@ -8,6 +8,7 @@
 
 #include "console/ui.h"
 #include "core/entry.h"
+#include "core/sort_order.h"
 #include "core/tools.h"
 #include "platform/console.h"
 #include "platform/dos/dos_fs.h"
@@ -97,7 +98,7 @@ struct IndexState {
 
 // --- tile list browser ---
 struct BrowserState {
-  int sort_order = 2;  // 2 name order, 1 date order
+  SortOrder sort_order = SortOrder::kByName;
   int current_entry = 1;
 };
 

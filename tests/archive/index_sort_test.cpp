@@ -42,7 +42,7 @@ TEST(DateSortKey, TwoDigitYearsInTimeOrder) {
 TEST(SortEntries, ByNameAscendingWithTheOwnSetFirst) {
   TileIndex index =
       Make({{"ZULU", "910101"}, {"ALPHA", "920101"}, {"MIKE", "930101"}, {"BRAVO", "940101"}});
-  SortEntries(index, 3);
+  SortEntries(index, SortOrder::kByName);
   EXPECT_EQ(Names(index), (std::vector<std::string>{"Tessarin", "ALPHA", "BRAVO", "MIKE", "ZULU"}));
 }
 
@@ -52,7 +52,7 @@ TEST(SortEntries, ByDateNewestFirstAcrossTheCentury) {
                           {"Y2024", "240101"},
                           {"Y2000", "000101"},
                           {"MID", "910307"}});
-  SortEntries(index, 4);
+  SortEntries(index, SortOrder::kByDate);
   EXPECT_EQ(Names(index),
             (std::vector<std::string>{"Tessarin", "Y2024", "Y2000", "Y1999", "MID", "OLD"}));
   EXPECT_EQ(index.At(1).date, "999999");  // the own set never takes part
@@ -61,7 +61,7 @@ TEST(SortEntries, ByDateNewestFirstAcrossTheCentury) {
 TEST(SortEntries, RenumbersEveryEntryAndKeepsFieldsTogether) {
   TileIndex index = Make({{"C", "910101"}, {"B", "920101"}, {"A", "930101"}});
   index.Mutable(2).flag = "*";  // C has an argument file
-  SortEntries(index, 3);
+  SortEntries(index, SortOrder::kByName);
   EXPECT_EQ(index.At(4).name, "C");
   EXPECT_EQ(index.At(4).flag, "*");
   EXPECT_EQ(index.At(4).date, "910101");
@@ -82,7 +82,7 @@ TEST(SortEntries, MatchesAFullSortForManySizes) {
       input.emplace_back(name, date);
     }
     TileIndex by_name = Make(input);
-    SortEntries(by_name, 3);
+    SortEntries(by_name, SortOrder::kByName);
     std::vector<std::string> names;
     for (const auto& s : input) names.push_back(s.first);
     std::sort(names.begin(), names.end());
@@ -90,7 +90,7 @@ TEST(SortEntries, MatchesAFullSortForManySizes) {
     EXPECT_EQ(Names(by_name), names) << sets << " sets";
 
     TileIndex by_date = Make(input);
-    SortEntries(by_date, 4);
+    SortEntries(by_date, SortOrder::kByDate);
     for (int n = 3; n <= by_date.count; ++n)
       EXPECT_GE(DateSortKey(by_date.At(n - 1).date), DateSortKey(by_date.At(n).date))
           << sets << " sets, " << n;

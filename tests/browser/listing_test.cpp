@@ -71,7 +71,7 @@ TEST(BuildListing, PageCountFollowsTheEntryCount) {
   };
   for (Case c : {Case{1, 1}, Case{199, 1}, Case{200, 1}, Case{201, 2}, Case{400, 2}}) {
     SCOPED_TRACE(c.count);
-    std::string job = BuildListing(MakeIndex(c.count), 2, kNow);
+    std::string job = BuildListing(MakeIndex(c.count), SortOrder::kByName, kNow);
     Pages p = Split(job);
     EXPECT_TRUE(p.ends_with_form_feed);
     EXPECT_TRUE(p.only_crlf);
@@ -88,7 +88,7 @@ TEST(BuildListing, PageCountFollowsTheEntryCount) {
 }
 
 TEST(BuildListing, HeadingLinesAreLaidOutByColumn) {
-  std::string job = BuildListing(MakeIndex(201), 2, kNow);
+  std::string job = BuildListing(MakeIndex(201), SortOrder::kByName, kNow);
   Pages p = Split(job);
   ASSERT_EQ(p.pages.size(), 2u);
   EXPECT_EQ(p.pages[0][0],
@@ -102,23 +102,23 @@ TEST(BuildListing, HeadingLinesAreLaidOutByColumn) {
 
 TEST(BuildListing, SortedByNamesTheOrderTheListIsIn) {
   struct Case {
-    int sort_order;
+    SortOrder order;
     const char* word;
   };
-  for (Case c : {Case{1, "Date"}, Case{2, "Name"}}) {
-    Pages p = Split(BuildListing(MakeIndex(5), c.sort_order, kNow));
+  for (Case c : {Case{SortOrder::kByDate, "Date"}, Case{SortOrder::kByName, "Name"}}) {
+    Pages p = Split(BuildListing(MakeIndex(5), c.order, kNow));
     EXPECT_EQ(p.pages[0][1].substr(59), std::string("Sorted by: ") + c.word);
   }
 }
 
 TEST(BuildListing, DateAndTimeAreZeroPadded) {
   platform::DosDateTime t{1999, 3, 7, 9, 5, 4, 0};
-  Pages p = Split(BuildListing(MakeIndex(1), 2, t));
+  Pages p = Split(BuildListing(MakeIndex(1), SortOrder::kByName, t));
   EXPECT_EQ(p.pages[0][0].substr(0, 22), "03-07-1999    09:05:04");
 }
 
 TEST(BuildListing, PositionsRunDownEachColumn) {
-  Pages p = Split(BuildListing(MakeIndex(400), 2, kNow));
+  Pages p = Split(BuildListing(MakeIndex(400), SortOrder::kByName, kNow));
   ASSERT_EQ(p.pages.size(), 2u);
   // Row 1 of page 1: positions 1, 51, 101, 151; a mark on multiples of 3.
   EXPECT_EQ(p.pages[0][3],
@@ -130,14 +130,14 @@ TEST(BuildListing, PositionsRunDownEachColumn) {
 
 TEST(BuildListing, PositionsAboveTheCountShowOnlyTheirNumber) {
   const std::string blank(15, ' ');  // ". " flag " " name and the four spaces, all blank
-  Pages p = Split(BuildListing(MakeIndex(1), 2, kNow));
+  Pages p = Split(BuildListing(MakeIndex(1), SortOrder::kByName, kNow));
   ASSERT_EQ(p.pages.size(), 1u);
   EXPECT_EQ(p.pages[0][3],
             "  1.   Tessarin     51." + blank + "101." + blank + "151." + blank + " ");
   EXPECT_EQ(p.pages[0][52],
             " 50." + blank + "100." + blank + "150." + blank + "200." + blank + " ");
 
-  Pages two = Split(BuildListing(MakeIndex(201), 2, kNow));
+  Pages two = Split(BuildListing(MakeIndex(201), SortOrder::kByName, kNow));
   ASSERT_EQ(two.pages.size(), 2u);
   EXPECT_EQ(two.pages[1][3],
             "201. * SET201      251." + blank + "301." + blank + "351." + blank + " ");
@@ -148,7 +148,7 @@ TEST(BuildListing, NamesAreCutToEightAndTheFlagToOneCharacter) {
   index.Mutable(2).name = "VERYLONGNAME";
   index.Mutable(3).flag = "";  // an empty flag prints as a space
   index.Mutable(3).name = "AB";
-  Pages p = Split(BuildListing(index, 2, kNow));
+  Pages p = Split(BuildListing(index, SortOrder::kByName, kNow));
   EXPECT_EQ(p.pages[0][4].substr(0, 19), "  2.   VERYLONG    ");
   EXPECT_EQ(p.pages[0][5].substr(0, 19), "  3.   AB          ");
 }

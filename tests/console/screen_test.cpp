@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "core/sort_order.h"
 #include "support/virtual_console.h"
 
 namespace sk::console {
@@ -224,8 +225,8 @@ TEST_F(Screen, KeyBarLabelsSitOnTheFrameWithLogOnlyWhileLogging) {
 
 // The F3 label names the order F3 switches to, not the present one.
 TEST(SortKey, WordAndLabelFollowTheOtherOrder) {
-  EXPECT_STREQ(SortKeyWord(2), "Date");
-  EXPECT_STREQ(SortKeyWord(1), "Name");
+  EXPECT_STREQ(SortKeyWord(SortOrder::kByName), "Date");
+  EXPECT_STREQ(SortKeyWord(SortOrder::kByDate), "Name");
   EXPECT_EQ(SortKeyLabel("Date"), "F3\xFASort Date");
 }
 

@@ -157,7 +157,7 @@ class BrowserWorld {
   // box, then the index load.
   void MainScreen() {
     console::DrawTitleBox(p.ui);
-    console::DrawKeyBar(p.ui, console::SortKeyWord(p.browser.sort_order), p.log.enabled);
+    console::DrawKeyBar(p.ui, SortKeyWord(p.browser.sort_order), p.log.enabled);
     console::DrawBox(p.ui, 19, 35, 22, 75, 1, p.ui.cmap[4], p.ui.cmap[7]);
     archive::LoadIndex(p);
   }

@@ -416,7 +416,7 @@ TEST(BrowserKeys, LetterGridWhileItWaits) {
 TEST(BrowserKeys, LetterSearchInDateOrderOnlySoundsATone) {
   BrowserWorld b;
   b.MakeArchiveOfEntries(40);
-  b.p.browser.sort_order = 1;
+  b.p.browser.sort_order = SortOrder::kByDate;
   b.MainScreen();
   VC& con = b.w.con;
   con.Scan(scan::kIns).Then([&] {
@@ -444,7 +444,7 @@ TEST(BrowserKeys, F3SwitchesBetweenDateAndNameOrder) {
   VC& con = b.w.con;
   con.Then([&] { EXPECT_EQ(b.Text(24, 33, 12), "F3·Sort Date"); });
   con.Scan(scan::kDown).Scan(scan::kDown).Scan(scan::kF3).Then([&] {
-    EXPECT_EQ(b.p.browser.sort_order, 1);
+    EXPECT_EQ(b.p.browser.sort_order, SortOrder::kByDate);
     EXPECT_EQ(b.Text(24, 31, 16), "╡ F3·Sort Name ╞");
     EXPECT_EQ(b.ListRow(1), "     1  Tessarin  ");
     EXPECT_EQ(b.ListRow(2), "     2  RECENT    ");
@@ -456,7 +456,7 @@ TEST(BrowserKeys, F3SwitchesBetweenDateAndNameOrder) {
     EXPECT_EQ(b.p.browser.current_entry, 3);
   });
   con.Scan(scan::kF3).Then([&] {
-    EXPECT_EQ(b.p.browser.sort_order, 2);
+    EXPECT_EQ(b.p.browser.sort_order, SortOrder::kByName);
     EXPECT_EQ(b.Text(24, 31, 16), "╡ F3·Sort Date ╞");
     EXPECT_EQ(b.ListRow(2), "     2  ANCIENT   ");
     EXPECT_EQ(b.ListRow(3), "     3  MIDDLE    ");
@@ -476,7 +476,7 @@ TEST(BrowserKeys, DateOrderOutlivesTheCallAndTheReload) {
   b.MainScreen();
   b.w.con.Scan(scan::kF3).Esc();
   b.Browse();
-  ASSERT_EQ(b.p.browser.sort_order, 1);
+  ASSERT_EQ(b.p.browser.sort_order, SortOrder::kByDate);
   b.MainScreen();  // the main loop reloads the index
   b.w.con.Then([&] {
     EXPECT_EQ(b.Text(24, 33, 12), "F3·Sort Name");

@@ -40,13 +40,14 @@ TEST(PrintFlow, JobReachesThePrinterByteForByte) {
   World w;
   FillIndex(w.prog->index.tiles, 201);
   w.prog->index.tiles.Mutable(5).name = "LONGERNAME";
-  w.prog->browser.sort_order = 1;
+  w.prog->browser.sort_order = SortOrder::kByDate;
   startup::HandlerTable t = RecordingHandlers(w);
   startup::RunFrom(*w.prog, Entry::kPrintListing, t);
 
   ASSERT_TRUE(Rec().reached_browser);
   const std::string job = w.Read("printer.out");
-  EXPECT_EQ(job, browser::BuildListing(w.prog->index.tiles, 1, {2026, 12, 23, 10, 30, 0, 0}));
+  EXPECT_EQ(job, browser::BuildListing(w.prog->index.tiles, SortOrder::kByDate,
+                                       {2026, 12, 23, 10, 30, 0, 0}));
   EXPECT_EQ(job.substr(0, 79),
             "12-23-2026    10:30:00       Tessarin Tile File                      Page  1 \r\n");
   EXPECT_NE(job.find("Sorted by: Date\r\n"), std::string::npos);

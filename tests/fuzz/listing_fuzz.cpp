@@ -63,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<std::string> before = Names(index);
 
-  sk::archive::SortEntries(index, 4);
+  sk::archive::SortEntries(index, sk::SortOrder::kByDate);
   for (int n = 3; n <= index.count; ++n)
     if (sk::archive::DateSortKey(index.At(n - 1).date) < sk::archive::DateSortKey(index.At(n).date))
       Fail("date order broken", index.At(n).date);
-  sk::archive::SortEntries(index, 3);
+  sk::archive::SortEntries(index, sk::SortOrder::kByName);
   for (int n = 3; n <= index.count; ++n)
     if (index.At(n - 1).name > index.At(n).name) Fail("name order broken", index.At(n).name);
   if (index.At(1).name != "Tessarin") Fail("sorting moved the built-in tile set");
