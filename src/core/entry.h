@@ -11,8 +11,8 @@ enum class Entry {
   kFiveFileCheck,      // site 48, from the first file
   kPathSearch,         // site 5000, for the file that failed
   kNextPathDirectory,  // site 5010
-  kSetupForPaths,      // "Entering for paths": saved paths, setup mode 1
-  kSetupForParams,     // "Entering for parameters": setup mode 2
+  kSetupForPaths,      // "Entering for paths": saved paths, SetupMode::kPaths
+  kSetupForParams,     // "Entering for parameters": SetupMode::kParams
   kSetupScreen,        // site 6000
   // main loop
   kMainScreen,   // site 65

@@ -68,13 +68,17 @@ struct TrapState {
 };
 
 // --- setup file and file locations ---
+// What the setup screen is entered for: the five tool paths, or passing on to the
+// parameter file selection (after the colours or the statistics program).
+enum class SetupMode { kPaths, kParams };
+
 struct SetupState {
   ToolTable tool_paths;
   ToolTable saved_paths;  // the copy taken when the setup screen opens
   std::string prm_line;
   std::string active_param_line;
   bool prm_active = false;
-  int mode = 1;
+  SetupMode mode = SetupMode::kPaths;
   bool forced = false;
   int current_field = 1;
   int previous_field = 0;

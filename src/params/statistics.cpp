@@ -89,7 +89,7 @@ Entry StatisticsCommand(Program& p) {
   p.con.WaitKeyNoRedraw();
   ui.mouse.Reset();
   p.con.Clear();
-  p.setup.mode = 2;
+  p.setup.mode = SetupMode::kParams;
   return Entry::kSetupScreen;
 }
 

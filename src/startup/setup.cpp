@@ -122,12 +122,12 @@ Entry NextPathDirectory(Program& p) {
 
 Entry SetupForPaths(Program& p) {
   p.setup.saved_paths = p.setup.tool_paths;
-  p.setup.mode = 1;
+  p.setup.mode = SetupMode::kPaths;
   return Entry::kSetupScreen;
 }
 
 Entry SetupForParams(Program& p) {
-  p.setup.mode = 2;
+  p.setup.mode = SetupMode::kParams;
   p.params.tile_name = p.index.tiles.At(p.browser.current_entry).name;
   return Entry::kSetupScreen;
 }

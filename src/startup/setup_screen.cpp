@@ -78,7 +78,7 @@ Entry ShellEscape(Program& p) {
   // only print the current directory, so it is left out.
   if (!directory.empty()) archive::RunCommand(p, "cd" + directory);
   p.ui.mouse.Hide();
-  p.setup.mode = 1;
+  p.setup.mode = SetupMode::kPaths;
   return Entry::kSetupScreen;
 }
 
@@ -101,7 +101,7 @@ Entry SetupScreen(Program& p) {
   platform::Console& con = p.con;
   const console::ColourMap& cm = ui.cmap;
   console::DrawTitleBox(ui);
-  if (p.setup.mode == 2) {
+  if (p.setup.mode == SetupMode::kParams) {
     p.params.options_loaded = false;
     return Entry::kParamSelection;
   }

@@ -334,7 +334,7 @@ TEST_F(SetupScreenTest, ParameterModePassesOnToTheParameterFileSelection) {
   p().params.options_loaded = true;
   pw.Run(Entry::kSetupForParams);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kParamSelection});
-  EXPECT_EQ(p().setup.mode, 2);
+  EXPECT_EQ(p().setup.mode, SetupMode::kParams);
   EXPECT_EQ(p().params.tile_name, "DRAGONS");
   EXPECT_FALSE(p().params.options_loaded);
 }

@@ -193,7 +193,7 @@ TEST(FiveFileCheck, AFileFoundNowhereShowsUnableToFindAndForcesTheSetupScreen) {
   ASSERT_FALSE(pw.con.Tones().empty());
   EXPECT_EQ(pw.con.Tones()[0].hz, 60);
   EXPECT_TRUE(pw.prog.setup.forced);
-  EXPECT_EQ(pw.prog.setup.mode, 1);
+  EXPECT_EQ(pw.prog.setup.mode, SetupMode::kPaths);
   EXPECT_TRUE(Reached().empty());  // Esc on the setup screen: program exit
   EXPECT_EQ(pw.prog.run.exit_status, 0);
   EXPECT_FALSE(pw.w.Exists("SELKORAN.PRM"));
