@@ -1,7 +1,7 @@
 # The terminal console for real: the console demonstration program in tmux, under
 # three terminal descriptions. Glyphs and colours cell by cell, the keys as PC
-# keys, the mouse driver fed by xterm mouse reports, a too-small window, and the
-# terminal handed over and taken back.
+# keys, the mouse driver fed by xterm mouse reports (the wheel too), a too-small
+# window, and the terminal handed over and taken back.
 #   bash terminal_console_test.sh <selkoran-binary> <zdrive-folder>
 source "$(dirname "$0")/lib.sh"
 e2e_build_program demo selkoran-console-demo
@@ -88,6 +88,11 @@ check_terminal() {
   e2e_wait_row 9 "buttons=1"
   e2e_keys Down
   e2e_wait_row 9 "buttons=0"
+  # The wheel (X10 or SGR reports, as the terminal description says): steps, no presses.
+  e2e_wheel 7 30 down
+  e2e_wheel 7 30 down
+  e2e_wheel 7 30 up
+  e2e_wait_row 9 "x=232 y=48 buttons=0 presses=3/1 wheel=1 "
 
   # --- a window smaller than 80 x 25, then larger again ---
   _e2e_tmux resize-window -t e2e -x 70 -y 20

@@ -95,15 +95,17 @@ void ShowKey(Console& con, Key k) {
   con.Write(Fit("Last key: ch=" + std::to_string(k.ch) + " scan=" + std::to_string(k.scan), 40));
 }
 
-void ShowMouse(Console& con, int left_presses, int right_presses) {
+// The status call; BH holds the wheel steps since the last call, added to `wheel`.
+void ShowMouse(Console& con, int left_presses, int right_presses, int& wheel) {
   MouseRegs r;
   r.ax = 3;
   con.Int33(r);
+  wheel += static_cast<int8_t>(r.bx >> 8);
   con.SetColours(15, 1);
   con.Locate(9, 3);
   con.Write(Fit("Mouse: x=" + std::to_string(r.cx) + " y=" + std::to_string(r.dx) + " buttons=" +
-                    std::to_string(r.bx) + " presses=" + std::to_string(left_presses) + "/" +
-                    std::to_string(right_presses),
+                    std::to_string(r.bx & 0xFF) + " presses=" + std::to_string(left_presses) +
+                    "/" + std::to_string(right_presses) + " wheel=" + std::to_string(wheel),
                 70));
 }
 
@@ -112,10 +114,13 @@ int Run() {
   MouseRegs reset;
   reset.ax = 0;
   con->Int33(reset);
+  MouseRegs wheel_on;  // the wheel extension: steps in BH of the status call
+  wheel_on.ax = 0x11;
+  con->Int33(wheel_on);
   DrawFrame(*con);
-  int left = 0, right = 0;
+  int left = 0, right = 0, wheel = 0;
   std::string typed;
-  ShowMouse(*con, left, right);
+  ShowMouse(*con, left, right, wheel);
   con->Locate(14, 3);
   for (;;) {
     con->WaitInput(-1);
@@ -126,7 +131,7 @@ int Run() {
       con->Int33(r);
       (b == 0 ? left : right) += r.bx;
     }
-    ShowMouse(*con, left, right);
+    ShowMouse(*con, left, right, wheel);
     while (auto k = con->PollKey()) {
       ShowKey(*con, *k);
       if (k->ch == 'Q') {
