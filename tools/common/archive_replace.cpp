@@ -89,7 +89,11 @@ ReplaceResult FinishReplacement(Replacement& r, const std::string& archive_path,
   }
   if (fchmod(r.fd(), mode) != 0 || fsync(r.fd()) != 0) return failed();
   WaitAtTestHook();
-  if (!SameVersion(IdentityOfPath(archive_path), read)) {
+  // a file that cannot be looked at is a failure, not another program's change
+  errno = 0;
+  const FileIdentity now = IdentityOfPath(archive_path);
+  if (!now.exists && errno != ENOENT && errno != 0) return failed();
+  if (!SameVersion(now, read)) {
     r.Abandon();
     return ReplaceResult::kChanged;
   }
