@@ -14,10 +14,11 @@ packages=(g++ cmake make pkg-config libzip-dev libncurses-dev zlib1g-dev)
 case $task in
   run) ;;
   # The tests also assemble DOS programs of their own (nasm) and run them in DOSBox;
-  # clang-format is for scripts/check_format.sh.
+  # clang-format is for scripts/check_format.sh; strace makes the calls of the fault
+  # sweep fail.
   test | asan)
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev tmux zip unzip
-               nasm dosbox build-essential debhelper dpkg-dev lintian clang-format)
+               nasm dosbox build-essential debhelper dpkg-dev lintian clang-format strace)
     if [[ $task == asan ]]; then packages+=(clang libclang-rt-14-dev); fi ;;
   deb) packages+=(build-essential debhelper dpkg-dev lintian) ;;
   *) echo "usage: $0 [run|test|asan|deb]" >&2; exit 2 ;;

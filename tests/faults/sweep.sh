@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# The I/O fault sweep: runs each command of the table below under strace, making
+# one call of a system call fail (the Nth write, read, open, fsync, rename, ...
+# with EIO or ENOSPC), and checks what is left afterwards:
+#   - the archive still passes `unzip -t` and holds either what it held before or
+#     exactly what a run without faults makes; no member is lost, none half-written;
+#   - every file a run wrote is whole (as a run without faults writes it) or absent;
+#   - no temporary file is left;
+#   - a run that ended with status 0 did all of its work (nothing reported as done
+#     that is not); a run that failed says so in a sentence.
+# Usage: tests/faults/sweep.sh ZDRIVE [full]
+#   ZDRIVE: the folder of the stand-in programs; "full" tries every N, not a sample.
+# A case is one row of CASES: a name, the command (run in a fresh copy of the
+# fixture folder; "<FILE" feeds FILE to standard input) and the check that judges it.
+# To add a case: a row, and a check_* function when none of the present ones fits.
+# Exits 77 (skipped) when strace cannot trace here.
+set -uo pipefail
+
+zdrive=$(cd "${1:?usage: sweep.sh ZDRIVE [full]}" && pwd) || exit 2
+mode=${2:-sample}
+for tool in strace unzip zip timeout; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "sweep: $tool is not installed: skipped"
+    exit 77
+  fi
+done
+if ! strace -f -o /dev/null -e trace=getpid true 2>/dev/null; then
+  echo "sweep: strace cannot trace here: skipped"
+  exit 77
+fi
+
+TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/sk-sweep-XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
+export SELKORAN_LOCK_WAIT=0
+
+# name | command | check | system calls to fail
+CASES=(
+  "add|PKZIP.EXE -A TESSTILE SRC\\*.*|check_archive|write pwrite64 read openat fsync rename newfstatat getdents64 fchown fchmod close"
+  "replace|PKZIP.EXE -A TESSTILE A.TIL|check_archive|pwrite64 pread64 openat fsync rename fchown"
+  "delete|PKZIP.EXE -D TESSTILE B.TIL|check_archive|pwrite64 pread64 openat fsync rename"
+  "delete all|PKZIP.EXE -D TESSTILE *.*|check_archive|pwrite64 pread64 openat fsync rename"
+  "extract|PKUNZIP.EXE -O TESSTILE B.*|check_extract|write pread64 openat fsync rename fchmod close"
+  "list|PKUNZIP.EXE -V TESSTILE|check_output|write pread64 openat"
+  "sort|SORT.EXE /+61 <LISTING|check_output|write read"
+)
+
+fixture=$TMPDIR/fixture
+make_fixture() {
+  mkdir -p "$fixture/src"
+  local i
+  for name in A.TIL B.TIL C.TIL; do
+    for ((i = 0; i < 400; i++)); do echo "$name row $i ${RANDOM}${RANDOM}"; done >"$fixture/$name"
+  done
+  echo "-H -M" >"$fixture/B.ARG"
+  (cd "$fixture" && "$zdrive/PKZIP.EXE" -A TESSTILE A.TIL B.TIL B.ARG >/dev/null) || exit 1
+  for ((i = 0; i < 300; i++)); do echo "new tiles $i"; done >"$fixture/src/NEW.TIL"
+  cp "$fixture/C.TIL" "$fixture/src/C.TIL"
+  echo "-B4" >"$fixture/src/NEW.ARG"
+  for ((i = 0; i < 300; i++)); do echo "replaced row $i"; done >"$fixture/A.TIL"
+  (cd "$fixture" && "$zdrive/PKUNZIP.EXE" -V TESSTILE >LISTING) || exit 1
+  # B.TIL and B.ARG are on disk in an older form: an extraction replaces them
+  echo "old B" >"$fixture/B.TIL"
+  echo "old args" >"$fixture/B.ARG"
+}
+
+# The members of an archive as "CRC size name" lines, or "BAD" when it does not test.
+members() {
+  if [[ ! -f $1 ]]; then
+    echo "NONE"
+  elif unzip -tqq "$1" >/dev/null 2>&1 || unzip -tqq "$1" 2>&1 | grep -q "zipfile is empty"; then
+    unzip -v "$1" 2>/dev/null | awk 'NF >= 8 && $7 ~ /^[0-9a-f]{8}$/ {print $7, $1, $8}' | sort
+  else
+    echo "BAD"
+  fi
+}
+
+# run DIR COMMAND [STRACE-ARGS...]: runs COMMAND in DIR, output in DIR/../out, DIR/../err.
+run_in() {
+  local dir=$1 command=$2
+  shift 2
+  local words=() input=/dev/null w
+  set -f  # "*.*" is the program's, not the shell's
+  for w in $command; do
+    if [[ $w == "<"* ]]; then input=$dir/${w#<}; else words+=("$w"); fi
+  done
+  set +f
+  words[0]=$zdrive/${words[0]}
+  (cd "$dir" && timeout 30 "$@" "${words[@]}" <"$input" >"$dir/../out" 2>"$dir/../err")
+}
+
+failures=0
+fail() {
+  echo "FAIL [$case_name, $syscall #$nth]: $*"
+  sed 's/^/    | /' "$run/out" "$run/err" | head -20
+  failures=$((failures + 1))
+}
+
+# A failed run must say why: a sentence beyond the banner and the listing's head.
+said_why() {
+  grep -qiE "cannot|not extracted|not found|not ready|in use|damaged|denied|nothing added|could not|error" \
+    "$run/out" "$run/err"
+}
+
+leftovers() {
+  find "$run/w" -name '*.pkzip-*' -o -name '.pkunzip-*' | grep -q .
+}
+
+check_archive() {
+  local now
+  now=$(members "$run/w/TESSTILE.ZIP")
+  leftovers && fail "a temporary file was left"
+  if [[ $rc -eq 0 ]]; then
+    [[ $now == "$expected_members" ]] || fail "status 0 but the archive is not the new one"
+  else
+    [[ $now == "$expected_members" || $now == "$old_members" ]] ||
+      fail "the archive is neither the old one nor the new one"
+    said_why || fail "status $rc and no word why"
+  fi
+}
+
+check_extract() {
+  local f
+  leftovers && fail "a temporary file was left"
+  [[ $(members "$run/w/TESSTILE.ZIP") == "$old_members" ]] || fail "the archive changed"
+  for f in B.TIL B.ARG; do
+    if cmp -s "$run/w/$f" "$reference/$f"; then
+      continue
+    elif [[ $rc -eq 0 ]]; then
+      fail "status 0 but $f is not the member's copy"
+    elif ! cmp -s "$run/w/$f" "$fixture/$f"; then
+      fail "$f is neither the old file nor the member's copy"
+    fi
+  done
+  [[ $rc -eq 0 ]] || said_why || fail "status $rc and no word why"
+}
+
+check_output() {
+  if [[ $rc -eq 0 ]]; then
+    cmp -s "$run/out" "$reference_out" || fail "status 0 but the output is not whole"
+  else
+    said_why || fail "status $rc and no word why"
+  fi
+}
+
+# Which Ns to try for a call made COUNT times in a run without faults: all of them
+# in full mode, else the last three, the middle and a quarter in.
+sample() {
+  local count=$1
+  if [[ $mode == full ]]; then
+    seq 1 "$count"
+  else
+    printf '%s\n' "$count" $((count - 1)) $((count - 2)) $(((count + 1) / 2)) $(((count + 3) / 4)) |
+      awk '$1 >= 1' | sort -nu
+  fi
+}
+
+make_fixture
+runs=0
+for row in "${CASES[@]}"; do
+  IFS='|' read -r case_name command check syscalls <<<"$row"
+  # the run without faults: what a complete run leaves
+  reference=$TMPDIR/ref/w
+  rm -rf "$TMPDIR/ref" && mkdir -p "$TMPDIR/ref" && cp -a "$fixture" "$reference"
+  run_in "$reference" "$command" strace -f -o "$TMPDIR/ref/trace" -e trace="${syscalls// /,}"
+  reference_out=$TMPDIR/ref/out
+  old_members=$(members "$fixture/TESSTILE.ZIP")
+  expected_members=$(members "$reference/TESSTILE.ZIP")
+  for syscall in $syscalls; do
+    count=$(grep -cE "^[0-9]+ +$syscall\(" "$TMPDIR/ref/trace")
+    [[ $count -gt 0 ]] || continue
+    case $syscall in
+      write | pwrite64 | fsync) errno=ENOSPC ;;
+      *) errno=EIO ;;
+    esac
+    for nth in $(sample "$count"); do
+      run=$TMPDIR/run
+      rm -rf "$run" && mkdir -p "$run" && cp -a "$fixture" "$run/w"
+      run_in "$run/w" "$command" strace -f -o "$run/trace" -e trace="$syscall" \
+        -e inject="$syscall:error=$errno:when=$nth"
+      rc=$?
+      runs=$((runs + 1))
+      # (127: a call of the loader failed, and the program never started)
+      if [[ $rc -eq 124 || $rc -ge 128 ]]; then
+        fail "ended by a signal or the time limit (status $rc)"
+        continue
+      fi
+      "$check"
+    done
+  done
+done
+
+# An extraction is on disk before it is reported: each file flushed before its
+# rename, the folder after the last rename.
+run=$TMPDIR/run
+rm -rf "$run" && mkdir -p "$run" && cp -a "$fixture" "$run/w"
+case_name="flush" syscall=fsync nth=0
+run_in "$run/w" "PKUNZIP.EXE -O TESSTILE B.*" strace -f -y -o "$run/trace" -e trace=fsync,rename
+awk -v dir="$run/w" '
+  /fsync\([0-9]+</ { p = $0; sub(/.*</, "", p); sub(/>.*/, "", p); synced[p] = 1
+                     if (p == dir && renames > 0) dir_synced = 1 }
+  /rename\(/       { split($0, q, "\""); if (!synced[dir "/" q[2]]) bad = bad " " q[4]
+                     renames++; dir_synced = 0 }
+  END { if (bad != "") print "renamed before its flush:" bad
+        if (renames != 2) print "expected 2 renames, saw " renames
+        if (!dir_synced) print "the folder was not flushed after the renames" }
+' "$run/trace" >"$run/flush"
+[[ -s $run/flush ]] && fail "$(cat "$run/flush")"
+
+echo "sweep: $runs runs with one failing call each, $failures failures"
+[[ $failures -eq 0 ]]
