@@ -472,3 +472,37 @@ TEST_F(Shell, DeleteWithWildcards) {
 }
 
 }  // namespace
+
+TEST_F(Shell, KeepsHowTheProgramEndedAndItsOwnWords) {
+  Script("z/FAILS.EXE", "echo banner\necho \"Disk full: A.TIL\"\nexit 5\n");
+  Script("z/WARNS.EXE", "echo banner\necho \"  first problem\" >&2\necho second >&2\nexit 1\n");
+  Script("z/QUIET.EXE", "echo all fine\n");
+  Script("z/KILLED.EXE", "kill -9 $$\n");
+  struct Step {
+    const char* line;
+    int status;
+    const char* message;
+  };
+  const Step steps[] = {
+      {"FAILS > NUL", 5, "Disk full: A.TIL"},
+      {"FAILS > out.txt", 5, "Disk full: A.TIL"},
+      {"FAILS", 5, "Disk full: A.TIL"},
+      {"WARNS > NUL", 1, "first problem"},
+      {"WARNS > out.txt", 1, "first problem"},
+      {"QUIET > NUL", 0, ""},
+      {"KILLED > NUL", 128 + 9, ""},
+      {"NOSUCH > NUL", sk::shell::Interpreter::kNotRun, "Bad command or file name"},
+      {"QUIET < missing.txt", sk::shell::Interpreter::kNotRun, "File not found"},
+      {"QUIET > C:\\NOPE\\OUT.TXT", sk::shell::Interpreter::kNotRun, "File creation error"},
+      {"cd\\GAMES", 0, ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.line);
+    shell_->Run(s.line);
+    EXPECT_EQ(shell_->LastStatus(), s.status);
+    EXPECT_EQ(shell_->LastMessage(), s.message);
+  }
+  // The error output still goes where the output goes, after what was written there.
+  shell_->Run("WARNS > out.txt");
+  EXPECT_EQ(Get("c/out.txt"), "banner\n  first problem\nsecond\n");
+}

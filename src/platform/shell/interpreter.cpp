@@ -3,9 +3,11 @@
 #include "platform/shell/interpreter.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -73,6 +75,44 @@ int OpenCapture() {
   if (fd >= 0) ::unlink(tmpl.c_str());
   return fd;
 }
+
+// The first line of `text` that holds more than blanks, or its last one.
+std::string TextLine(std::string_view text, bool last) {
+  std::string found;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find('\n', i);
+    if (j == std::string_view::npos) j = text.size();
+    std::string line = dos::Trim(text.substr(i, j - i));
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\x1A')) line.pop_back();
+    line = dos::Trim(line);
+    if (!line.empty()) {
+      found = line;
+      if (!last) break;
+    }
+    i = j + 1;
+  }
+  return found;
+}
+
+// The words of a program that failed and said nothing on its error output: the
+// first line of its output that names a host's reason ("... (No space left on
+// device)"), else its last line.
+std::string FailureLine(std::string_view head, std::string_view tail) {
+  size_t i = 0;
+  while (i < head.size()) {
+    size_t j = head.find('\n', i);
+    if (j == std::string_view::npos) j = head.size();
+    const std::string line = TextLine(head.substr(i, j - i), false);
+    if (!line.empty() && dos::ErrorFromHostWords(line) != 0) return line;
+    i = j + 1;
+  }
+  return TextLine(tail, true);
+}
+
+// What a program's output kept for its words: the start of its error output, the
+// end of its output.
+constexpr size_t kKeptBytes = 4096;
 
 bool HasExtension(std::string_view name) {
   size_t sep = name.find_last_of("\\/:");
@@ -162,6 +202,8 @@ void Interpreter::Run(std::string_view command_line) {
   }
   CommandLine cl = ParseCommandLine(command_line);
   ran_whole_ = true;
+  status_ = 0;
+  message_.clear();
   line_ = dos::Trim(command_line);
   OpenFds fds;
   bool capture_for_printer = false;
@@ -185,6 +227,7 @@ void Interpreter::Run(std::string_view command_line) {
     }
     if (fds.in < 0) {
       NoteFailure(failure.empty() ? cl.input + " could not be opened" : failure);
+      NotRun("File not found");
       Say(-1, "File not found");
       return;
     }
@@ -213,6 +256,7 @@ void Interpreter::Run(std::string_view command_line) {
     }
     if (fds.out < 0) {
       NoteFailure(RedirectionFailure(fs_, cl.output, "created", failure_error, failure_errno));
+      NotRun("File creation error");
       Say(-1, "File creation error");
       return;
     }
@@ -238,12 +282,70 @@ void Interpreter::Run(std::string_view command_line) {
 
 void Interpreter::NoteSpawnFailure(const std::string& host, int host_errno) {
   NoteFailure(host + " could not be started: " + dos::ReasonText(dos::err::kIoError, host_errno));
+  NotRun("Bad command or file name");
+}
+
+void Interpreter::NotRun(std::string_view said) {
+  status_ = kNotRun;
+  message_ = said;
+}
+
+int Interpreter::Collect(signals::Child& child, int out_pipe, int err_pipe, int out_fd,
+                         std::string& last_line) {
+  std::string err_head, out_head, out_tail;
+  // The child's end: once it has ended, what is left in the pipes is read and the
+  // rest of its descendants (which may hold the pipes open) are not waited for.
+  const int pidfd = child.pidfd();
+  struct pollfd pf[3] = {{out_pipe, POLLIN, 0}, {err_pipe, POLLIN, 0}, {pidfd, POLLIN, 0}};
+  bool ended = false;
+  char buf[8192];
+  for (;;) {
+    const bool open_pipes = pf[0].fd >= 0 || pf[1].fd >= 0;
+    if (!open_pipes) break;
+    if (!ended) {
+      const int n = ::poll(pf, 3, -1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      if (pf[2].fd >= 0 && (pf[2].revents & POLLIN)) {
+        ended = true;
+        for (int i = 0; i < 2; ++i)
+          if (pf[i].fd >= 0) ::fcntl(pf[i].fd, F_SETFL, ::fcntl(pf[i].fd, F_GETFL) | O_NONBLOCK);
+      }
+    }
+    bool read_any = false;
+    for (int i = 0; i < 2; ++i) {
+      if (pf[i].fd < 0 || (!ended && !(pf[i].revents & (POLLIN | POLLHUP | POLLERR)))) continue;
+      const ssize_t got = ::read(pf[i].fd, buf, sizeof buf);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        pf[i].fd = -1;  // closed below with the pipes
+        continue;
+      }
+      read_any = true;
+      const std::string_view chunk(buf, static_cast<size_t>(got));
+      if (i == 1) {
+        if (out_fd >= 0) dos::host::WriteAll(out_fd, chunk);
+        if (err_head.size() < kKeptBytes) err_head += chunk.substr(0, kKeptBytes - err_head.size());
+      } else {
+        if (out_head.size() < 2 * kKeptBytes)
+          out_head += chunk.substr(0, 2 * kKeptBytes - out_head.size());
+        out_tail += chunk;
+        if (out_tail.size() > 2 * kKeptBytes) out_tail.erase(0, out_tail.size() - kKeptBytes);
+      }
+    }
+    if (ended && !read_any) break;
+  }
+  const int status = child.Wait();
+  message_ = TextLine(err_head, false);
+  last_line = FailureLine(out_head, out_tail);
+  return status;
 }
 
 void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int in_fd, int out_fd) {
   std::string host = FindProgram(cl.program);
   if (host.empty()) {
     NoteFailure("no program " + cl.program + " was found");
+    NotRun("Bad command or file name");
     Say(out_fd, "Bad command or file name");
     return;
   }
@@ -279,12 +381,60 @@ void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int i
     }
     return;
   }
-  if (SpawnChild(rq, child, signals::kChildPlain) < 0) {
+  // Its output and error output come through pipes, so that its own words about
+  // a failure are known even when they go to the null device; output bound for a
+  // file goes to that file directly.
+  struct stat st {};
+  const bool to_file = out_fd >= 0 && ::fstat(out_fd, &st) == 0 && S_ISREG(st.st_mode);
+  const off_t out_start = to_file ? ::lseek(out_fd, 0, SEEK_CUR) : 0;
+  int out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0 || (!to_file && ::pipe2(out_pipe, O_CLOEXEC) != 0)) {
+    for (int fd : {err_pipe[0], err_pipe[1], out_pipe[0], out_pipe[1]})
+      if (fd >= 0) ::close(fd);
     NoteSpawnFailure(host, errno);
     Say(out_fd, "Bad command or file name");
     return;
   }
-  child.Wait();
+  rq.err_fd = err_pipe[1];
+  if (!to_file) rq.out_fd = out_pipe[1];
+  const pid_t pid = SpawnChild(rq, child, signals::kChildPlain);
+  const int spawn_errno = errno;
+  ::close(err_pipe[1]);
+  if (out_pipe[1] >= 0) ::close(out_pipe[1]);
+  OpenFds pipes;
+  pipes.in = err_pipe[0];
+  pipes.out = out_pipe[0];
+  if (pid < 0) {
+    NoteSpawnFailure(host, spawn_errno);
+    Say(out_fd, "Bad command or file name");
+    return;
+  }
+  std::string last_line;
+  const int wait_status = Collect(child, out_pipe[0], err_pipe[0], out_fd, last_line);
+  if (to_file && wait_status != 0 && message_.empty()) {
+    // The start and the end of what it wrote to the file, which is read anew: the
+    // output descriptor is open for writing only.
+    const off_t end = ::lseek(out_fd, 0, SEEK_CUR);
+    const int rd =
+        ::open(("/proc/self/fd/" + std::to_string(out_fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    const auto read_at = [&](off_t from, off_t to) {
+      std::string text(static_cast<size_t>(std::max<off_t>(0, to - from)), '\0');
+      const ssize_t got = text.empty() || rd < 0 ? 0 : ::pread(rd, text.data(), text.size(), from);
+      text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+      return text;
+    };
+    const std::string head =
+        read_at(out_start, std::min(end, out_start + static_cast<off_t>(2 * kKeptBytes)));
+    const std::string tail =
+        read_at(std::max(out_start, end - static_cast<off_t>(kKeptBytes)), end);
+    if (rd >= 0) ::close(rd);
+    last_line = FailureLine(head, tail);
+  }
+  if (WIFEXITED(wait_status))
+    status_ = WEXITSTATUS(wait_status);
+  else
+    status_ = WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status) : kNotRun;
+  if (status_ != 0 && message_.empty()) message_ = last_line;
 }
 
 // A start-up file for the user's shell that makes "EXIT" (as the manager's prompt

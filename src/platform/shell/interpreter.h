@@ -11,6 +11,10 @@
 #include "platform/shell/dos_program.h"
 #include "platform/shell/terminal_handover.h"
 
+namespace sk::signals {
+class Child;
+}
+
 namespace sk::shell {
 
 struct CommandLine {
@@ -57,6 +61,17 @@ class Interpreter {
   // not hide it. Empty when the last command line ran whole.
   const std::string& LastFailure() const { return failure_; }
 
+  // How the last command line ended: the program's exit status (0 also where
+  // none is known: a built-in, a DOS program in DOSBox), or kNotRun when the line
+  // could not run (a program not found, a redirection that could not be opened).
+  static constexpr int kNotRun = -1;
+  int LastStatus() const { return status_; }
+  // The program's own words about it: the first line it wrote on its error
+  // output, else, when it failed, the last line of its output ("Bad command or
+  // file name" and the like for a line that could not run). Empty when it said
+  // nothing.
+  const std::string& LastMessage() const { return message_; }
+
  private:
   // Keeps `what` went wrong with the current command line, unless an earlier
   // failure is kept.
@@ -64,6 +79,14 @@ class Interpreter {
   void NoteSpawnFailure(const std::string& host, int host_errno);
   void RunUserShell();
   void RunProgram(std::string_view line, const CommandLine& cl, int in_fd, int out_fd);
+  // Reads a spawned program's output and error output from their pipes (either
+  // may be -1) until it ends, error output passed on to `out_fd` (-1: nowhere);
+  // keeps its first error line in message_ and its last output line in
+  // `last_line`; returns its wait status.
+  int Collect(signals::Child& child, int out_pipe, int err_pipe, int out_fd,
+              std::string& last_line);
+  // Notes a line that could not run, with the words said for it.
+  void NotRun(std::string_view said);
   void RunDosProgram(std::string_view line, const CommandLine& cl, const std::string& host,
                      int out_fd);
   DosBoxSetup DosBoxSetupFor(std::string_view line, const CommandLine& cl,
@@ -86,6 +109,8 @@ class Interpreter {
   std::string failure_;
   std::string line_;       // the command line that runs
   bool ran_whole_ = true;  // no failure noted while the current command line ran
+  int status_ = 0;
+  std::string message_;
 };
 
 }  // namespace sk::shell
