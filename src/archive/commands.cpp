@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "console/prompts.h"
 #include "core/failure.h"
 #include "core/sites.h"
 #include "platform/dos/dos_names.h"
@@ -78,7 +79,70 @@ void StartLogging(Program& p, bool on) {
   p.shell.SetDosBoxLog("DOSBOX.LOG");
 }
 
-void RunCommand(Program& p, std::string_view command_line) { p.shell.Run(command_line); }
+void RunCommand(Program& p, std::string_view command_line) {
+  p.shell.Run(command_line);
+  p.run.last_command = dos::Trim(command_line);
+}
+
+bool CommandFailed(const Program& p) {
+  const int status = p.shell.LastStatus();
+  return status == shell::Interpreter::kNotRun || status >= 2;
+}
+
+int CommandStatus(const Program& p) { return p.shell.LastStatus(); }
+
+int CommandErrorNumber(const Program& p) {
+  if (const int e = dos::ErrorFromHostWords(p.shell.LastMessage()); e != 0) return e;
+  const std::string words = dos::ToUpper(p.shell.LastMessage());
+  if (words.find("IN USE") != std::string::npos) return dos::err::kPermissionDenied;  // locked
+  if (words.find("IS A FOLDER") != std::string::npos) return dos::err::kPathFileAccess;
+  if (p.shell.LastStatus() == shell::Interpreter::kNotRun)  // no program, or a redirection
+    return p.shell.LastMessage() == "File creation error" ? dos::err::kPathFileAccess
+                                                          : dos::err::kFileNotFound;
+  switch (p.shell.LastStatus()) {
+    case kStatusNotFound:  // the archive or a named file is not there
+      return dos::err::kFileNotFound;
+    case 2:  // the command line was refused
+      return dos::err::kBadArgument;
+    case 4:  // no archive, or a damaged one
+    case 6:  // a member's data is damaged
+      return 72;  // disk-media error
+    case 5:  // could not write
+      return dos::err::kPathFileAccess;
+    default:  // ended by a signal, or a status of its own
+      return dos::err::kIoError;
+  }
+}
+
+std::string CommandWords(const Program& p) {
+  const std::string& words = p.shell.LastMessage();
+  if (!words.empty()) return words;
+  const std::string& line = p.run.last_command;
+  std::string program = line.substr(0, line.find(' '));
+  const size_t sep = program.find_last_of("\\:/");
+  if (sep != std::string::npos) program = program.substr(sep + 1);
+  return program + " failed (exit status " + std::to_string(p.shell.LastStatus()) + ")";
+}
+
+void ShowCommandWords(Program& p) { console::ShowToolWords(p.ui, CommandWords(p)); }
+
+void FailCommand(Program& p) {
+  const int error = CommandErrorNumber(p);
+  const std::string words = CommandWords(p);
+  ShowCommandWords(p);
+  // The trap's ending names the program's words: they are the cause. A line that
+  // could not run at all is told by the interpreter itself.
+  if (p.shell.LastFailure().empty())
+    p.fs.NoteFailure({error, "\"" + p.run.last_command + "\" failed: " + words});
+  throw DosError(error, words);
+}
+
+void RunChecked(Program& p, std::string_view command_line, std::string_view log_file) {
+  RunCommand(p, command_line);
+  const bool failed = CommandFailed(p);
+  LogAppend(p, log_file);
+  if (failed) FailCommand(p);
+}
 
 void LogAppend(Program& p, std::string_view file_name) {
   if (!p.log.enabled) return;
@@ -96,6 +160,15 @@ std::string TileSetExtractCommand(const ToolTable& paths, std::string_view optio
                                   std::string_view name, std::string_view redirection_suffix) {
   const std::string word = "PKUNZIP " + std::string(options);
   return ArchiveCommand(paths, Tool::kUnzip, word, "TESSTILE ", {name, ".*", redirection_suffix});
+}
+
+std::string MembersExtractCommand(const ToolTable& paths, std::string_view options,
+                                  const std::vector<std::string>& members,
+                                  std::string_view redirection_suffix) {
+  std::string names;
+  for (const std::string& m : members) names += (names.empty() ? "" : " ") + m;
+  const std::string word = "PKUNZIP " + std::string(options);
+  return ArchiveCommand(paths, Tool::kUnzip, word, "TESSTILE ", {names, redirection_suffix});
 }
 
 std::string TileSetDeleteCommand(const ToolTable& paths, std::string_view pattern,

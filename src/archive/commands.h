@@ -2,6 +2,7 @@
 // Archive command lines, running a command, and the operation log ZIP.LOG.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/program.h"
 #include "core/tools.h"
@@ -18,6 +19,29 @@ std::string LogHeader(const platform::DosDateTime& now);
 // Hands one command line to the command interpreter and waits for it.
 void RunCommand(Program& p, std::string_view command_line);
 
+// How the last command ended, as far as it can be known. The stand-in programs
+// end with 0 when all went well, 1 when something asked for was skipped or not
+// there (nothing to add, a member not extracted), and 2 and up when they failed;
+// a DOS program's status is not known and counts as 0.
+bool CommandFailed(const Program& p);
+int CommandStatus(const Program& p);
+// The status of a stand-in that found no archive (or another file it was named).
+inline constexpr int kStatusNotFound = 3;
+// The error number of the last command's failure: the host's reason in the
+// program's words where they name one, else by its status.
+int CommandErrorNumber(const Program& p);
+// The program's own words about the last command ("PKZIP failed" where it said
+// nothing).
+std::string CommandWords(const Program& p);
+// Shows the last command's words on the message line for a few seconds.
+void ShowCommandWords(Program& p);
+// Shows the last command's words and raises its failure: the trap's ending names
+// the program's words.
+[[noreturn]] void FailCommand(Program& p);
+// Runs a command and then the log append of `log_file`; a command that failed
+// raises its failure (FailCommand) once its output is in the log.
+void RunChecked(Program& p, std::string_view command_line, std::string_view log_file);
+
 // With logging on: appends the named file to ZIP.LOG and deletes it when its name
 // is "ZIP.OUT" in any case (site 8099). With logging off: nothing.
 void LogAppend(Program& p, std::string_view file_name);
@@ -32,6 +56,12 @@ bool IsBuiltInSet(std::string_view name);
 // `options` is empty or ends in a blank ("-O ").
 std::string TileSetExtractCommand(const ToolTable& paths, std::string_view options,
                                   std::string_view name, std::string_view redirection_suffix);
+
+// The extraction of the named members: PKUNZIP's path + "PKUNZIP " + options + the
+// archive's path + "TESSTILE " + the names, blank-separated + the redirection suffix.
+std::string MembersExtractCommand(const ToolTable& paths, std::string_view options,
+                                  const std::vector<std::string>& members,
+                                  std::string_view redirection_suffix);
 
 // PKZIP's path + "PKZIP -D " + the archive's path + "TESSTILE " + pattern + suffix.
 std::string TileSetDeleteCommand(const ToolTable& paths, std::string_view pattern,

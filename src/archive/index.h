@@ -25,6 +25,16 @@ std::string ListingMemberName(std::string_view line);
 // lines and file names, so anything else is left out of the index.
 bool UsableMemberName(std::string_view name);
 
+// True for a member line of a listing: a length in columns 1-7, a date in columns
+// 31-38 and a name from column 61.
+bool IsMemberLine(std::string_view line);
+// The member count a listing's total line gives: the number that ends its last
+// line other than a member line ("2 files", or a bare "2"), or -1 when there is
+// none. A listing cut short (a full disk, a lister that stopped) has fewer member
+// lines than its total, or no total line at all.
+int ListingTotal(const std::vector<std::string>& raw_lines);
+int CountMemberLines(const std::vector<std::string>& lines);
+
 // Parses the sorted archive listing (the lines of TS.WRK).
 ParsedListing ParseSortedListing(const std::vector<std::string>& lines);
 

@@ -37,6 +37,45 @@ bool UsableMemberName(std::string_view name) {
   return dos::IsPlainDosName(name);
 }
 
+namespace {
+
+bool Digits(std::string_view t) {
+  return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool IsMemberLine(std::string_view line) {
+  if (line.size() < kNameColumn || ListingMemberName(line).empty()) return false;
+  const std::string_view date = line.substr(30, 8);
+  return date[2] == '-' && date[5] == '-' && Digits(date.substr(0, 2)) &&
+         Digits(date.substr(3, 2)) && Digits(date.substr(6, 2)) &&
+         Digits(dos::Trim(line.substr(0, 7)));
+}
+
+int ListingTotal(const std::vector<std::string>& raw_lines) {
+  for (auto it = raw_lines.rbegin(); it != raw_lines.rend(); ++it) {
+    if (IsMemberLine(*it)) continue;
+    std::string text = dos::Trim(*it);
+    for (std::string_view word : {" files", " file"})
+      if (text.size() > word.size() && text.compare(text.size() - word.size(), word.size(),
+                                                    word.data(), word.size()) == 0) {
+        text.resize(text.size() - word.size());
+        break;
+      }
+    const size_t blank = text.find_last_of(' ');
+    const std::string number = blank == std::string::npos ? text : text.substr(blank + 1);
+    if (Digits(number) && number.size() < 7) return std::stoi(number);
+  }
+  return -1;
+}
+
+int CountMemberLines(const std::vector<std::string>& lines) {
+  int n = 0;
+  for (const std::string& line : lines) n += IsMemberLine(line);
+  return n;
+}
+
 ParsedListing ParseSortedListing(const std::vector<std::string>& lines) {
   ParsedListing out;
   std::string last_arg = "#$";  // no member name can equal it

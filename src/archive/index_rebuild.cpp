@@ -5,11 +5,30 @@
 
 #include "archive/commands.h"
 #include "archive/index.h"
+#include "console/prompts.h"
 #include "core/failure.h"
 #include "core/sites.h"
 #include "platform/dos/dos_fs.h"
 
 namespace sk::archive {
+
+namespace {
+
+// The work files of a rebuild that failed: the failure is reported, the files
+// would only stand in the way of the next one.
+void DropWorkFiles(Program& p) {
+  for (const char* f : {"TS.WRK", "TS.LST"}) {
+    try {
+      if (p.fs.Exists(f)) p.fs.Delete(f);
+    } catch (const DosError&) {
+    }
+  }
+}
+
+// The list, sort and parse steps, from the listing to TILE.TBL.
+void ListAndParse(Program& p, const RebuildCommands& cmd);
+
+}  // namespace
 
 void RebuildIndex(Program& p) {
   auto& con = p.ui.con;
@@ -25,23 +44,74 @@ void RebuildIndex(Program& p) {
       con.SetColours(cmap[30], cmap[4]);
       con.Locate(21, 37);
       con.Write("      Working, please wait...     ");
-      RunCommand(p, cmd.add_tiles);
-      LogAppend(p, "zip.out");
-      RunCommand(p, cmd.add_args);
-      LogAppend(p, "zip.out");
+      // A failed add stops the adding, so that no argument file goes in without
+      // its tile file; the archiver's words are shown and the list shows the
+      // archive as it now is.
+      bool failed = false;
+      for (const std::string* add : {&cmd.add_tiles, &cmd.add_args}) {
+        RunCommand(p, *add);
+        failed = CommandFailed(p);
+        LogAppend(p, "zip.out");
+        if (failed) break;
+      }
+      if (failed) {
+        ShowCommandWords(p);
+        console::ClearMessageLine(p.ui);
+        p.ui.mouse.Hide();
+      }
       con.SetColours(cmap[7], cmap[4]);
       con.Locate(21, 37);
       con.Write(std::string(35, ' '));
     }
     con.Locate(20, 37, false);
     con.Write("Extract & Sort Tile File Names");
+    try {
+      ListAndParse(p, cmd);
+    } catch (const DosError&) {
+      DropWorkFiles(p);
+      throw;
+    }
+  }
+}
+
+namespace {
+
+void ListAndParse(Program& p, const RebuildCommands& cmd) {
+  auto& con = p.ui.con;
+  const auto& cmap = p.ui.cmap;
+  {
     RunCommand(p, cmd.list);
+    const bool list_failed = CommandFailed(p);
+    // A missing archive lists no members, as an empty one does; its words are
+    // shown. Any other failure of the lister ends here with them.
+    const bool no_archive = list_failed && CommandStatus(p) == kStatusNotFound;
     LogAppend(p, "TS.LST");
+    if (list_failed && !no_archive) FailCommand(p);
+    if (no_archive) {
+      ShowCommandWords(p);
+      console::ClearMessageLine(p.ui);
+      p.ui.mouse.Hide();
+      con.SetColours(cmap[7], cmap[4]);
+    }
     RunCommand(p, cmd.sort);
+    if (CommandFailed(p)) FailCommand(p);
     con.Locate(21, 37);
     con.Write("Loading Tile File Name Index");
 
     const std::vector<std::string> listing = p.fs.ReadLines("TS.WRK");
+    // Fewer members than the listing's total (or no total line): the listing was
+    // cut short, and an index of it would hide tile sets that are there.
+    const int total = no_archive ? 0 : ListingTotal(p.fs.ReadLines("TS.LST"));
+    const int members = CountMemberLines(listing);
+    if (!no_archive && members != total) {
+      const std::string words =
+          total < 0 ? "The archive listing TS.LST ends before its total line"
+                    : "The archive listing TS.LST holds " + std::to_string(members) + " of " +
+                          std::to_string(total) + " members";
+      console::ShowToolWords(p.ui, words);
+      p.fs.NoteFailure({dos::err::kPastEnd, words});
+      throw DosError(dos::err::kPastEnd, words);
+    }
     dos::TextWriter table(p.fs, "TILE.TBL");
     const ParsedListing parsed = ParseSortedListing(listing);
     p.index.builtin_arg_flag = parsed.builtin_arg;
@@ -56,4 +126,5 @@ void RebuildIndex(Program& p) {
   }
 }
 
+}  // namespace
 }  // namespace sk::archive

@@ -78,6 +78,20 @@ void ShowNotice(Ui& ui, std::string_view text) {
   ui.mouse.Show();
 }
 
+void ShowToolWords(Ui& ui, std::string_view words) {
+  constexpr size_t kWidth = 74;  // row 22, columns 4 to 77
+  auto& con = ui.con;
+  ui.mouse.Hide();
+  con.Tone(440, 3);
+  con.SetColours(ui.cmap[14], ui.cmap[0]);
+  con.Locate(22, 4);
+  std::string line(words.substr(0, kWidth));
+  line.resize(kWidth, ' ');
+  con.Write(line);
+  con.Pause(4);
+  ui.mouse.Show();
+}
+
 void ClearMessageLine(Ui& ui) {
   auto& con = ui.con;
   con.Locate(22, 4);

@@ -24,5 +24,9 @@ void ShowUnableToFind(Ui& ui, std::string_view name);
 // parameters on line one:  will use defaults!" (`braced` in entry 27, the rest in
 // entry 15), and a pause of 5 seconds that a key ends early. The line stays.
 void WarnNoParameters(Ui& ui, std::string_view braced);
+// A program's own words about a failure: a tone (440 Hz, 3 ticks), then the text (cut to the 74
+// columns) in entry 14 on entry 0 on row 22 from column 4, with the mouse cursor
+// hidden, and a pause of 4 seconds that a key ends early. The line stays.
+void ShowToolWords(Ui& ui, std::string_view words);
 
 }  // namespace sk::console

@@ -55,6 +55,7 @@ struct RunState {
   std::string result_word;
   std::string current_tile_set;
   int exit_status = 0;  // 0 for a normal exit, non-zero after a failure
+  std::string last_command;  // the last command line run, for its failure's words
 };
 
 // --- error trap (the site number it decides by is Program::site) ---

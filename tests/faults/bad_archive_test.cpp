@@ -2,7 +2,8 @@
 // at all, far too many members, names far too long or holding every character a
 // DOS name refuses, dates at both ends of the DOS range. The real PKUNZIP lists
 // them, the real SORT sorts the listing and the index load reads it: the browser
-// comes up with the tile sets that can be used (or the built-in one alone).
+// comes up with the tile sets that can be used, or, for an archive that cannot be
+// read, the program ends with the lister's own words on the screen.
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -62,6 +63,22 @@ class BadArchive : public ::testing::Test {
     // The rebuild's work files are gone again.
     for (const char* f : {"TS.LST", "TS.WRK", "TILE.TBL"}) EXPECT_FALSE(w.Exists(f)) << f;
   }
+  // The main screen on an archive that cannot be read: the lister's words on the
+  // message line, the fatal box, a failed exit, and the words in the ending.
+  void LoadIndexFails(Entry from = Entry::kMainScreen) {
+    w.con.At(60000).Key('x');  // for the fatal box, after the words have been shown
+    startup::HandlerTable t = RecordingHandlers(w);
+    startup::RunFrom(*w.prog, from, t);
+    ASSERT_FALSE(Rec().reached_browser);
+    EXPECT_EQ(w.prog->run.exit_status, 1);
+    const std::string words = RowOf(Rec().at_exit, 22, 4, 74);
+    EXPECT_NE(words.find("TESSTILE.ZIP"), std::string::npos) << words;
+    EXPECT_NE(RowOf(Rec().at_exit, 19).find("Error: "), std::string::npos);
+    EXPECT_NE(w.prog->trap.ending_cause.find(words.substr(0, words.find_last_not_of(' ') + 1)),
+              std::string::npos)
+        << w.prog->trap.ending_cause;
+    for (const char* f : {"TS.WRK", "TILE.TBL"}) EXPECT_FALSE(w.Exists(f)) << f;
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (int n = 1; n <= w.prog->index.tiles.count; ++n)
@@ -71,7 +88,7 @@ class BadArchive : public ::testing::Test {
   World w;
 };
 
-TEST_F(BadArchive, DamagedOrForeignFilesShowOnlyTheBuiltInSet) {
+TEST_F(BadArchive, DamagedOrForeignFilesEndWithTheListersWords) {
   World scratch;
   const std::string whole =
       MakeZip(scratch, {{"DRAGONS.TIL"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL"}});
@@ -84,7 +101,6 @@ TEST_F(BadArchive, DamagedOrForeignFilesShowOnlyTheBuiltInSet) {
       {"cut in half", whole.substr(0, whole.size() / 2)},
       {"end record cut off", whole.substr(0, whole.size() - 10)},
       {"only the first bytes", whole.substr(0, 4)},
-      {"empty file", ""},
       {"a text file", "This is not an archive.\r\nDRAGONS.TIL\r\n"},
       {"zeros", std::string(4096, '\0')},
       {"a directory record pointing past the end",
@@ -93,10 +109,14 @@ TEST_F(BadArchive, DamagedOrForeignFilesShowOnlyTheBuiltInSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     w.Write("TESSTILE.ZIP", c.bytes);
-    LoadIndex();
-    EXPECT_EQ(Names(), std::vector<std::string>{"Tessarin"});
+    LoadIndexFails();
     EXPECT_EQ(w.Read("TESSTILE.ZIP"), c.bytes) << "reading changed the archive";
   }
+  // An empty file is an archive without members.
+  w.Write("TESSTILE.ZIP", "");
+  w.prog->run.exit_status = 0;
+  LoadIndex();
+  EXPECT_EQ(Names(), std::vector<std::string>{"Tessarin"});
 }
 
 TEST_F(BadArchive, MaintenanceLeavesADamagedArchiveAsItIs) {
@@ -108,13 +128,10 @@ TEST_F(BadArchive, MaintenanceLeavesADamagedArchiveAsItIs) {
     SCOPED_TRACE(word);
     w.Write("TESSTILE.ZIP", damaged);
     w.con.Type("Y").Type("C:\\NEW").Enter();
-    startup::HandlerTable t = RecordingHandlers(w);
     w.prog->maint.word = word;
     w.prog->browser.current_entry = 1;
-    startup::RunFrom(*w.prog, Entry::kMaintenance, t);
-    ASSERT_TRUE(Rec().reached_browser);
+    LoadIndexFails(Entry::kMaintenance);
     EXPECT_EQ(w.Read("TESSTILE.ZIP"), damaged) << "the damaged archive was replaced";
-    EXPECT_EQ(Names(), std::vector<std::string>{"Tessarin"});
   }
 }
 
@@ -163,16 +180,19 @@ TEST_F(BadArchive, DatesAtBothEndsOfTheDosRange) {
   EXPECT_EQ(w.prog->index.tiles.At(4).date, "800101");
 }
 
-TEST_F(BadArchive, PlayFromADamagedArchiveEndsWithUnableToFind) {
+TEST_F(BadArchive, PlayFromADamagedArchiveEndsWithTheExtractorsWords) {
   World scratch;
   const std::string whole = MakeZip(scratch, {{"DRAGONS.TIL", std::string(5000, 'd')}});
   w.Write("TESSTILE.ZIP", whole.substr(0, whole.size() - 30));
+  w.con.At(60000).Key('x');  // closes the fatal error box
   startup::HandlerTable t = RecordingHandlers(w);
   w.prog->run.current_tile_set = "DRAGONS";
   startup::RunFrom(*w.prog, Entry::kPlay, t);
   EXPECT_FALSE(Rec().reached_browser);
   EXPECT_EQ(w.prog->run.exit_status, 1);
-  EXPECT_EQ(RowOf(Rec().at_exit, 22, 4, 45), "Unable to find: DRAGONS.TIL from TESSTILE.ZIP");
+  EXPECT_NE(RowOf(Rec().at_exit, 22, 4, 74).find("TESSTILE.ZIP"), std::string::npos)
+      << RowOf(Rec().at_exit, 22);
+  EXPECT_NE(RowOf(Rec().at_exit, 19).find("Error: "), std::string::npos);
   EXPECT_EQ(w.Files(), std::vector<std::string>{"TESSTILE.ZIP"});
 }
 
@@ -185,6 +205,7 @@ TEST_F(BadArchive, MemberWithABrokenChecksumIsNotExtracted) {
   ASSERT_LT(at, bytes.size());
   bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
   w.Write("TESSTILE.ZIP", bytes);
+  w.con.At(60000).Key('x');  // closes the fatal error box
   startup::HandlerTable t = RecordingHandlers(w);
   w.prog->run.current_tile_set = "DRAGONS";
   startup::RunFrom(*w.prog, Entry::kPlay, t);

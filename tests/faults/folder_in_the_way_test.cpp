@@ -25,7 +25,7 @@ TEST(FolderInTheWay, ClearAnswerAndTheFolderKept) {
       {"TS.WRK", false, "Error:  75 , @ Line  9000 "},
       {"TILE.TBL", false, "Error:  75 , @ Line  9050 "},
       {"ZIP.LOG", false, "Error:  75 , @ Line  8099 "},
-      {"TESSTILE.ZIP", false, ""},  // no archive: the built-in set alone
+      {"TESSTILE.ZIP", false, "Error:  75 , @ Line  9000 "},  // the lister's words first
       {"zip.out", true, "Error:  75 , @ Line  8099 "},
       {"DRAGONS.ARG", true, ""},  // no argument file: the game runs with the active line
   };

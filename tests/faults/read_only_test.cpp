@@ -128,7 +128,7 @@ TEST_F(ReadOnlyArchive, MaintenanceLeavesTheArchiveAndTheIndexAsTheyWere) {
   }
 }
 
-TEST(ReadOnlyDisk, PlayInAReadOnlyDirectoryEndsWithUnableToFind) {
+TEST(ReadOnlyDisk, PlayInAReadOnlyDirectoryEndsWithTheExtractorsWords) {
   World w;
   SmallDisk disk(w.Host("RO"), 16);
   MOUNT_OR_SKIP(disk);
@@ -136,6 +136,7 @@ TEST(ReadOnlyDisk, PlayInAReadOnlyDirectoryEndsWithUnableToFind) {
   w.prog->setup.tool_paths[Tool::kArchive] = "C:\\";
   w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}});
   ASSERT_TRUE(disk.MakeReadOnly());
+  w.con.At(60000).Key('x');  // closes the fatal error box
   startup::HandlerTable t = RecordingHandlers(w);
   w.prog->run.current_tile_set = "DRAGONS";
   w.fs->ChangeDirectory("\\RO");
@@ -143,7 +144,12 @@ TEST(ReadOnlyDisk, PlayInAReadOnlyDirectoryEndsWithUnableToFind) {
   w.fs->ChangeDirectory("\\");
   EXPECT_FALSE(Rec().reached_browser);
   EXPECT_EQ(w.prog->run.exit_status, 1);
-  EXPECT_EQ(RowOf(Rec().at_exit, 22, 4, 45), "Unable to find: DRAGONS.TIL from TESSTILE.ZIP");
+  // Never "Unable to find" for a set the archive holds: the extractor's words, and
+  // the write-protected disk's number.
+  const std::string words = RowOf(Rec().at_exit, 22, 4, 74);
+  EXPECT_NE(words.find("DRAGONS.TIL"), std::string::npos) << words;
+  EXPECT_EQ(words.find("Unable to find"), std::string::npos) << words;
+  EXPECT_EQ(RowOf(Rec().at_exit, 19, 7, 24), "Error:  70 , @ Line  90 ");
 }
 
 TEST(ReadOnlyDisk, LogStartedOnAReadOnlyDiskFailsWith70) {

@@ -184,6 +184,7 @@ TEST(IndexLoad, ProgressLinesThenTheBlankBox) {
 
 TEST(IndexLoad, AKeyEndsTheRebuildPauseAndStaysWaiting) {
   BrowserWorld b;
+  b.MakeArchive({{"DRAGONS", "910307", false}});
   archive::StartLogging(b.p, false);
   b.w.con.At(500).Key('x');
   b.MainScreen();

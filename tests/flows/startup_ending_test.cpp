@@ -44,12 +44,11 @@ TEST(EndingReport, SaysWhyTheProgramEnded) {
        [](World& w) { w.prog->run.current_tile_set = "GHOST"; }, Entry::kPlay,
        "error 53 (file not found) at site 100: GHOST.TIL could not be opened in {R}: No such "
        "file or directory"},
-      // The listing could not be written, so the sort had nothing to read and wrote
-      // nothing: the first command's failure is the cause.
+      // The listing could not be written: the rebuild stops there.
       {"listing cannot be created", [](World& w) { w.MakeDir("TS.LST"); }, Entry::kMainScreen,
-       "error 53 (file not found) at site 9000: TS.WRK could not be opened in {R}: No such file "
-       "or directory; before that, the command line \"Z:\\PKUNZIP -V TESSTILE  > TS.LST\" failed: "
-       "TS.LST could not be created in {R}: it is a folder or no plain file"},
+       "error 75 (path/file access error) at site 9000: the command line \"Z:\\PKUNZIP -V "
+       "TESSTILE  > TS.LST\" failed: TS.LST could not be created in {R}: it is a folder or no "
+       "plain file"},
       // The same listing read back for the log: the file system's own failure.
       {"listing read for the log",
        [](World& w) {

@@ -477,6 +477,9 @@ TEST_F(Shell, KeepsHowTheProgramEndedAndItsOwnWords) {
   Script("z/FAILS.EXE", "echo banner\necho \"Disk full: A.TIL\"\nexit 5\n");
   Script("z/WARNS.EXE", "echo banner\necho \"  first problem\" >&2\necho second >&2\nexit 1\n");
   Script("z/QUIET.EXE", "echo all fine\n");
+  Script("z/SKIPS.EXE",
+         "echo banner\necho \"  Not extracted: A.ARG (No space left on device)\"\n"
+         "echo \"  Extracting: A.TIL\"\nexit 5\n");
   Script("z/KILLED.EXE", "kill -9 $$\n");
   struct Step {
     const char* line;
@@ -490,11 +493,13 @@ TEST_F(Shell, KeepsHowTheProgramEndedAndItsOwnWords) {
       {"WARNS > NUL", 1, "first problem"},
       {"WARNS > out.txt", 1, "first problem"},
       {"QUIET > NUL", 0, ""},
+      {"SKIPS > NUL", 5, "Not extracted: A.ARG (No space left on device)"},
+      {"SKIPS > out.txt", 5, "Not extracted: A.ARG (No space left on device)"},
       {"KILLED > NUL", 128 + 9, ""},
       {"NOSUCH > NUL", sk::shell::Interpreter::kNotRun, "Bad command or file name"},
       {"QUIET < missing.txt", sk::shell::Interpreter::kNotRun, "File not found"},
       {"QUIET > C:\\NOPE\\OUT.TXT", sk::shell::Interpreter::kNotRun, "File creation error"},
-      {"cd\\GAMES", 0, ""},
+      {"DEL NOSUCH.TXT", 0, ""},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.line);

@@ -111,6 +111,16 @@ int ErrorFromErrno(int e) {
   }
 }
 
+int ErrorFromHostWords(std::string_view words) {
+  // The reasons a program names, most telling first (a full disk before the
+  // permission that a later step then lacked).
+  constexpr int kReasons[] = {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM, EIO, ENXIO,
+                              ENODEV, EMFILE, ENFILE, ENOMEM, EISDIR, ENOTDIR, ELOOP, ENOENT};
+  for (int e : kReasons)
+    if (words.find(std::strerror(e)) != std::string_view::npos) return ErrorFromErrno(e);
+  return 0;
+}
+
 void ThrowErrno(int host_errno, const std::string& detail) {
   throw DosError(ErrorFromErrno(host_errno), detail, host_errno);
 }

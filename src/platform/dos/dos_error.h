@@ -3,6 +3,7 @@
 // operation raises. The manager catches DosError; it never looks at errno.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace sk::dos {
 
@@ -64,6 +65,10 @@ struct HostFailure {
 // Callers that know better (a missing folder on the way gives 76, not 53) decide
 // before calling this.
 int ErrorFromErrno(int host_errno);
+
+// The error number of a failure a program told in words: the host's reason
+// ("No space left on device") where the words hold one, else 0.
+int ErrorFromHostWords(std::string_view words);
 
 [[noreturn]] void ThrowErrno(int host_errno, const std::string& detail = {});
 
