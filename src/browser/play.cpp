@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive/commands.h"
+#include "archive/set_aside.h"
 #include "browser/play_lines.h"
 #include "console/prompts.h"
 #include "console/screen.h"
@@ -30,10 +31,23 @@ void WarnEmptyArgumentLine(Program& p) {
 
 // Best effort: a file that cannot be deleted is left, and the failure that ends
 // the play is the one the trap sees.
-void RemoveExtractedArgumentFile(Program& p) {
+void RemoveExtractedFiles(Program& p) {
+  for (const std::string& f : {TileFile(p), ArgFile(p)}) {
+    try {
+      if (p.fs.Exists(f)) p.fs.Delete(f);
+    } catch (const dos::DosError&) {
+    }
+  }
+}
+
+// A file of the user's that cannot be moved aside would be played and then
+// deleted as the extracted one: the play ends there, its failure shown.
+void MoveUsersFileAside(Program& p, const std::string& file) {
   try {
-    if (p.fs.Exists(ArgFile(p))) p.fs.Delete(ArgFile(p));
+    archive::MoveAside(p, {file}, p.run.current_tile_set, archive::AsideKind::kArchiveCopy);
   } catch (const dos::DosError&) {
+    p.site = kSiteTileBrowser;
+    throw;
   }
 }
 
@@ -54,16 +68,19 @@ Entry Play(Program& p) {
   p.ui.mouse.Show();
   ShowPlayLine(p, 17, "Extracting {" + p.run.current_tile_set + "} files from TESSTILE.ZIP");
 
-  // A leftover NAME.TIL from an interrupted play; none is the usual case.
+  // A NAME.TIL here is the user's own (an interrupted play's files were put back
+  // at start): it waits aside while the game plays the archive's, and comes back
+  // at the end of the play.
   p.site = kSitePlayDeleteOldTile;
-  p.fs.Delete(TileFile(p));
+  MoveUsersFileAside(p, TileFile(p));
   return Entry::kPlayDeleteOldArg;
 }
 
 Entry PlayDeleteOldArg(Program& p) {
-  // A stale NAME.ARG must not reach a set that has no argument file of its own.
+  // The same for NAME.ARG, which must not reach a set that has no argument file
+  // of its own.
   p.site = kSitePlayDeleteOldArg;
-  p.fs.Delete(ArgFile(p));
+  MoveUsersFileAside(p, ArgFile(p));
   return Entry::kPlayExtract;
 }
 
@@ -72,16 +89,27 @@ Entry PlayExtract(Program& p) {
   archive::RunCommand(p,
                       archive::TileSetExtractCommand(p.setup.tool_paths, "", p.run.current_tile_set,
                                                      p.log.redirection_suffix));
+  const bool failed = archive::CommandFailed(p);
   archive::LogAppend(p, "zip.out");
+  if (failed) {
+    // The extractor failed (a full disk, a damaged archive): its own words, and
+    // the play ends with them; what it wrote goes.
+    RemoveExtractedFiles(p);
+    archive::FailCommand(p);
+  }
 
   p.site = kSitePlayTestTile;
   if (!archive::IsBuiltInSet(p.run.current_tile_set)) {
     try {
       p.fs.ProbeRead(TileFile(p));
-    } catch (const dos::DosError&) {
+    } catch (const dos::DosError& e) {
       // The trap ends the program here; the argument file this extraction brought
-      // (steps before it removed any older one) goes first, as after a game.
-      RemoveExtractedArgumentFile(p);
+      // (steps before it moved the user's aside) goes first, as after a game. A
+      // tile file that is there but cannot be read is no missing one: its own
+      // failure ends the play.
+      RemoveExtractedFiles(p);
+      if (e.error() != dos::err::kFileNotFound && e.error() != dos::err::kPathFileAccess)
+        p.site = kSitePlayExtract;
       throw;
     }
   }
@@ -144,6 +172,7 @@ Entry PlayFinish(Program& p) {
   p.con.Write(std::string(60, ' '));
   p.ui.mouse.Show();
   p.setup.active_param_line = p.setup.prm_active ? p.setup.prm_line : std::string();
+  archive::PutBack(p);  // the user's own files of the set's names
   // A play does not change the archive: the index in memory stays as it is.
   return Entry::kTileBrowser;
 }

@@ -5,6 +5,8 @@
 
 #include "archive/commands.h"
 #include "archive/index.h"
+#include "archive/member_check.h"
+#include "archive/set_aside.h"
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
@@ -38,9 +40,19 @@ void ReportMissing(Program& p, const std::string& file, int box_top) {
   DrawPathBox(p, box_top);
 }
 
+// Tells on the message line what the user should know: a file left where it is,
+// a file of the user's kept under another name.
+void Tell(Program& p, const std::string& words, int box_top) {
+  console::ShowToolWords(p.ui, words);
+  p.con.SetColours(p.ui.cmap[7], p.ui.cmap[0]);
+  console::ClearMessageLine(p.ui);
+  DrawPathBox(p, box_top);
+}
+
 // Moves the extracted files to the source directory: each file is deleted here only
 // after its copy is there, and nothing moves when the source directory is this one.
-void CopyOut(Program& p, const std::vector<std::string>& files) {
+// A file whose copy failed stays here, and the user is told so.
+void CopyOut(Program& p, const std::vector<std::string>& files, int box_top) {
   for (const std::string& file : files) {
     if (!p.fs.Exists(file)) continue;
     const std::string target = p.index.source_directory + file;
@@ -52,72 +64,29 @@ void CopyOut(Program& p, const std::vector<std::string>& files) {
       // The target was this very file under another name (a linked folder): the
       // delete took both, so the file goes back where it was.
       if (!p.fs.Exists(target)) p.fs.WriteAtomic(file, bytes);
-    } catch (const DosError&) {
-      // The copy failed: the file stays in the current directory.
+    } catch (const DosError& e) {
+      Tell(p,
+           "Not copied to " + p.index.source_directory + " (" + dos::ReasonText(e.error(), e.host_errno()) +
+               "): " + file + " is left in " + p.fs.HostFolderOf(file),
+           box_top);
     }
   }
 }
 
 // The files of the current directory that an extraction of NAME.* writes or
-// replaces: those of a plain DOS name that NAME.* matches.
+// replaces: those of a plain DOS name that NAME.* matches, the manager's own
+// files left out.
 std::vector<std::string> SetFiles(Program& p, const std::string& name) {
   std::vector<std::string> files;
   for (std::string& f : p.fs.List(name + ".*"))
-    if (dos::IsPlainDosName(f)) files.push_back(std::move(f));
+    if (dos::IsPlainDosName(f) && !archive::IsOwnFile(f)) files.push_back(std::move(f));
   return files;
-}
-
-// A file of the user's own, moved out of the extraction's way.
-struct SetAside {
-  std::string name;   // its own name
-  std::string aside;  // the name it waits under
-};
-
-// A free name in the current directory that NAME.* does not match, so that the
-// extraction neither writes over it nor counts it among its own files. The
-// extension stays, so that the file can be told for what it is.
-std::string AsideName(Program& p, const std::string& name, const std::string& file) {
-  const size_t dot = file.rfind('.');
-  const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
-  for (int n = 1; n <= 99999; ++n) {
-    std::string number = std::to_string(n);
-    const std::string candidate = "~SK" + std::string(5 - number.size(), '0') + number + ext;
-    if (dos::WildMatch(name + ".*", candidate)) continue;
-    if (!p.fs.Resolve(candidate).exists) return candidate;
-  }
-  throw DosError(dos::err::kTooManyFiles, file);
-}
-
-// Gives each file its own name again. One whose name is taken meanwhile keeps the
-// name it waits under: nothing is lost.
-void PutBack(Program& p, const std::vector<SetAside>& files) {
-  for (const SetAside& f : files) {
-    try {
-      p.fs.Rename(f.aside, f.name);
-    } catch (const DosError&) {
-    }
-  }
-}
-
-std::vector<SetAside> MoveAside(Program& p, const std::string& name) {
-  std::vector<SetAside> moved;
-  try {
-    for (const std::string& f : SetFiles(p, name)) {
-      SetAside a{f, AsideName(p, name, f)};
-      p.fs.Rename(a.name, a.aside);
-      moved.push_back(std::move(a));
-    }
-  } catch (const DosError&) {
-    PutBack(p, moved);
-    throw;
-  }
-  return moved;
 }
 
 void DeleteAll(Program& p, const std::vector<std::string>& files) {
   for (const std::string& f : files) {
     try {
-      p.fs.Delete(f);
+      if (p.fs.Exists(f)) p.fs.Delete(f);
     } catch (const DosError&) {
     }
   }
@@ -130,63 +99,157 @@ std::string DeletionPatterns(const std::vector<std::string>& files) {
   return patterns;
 }
 
-// Takes the tile set out of the archive. The user's own files of the set's names
-// are moved aside first, so that every NAME.* file here afterwards is one the
-// extraction wrote; only those are deleted from the archive, so a member the
-// extraction skipped (an encrypted one, a long name) stays in it. When the set's
-// files are not all there, the removal is refused: the archive stays whole and the
-// current directory is put back as it was.
-void RemoveTileSet(Program& p, int box_top) {
+// The set's members as the archive lists them: plain DOS names that NAME.* matches,
+// the manager's own file names left out (they are never extracted over its files).
+struct SetMembers {
+  std::vector<archive::ListedMember> members;
+  std::string twin;  // a name that two members share: the set cannot be told apart
+  bool listed = false;
+  std::string why;  // a listing that was not whole, though the lister said nothing
+};
+
+SetMembers ListSetMembers(Program& p, const std::string& name) {
+  constexpr const char* kListing = "TS.LST";
+  SetMembers out;
+  if (p.fs.Exists(kListing)) p.fs.Delete(kListing);
+  archive::RunCommand(p, archive::MemberListCommand(p.setup.tool_paths, name + ".*", kListing));
+  const bool failed = archive::CommandFailed(p);
+  std::vector<std::string> lines;
+  if (p.fs.Exists(kListing)) {
+    lines = p.fs.ReadLines(kListing);
+    p.fs.Delete(kListing);
+  }
+  if (failed) return out;
+  if (archive::ListingTotal(lines) != archive::CountMemberLines(lines)) {
+    out.why = "The listing of " + name + ".* from TESSTILE.ZIP is not whole";
+    return out;
+  }
+  out.listed = true;
+  for (const std::string& line : lines) {
+    if (!archive::IsMemberLine(line)) continue;
+    const auto m = archive::ParseMemberLine(line);
+    if (!m || !dos::IsPlainDosName(m->name) || archive::IsOwnFile(m->name) ||
+        !dos::WildMatch(name + ".*", m->name))
+      continue;
+    for (const archive::ListedMember& seen : out.members)
+      if (dos::ToUpper(seen.name) == dos::ToUpper(m->name)) out.twin = dos::ToUpper(m->name);
+    out.members.push_back(*m);
+  }
+  return out;
+}
+
+// True when the file here holds the member's bytes, as far as the listing shows
+// its length and CRC.
+bool HoldsMember(Program& p, const archive::ListedMember& m) {
+  if (!p.fs.Exists(m.name)) return false;
+  const std::string bytes = p.fs.ReadAll(m.name);
+  return (!m.length || *m.length == bytes.size()) && (!m.crc || *m.crc == archive::Crc32(bytes));
+}
+
+// After a failed delete command: a copy goes only where the archive still holds
+// its member; one whose member is gone may be the only copy, and stays.
+void DropCopiesStillInTheArchive(Program& p, const std::vector<std::string>& files) {
+  for (const std::string& f : files) {
+    try {
+      if (archive::LookUpArchiveMember(p, f, p.fs.ReadAll(f)).same) DeleteAll(p, {f});
+    } catch (const DosError&) {
+    }
+  }
+}
+
+// Takes the tile set out of the archive. The set's members are listed first and
+// the user's own files of the set's names are moved aside, so that every file the
+// extraction leaves is the archive's; only members whose copy is here, with the
+// length and CRC the listing gives, are deleted from the archive, so a member the
+// extraction skipped (an encrypted one, a twin of another) stays in it. When the
+// set's files are not all here, or two members share a name, the removal is
+// refused: the archive stays whole and the current directory as it was. Returns
+// true when the archive changed.
+bool RemoveTileSet(Program& p, int box_top) {
   const std::string& name = p.maint.name;
   const std::string til = name + ".TIL";
   const std::string arg = name + ".ARG";
-  const std::vector<SetAside> own = MoveAside(p, name);
+  const SetMembers set = ListSetMembers(p, name);
+  if (!set.listed) {
+    Tell(p, set.why.empty() ? archive::CommandWords(p) : set.why, box_top);
+    return false;
+  }
+  if (!set.twin.empty()) {
+    ReportMissing(p, "one " + set.twin + " in TESSTILE.ZIP (two members have that name)",
+                  box_top);
+    return false;
+  }
+  std::vector<std::string> names;
+  for (const archive::ListedMember& m : set.members) names.push_back(dos::ToUpper(m.name));
+
+  archive::MoveAside(p, SetFiles(p, name), name, archive::AsideKind::kKeep);
   std::vector<std::string> extracted;
   std::string missing;
   bool deleted = false;
   try {
-    Run(p,
-        archive::TileSetExtractCommand(p.setup.tool_paths, "-O ", name, p.log.redirection_suffix));
-    extracted = SetFiles(p, name);
+    if (!names.empty()) {
+      archive::RunCommand(p, archive::MembersExtractCommand(p.setup.tool_paths, "-O ", names,
+                                                            p.log.redirection_suffix));
+      const bool failed = archive::CommandFailed(p);
+      archive::LogAppend(p, "zip.out");
+      if (failed) {
+        const std::string words = archive::CommandWords(p);
+        DeleteAll(p, SetFiles(p, name));
+        archive::PutBack(p);
+        Tell(p, words, box_top);
+        return false;
+      }
+    }
+    for (const archive::ListedMember& m : set.members)
+      if (HoldsMember(p, m)) extracted.push_back(dos::ToUpper(m.name));
+    const auto got = [&](const std::string& f) {
+      for (const std::string& e : extracted)
+        if (e == f) return true;
+      return false;
+    };
     const bool has_arg = p.index.tiles.At(p.browser.current_entry).flag == "*";
-    if (!p.fs.Exists(til))
+    if (!got(til))
       missing = til;
-    else if (has_arg && !p.fs.Exists(arg))
+    else if (has_arg && !got(arg))
       missing = arg;
     if (missing.empty()) {
+      // The copies here become the only ones: they are on disk before the
+      // members go.
+      for (const std::string& f : extracted) p.fs.Flush(f);
       deleted = true;
-      Run(p, archive::TileSetDeleteCommand(p.setup.tool_paths, DeletionPatterns(extracted),
-                                           p.log.redirection_suffix));
-      if (!p.index.source_directory.empty()) CopyOut(p, extracted);
+      archive::RunCommand(p, archive::TileSetDeleteCommand(
+                                 p.setup.tool_paths, DeletionPatterns(extracted),
+                                 p.log.redirection_suffix));
+      const bool failed = archive::CommandFailed(p);
+      archive::LogAppend(p, "zip.out");
+      if (failed) {
+        const std::string words = archive::CommandWords(p);
+        DropCopiesStillInTheArchive(p, extracted);
+        archive::PutBack(p);
+        Tell(p, words, box_top);
+        return true;
+      }
+      if (!p.index.source_directory.empty()) CopyOut(p, extracted, box_top);
     }
   } catch (const DosError&) {
     // Before the deletion the extracted files are copies of what the archive
     // still holds; after it they may be the only ones, and stay.
-    if (!deleted) {
-      try {
-        DeleteAll(p, SetFiles(p, name));
-      } catch (const DosError&) {
-      }
-    }
-    PutBack(p, own);
+    if (!deleted) DeleteAll(p, SetFiles(p, name));
+    archive::PutBack(p);
     throw;
   }
   if (!missing.empty()) {
-    DeleteAll(p, extracted);
-    PutBack(p, own);
+    DeleteAll(p, SetFiles(p, name));
+    archive::PutBack(p);
     ReportMissing(p, missing, box_top);
-    return;
+    return false;
   }
-  // Where an extracted file of the same name is still here, it has replaced the
-  // user's own, as the extraction's -O does; the others come back.
-  std::vector<SetAside> back;
-  for (const SetAside& f : own) {
-    if (p.fs.Exists(f.name))
-      DeleteAll(p, {f.aside});
-    else
-      back.push_back(f);
-  }
-  PutBack(p, back);
+  // A file of the user's whose name an extracted file now has stays under the
+  // name it waited under; the user is told where it is.
+  for (const auto& [aside, own] : archive::PutBack(p))
+    Tell(p, "Your own " + own + " is kept as " + aside + ": the archive's " + own + " is here",
+         box_top);
+  return true;
 }
 
 }  // namespace
@@ -207,7 +270,13 @@ Entry MaintenanceWork(Program& p) {
     Run(p, archive::TileSetDeleteCommand(p.setup.tool_paths, "*.*", p.log.redirection_suffix));
   } else if (p.maint.word == "$D") {
     p.index.add_request = false;
-    RemoveTileSet(p, texts.path_top);
+    // A removal that was refused changed nothing: the index stays as it is.
+    if (!RemoveTileSet(p, texts.path_top)) {
+      p.ui.mouse.Hide();
+      console::DrawBox(p.ui, 17, 35, 22, 75, 0, p.ui.cmap[0], p.ui.cmap[7]);
+      p.ui.mouse.Show();
+      return Entry::kTileBrowser;
+    }
   }
 
   // The rebuild adds the source directory's files for "$A" and "$N".

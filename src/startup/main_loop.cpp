@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "archive/set_aside.h"
 #include "core/failure.h"
 #include "startup/trap.h"
 
@@ -39,7 +40,13 @@ void RunFrom(Program& p, Entry first, const HandlerTable& handlers) {
 
 Entry ProgramExit(Program& p) {
   // Every file the manager opens is closed when the step that opened it ends,
-  // so nothing is left open here.
+  // so nothing is left open here. Files of the user's that a failed step left
+  // aside get their names back.
+  try {
+    archive::PutBack(p);
+  } catch (const DosError&) {
+    // They stay in the journal for the next start.
+  }
   const console::ColourMap& cm = p.ui.cmap;
   p.con.SetColours(cm[7], cm[0]);
   p.con.Clear();

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "archive/commands.h"
+#include "archive/set_aside.h"
 #include "core/sites.h"
 #include "params/params.h"
 #include "platform/dos/dos_names.h"
@@ -36,6 +37,10 @@ Entry StartUp(Program& p) {
   p.index.builtin_arg_flag = false;
   p.index.tiles.count = 0;
   p.index.tiles.last_window = 0;
+
+  // Files of the user's that an earlier run moved aside and could not put back
+  // (it was ended half way) get their names again.
+  archive::PutBack(p);
 
   archive::StartLogging(p, HasSwitch(p.run.command_line, 'Z'));
 

@@ -155,10 +155,12 @@ TEST_F(MaintenanceOntoFullDisk, OldArchiveStaysWholeAndTheIndexShowsIt) {
     EXPECT_EQ(members.size(), 3u);
     EXPECT_EQ(members.count("DRAGONS.TIL") ? members.at("DRAGONS.TIL") : "", "dragon tiles");
   }
-  // The removal could not take the set out of the archive; its copy-out still
-  // happened, so the set is now in both places.
-  EXPECT_EQ(w.Read("OUT/DRAGONS.TIL"), "dragon tiles");
-  EXPECT_EQ(w.Read("OUT/DRAGONS.ARG"), "-E\r\n");
+  // The removal could not take the set out of the archive: it stopped there, with
+  // no copy-out, and the extracted copies of what the archive still holds are gone.
+  EXPECT_FALSE(w.Exists("OUT/DRAGONS.TIL"));
+  EXPECT_FALSE(w.Exists("OUT/DRAGONS.ARG"));
+  EXPECT_FALSE(w.Exists("DRAGONS.TIL"));
+  EXPECT_FALSE(w.Exists("DRAGONS.ARG"));
 }
 
 // --- a play whose extraction fills the disk ----------------------------------------
@@ -173,6 +175,7 @@ struct PlayOntoFullDisk : ::testing::Test {
   }
   void TearDown() override { unsetenv("TESSARIN_LOG"); }
   void Play(const std::string& name) {
+    w.con.At(60000).Key('x');  // closes a fatal error box
     startup::HandlerTable t = RecordingHandlers(w);
     w.prog->run.current_tile_set = name;
     w.fs->ChangeDirectory("\\DISK");
@@ -183,13 +186,22 @@ struct PlayOntoFullDisk : ::testing::Test {
   SmallDisk disk;
 };
 
-TEST_F(PlayOntoFullDisk, TileFileThatDoesNotFitEndsWithUnableToFind) {
+// The extractor's own words on the message line, then the fatal box with the disk
+// full error: never "Unable to find" for a set that is in the archive.
+void ExpectDiskFullEnding() {
+  EXPECT_FALSE(Rec().reached_browser);
+  const std::string words = RowOf(Rec().at_exit, 22, 4, 74);
+  EXPECT_EQ(words.find("Unable to find"), std::string::npos) << words;
+  EXPECT_NE(words.find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(RowOf(Rec().at_exit, 19, 7, 24), "Error:  61 , @ Line  90 ") << words;
+}
+
+TEST_F(PlayOntoFullDisk, TileFileThatDoesNotFitEndsWithTheExtractorsWords) {
   w.MakeArchive({{"BIG.TIL", std::string(40000, 'x')}, {"BIG.ARG", "-E\r\n"}});
   const std::string archive = w.Read("TESSTILE.ZIP");
   Play("BIG");
-  EXPECT_FALSE(Rec().reached_browser);
+  ExpectDiskFullEnding();
   EXPECT_EQ(w.prog->run.exit_status, 1);
-  EXPECT_EQ(RowOf(Rec().at_exit, 22, 4, 41), "Unable to find: BIG.TIL from TESSTILE.ZIP");
   EXPECT_FALSE(w.Exists("game.log")) << "the game ran without its tile set";
   // No part of the tile file stays: neither under its name nor as a temporary file;
   // nor does the argument file that did fit.
@@ -201,7 +213,7 @@ TEST_F(PlayOntoFullDisk, TileFileThatDoesNotFitEndsWithUnableToFind) {
   EXPECT_EQ(w.Read("TESSTILE.ZIP"), archive);
 }
 
-TEST_F(PlayOntoFullDisk, ArgumentFileThatDoesNotFitPlaysWithTheActiveLine) {
+TEST_F(PlayOntoFullDisk, ArgumentFileThatDoesNotFitEndsWithTheExtractorsWords) {
   // The argument file needs two pages, the tile file one; one is free.
   w.MakeArchive(
       {{"SMALL.TIL", std::string(3000, 's')}, {"SMALL.ARG", "-E\r\n" + std::string(6000, '#')}});
@@ -211,13 +223,9 @@ TEST_F(PlayOntoFullDisk, ArgumentFileThatDoesNotFitPlaysWithTheActiveLine) {
   disk.Fill();
   disk.Free(4096);
   Play("SMALL");
-  ASSERT_TRUE(Rec().reached_browser) << RowOf(Rec().at_exit, 22);
-  EXPECT_EQ(w.prog->run.exit_status, 0);
-  std::ifstream log(w.Host("game.log"));
-  std::string tail;
-  std::getline(log, tail);
-  if (!tail.empty() && tail.back() == '\r') tail.pop_back();
-  EXPECT_EQ(tail, "-M -USMALL");
+  ExpectDiskFullEnding();
+  EXPECT_EQ(w.prog->run.exit_status, 1);
+  EXPECT_FALSE(w.Exists("game.log")) << "the game ran without its options";
   EXPECT_TRUE(disk.Names().empty()) << testing::PrintToString(disk.Names());
 }
 
@@ -273,9 +281,10 @@ TEST_F(LogOntoFullDisk, AppendThatFitsOnlyInPartAddsNothing) {
   EXPECT_EQ(w.Read("DISK/ZIP.LOG"), "old log\r\n");
 }
 
-TEST_F(LogOntoFullDisk, IndexLoadOnAFullDiskShowsOnlyTheBuiltInSet) {
-  // The listing cannot be written: the index holds the built-in set alone, the
-  // archive is as it was, and no work file stays behind.
+TEST_F(LogOntoFullDisk, IndexLoadOnAFullDiskEndsWithWhy) {
+  // The listing cannot be written: no index of it is shown as if the archive were
+  // empty; the program ends saying why, the archive is as it was, and no work
+  // file stays behind.
   MOUNT_OR_SKIP(disk);
   w.UseBundledTools();
   w.prog->setup.tool_paths[Tool::kArchive] = "C:\\";
@@ -284,11 +293,13 @@ TEST_F(LogOntoFullDisk, IndexLoadOnAFullDiskShowsOnlyTheBuiltInSet) {
   w.fs->ChangeDirectory("\\DISK");
   disk.Fill();
   startup::HandlerTable t = RecordingHandlers(w);
+  w.con.At(60000).Key('x');  // closes the fatal error box
   startup::RunFrom(*w.prog, Entry::kMainScreen, t);
   w.fs->ChangeDirectory("\\");
-  ASSERT_TRUE(Rec().reached_browser);
-  EXPECT_EQ(w.prog->index.tiles.count, 1);
-  EXPECT_EQ(w.prog->index.tiles.At(1).name, "Tessarin");
+  ASSERT_FALSE(Rec().reached_browser);
+  EXPECT_EQ(w.prog->run.exit_status, 1);
+  EXPECT_NE(RowOf(Rec().at_exit, 22, 4, 74).find_first_not_of(' '), std::string::npos);
+  EXPECT_NE(RowOf(Rec().at_exit, 19).find("Error: "), std::string::npos);
   EXPECT_EQ(w.Read("TESSTILE.ZIP"), archive);
   EXPECT_TRUE(disk.Names().empty()) << testing::PrintToString(disk.Names());
 }

@@ -153,12 +153,13 @@ TEST_F(WorkFlow, FailedExtractionLeavesTheArchiveWhole) {
     const char* name;
     const char* missing;
     void (*spoil)(World&);
+    int hz;  // the tone of the message: 440 the program's words, 60 "Unable to find"
   };
   const Case cases[] = {
       {"the extractor is missing", "DRAGONS.TIL",
-       [](World& world) { world.prog->setup.tool_paths[Tool::kUnzip] = "C:\\NOTOOLS\\"; }},
+       [](World& world) { world.prog->setup.tool_paths[Tool::kUnzip] = "C:\\NOTOOLS\\"; }, 440},
       {"the argument file left the archive", "DRAGONS.ARG",
-       [](World& world) { world.Run("Z:\\PKZIP -D TESSTILE DRAGONS.ARG > nul"); }},
+       [](World& world) { world.Run("Z:\\PKZIP -D TESSTILE DRAGONS.ARG > nul"); }, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,8 +191,8 @@ TEST_F(WorkFlow, FailedExtractionLeavesTheArchiveWhole) {
     EXPECT_TRUE(cw.Files("OUT").empty());
     bool tone = false;
     for (size_t i = tones; i < cw.con.Tones().size(); ++i)
-      tone |= cw.con.Tones()[i].hz == 60 && cw.con.Tones()[i].ticks == 3;
-    EXPECT_TRUE(tone) << "the Unable to find message";
+      tone |= cw.con.Tones()[i].hz == c.hz && cw.con.Tones()[i].ticks == 3;
+    EXPECT_TRUE(tone) << "the message";
     EXPECT_GE(cw.con.NowMs() - start, 4000);
     // The message line is blank again when the browser comes back.
     EXPECT_EQ(RowOf(Rec().at_browser, 22, 4, 30), std::string(30, ' '));

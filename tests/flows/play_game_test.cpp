@@ -251,7 +251,7 @@ TEST_F(PlayFlow, NameOfACommandIsPlayedLikeAnyOther) {
   EXPECT_EQ(w.ArchiveMembers(), (std::vector<std::string>{"A.TIL", "N.TIL"}));
 }
 
-TEST_F(PlayFlow, LeftoversAreReplacedAndOtherFilesUntouched) {
+TEST_F(PlayFlow, TheUsersFilesOfTheSetsNamesWaitAsideAndComeBack) {
   w.MakeArchive({{"DRAGONS.TIL", "fresh tiles"}});
   w.Write("DRAGONS.TIL", "stale tiles");
   w.Write("DRAGONS.ARG", "-Z\r\n");
@@ -265,8 +265,8 @@ TEST_F(PlayFlow, LeftoversAreReplacedAndOtherFilesUntouched) {
   EXPECT_EQ(game.contents.count("DRAGONS.ARG"), 0u);
   EXPECT_EQ(game.contents.at("DRAGONS.TIL"), "fresh tiles");
   EXPECT_TRUE(Rec().reached_browser);
-  EXPECT_FALSE(w.Exists("DRAGONS.TIL"));
-  EXPECT_FALSE(w.Exists("DRAGONS.ARG"));
+  EXPECT_EQ(w.Read("DRAGONS.TIL"), "stale tiles");
+  EXPECT_EQ(w.Read("DRAGONS.ARG"), "-Z\r\n");
   EXPECT_EQ(w.Read("OTHER.TIL"), "other tiles");
   EXPECT_EQ(w.Read("OTHER.ARG"), "-E\r\n");
 }

@@ -286,6 +286,21 @@ void DosFs::Rename(std::string_view from, std::string_view to) try {
   throw;
 }
 
+void DosFs::Flush(std::string_view dos_name) try {
+  const Resolved r = Resolve(dos_name);
+  if (r.device != Device::kNone || !r.exists) throw DosError(err::kFileNotFound, std::string(dos_name));
+  if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
+  Fd fd(::open(r.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (fd.fd < 0) ThrowErrno(errno, r.host);
+  if (::fsync(fd.fd) != 0 && errno != EINVAL) ThrowErrno(errno, r.host);
+  Fd dir(::open(host::DirName(r.host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd < 0) ThrowErrno(errno, host::DirName(r.host));
+  if (::fsync(dir.fd) != 0 && errno != EINVAL) ThrowErrno(errno, host::DirName(r.host));
+} catch (const DosError& e) {
+  Note(e, dos_name, "flushed to disk");
+  throw;
+}
+
 std::vector<std::string> DosFs::List(std::string_view dos_pattern) const try {
   std::string folder, last;
   SplitFolder(dos_pattern, folder, last);

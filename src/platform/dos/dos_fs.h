@@ -71,6 +71,9 @@ class DosFs {
   // Renames (or moves on the same drive) a file: 53 when `from` is missing, 58 when
   // another file already has the new name; a change of case alone is allowed.
   void Rename(std::string_view from, std::string_view to);
+  // Flushes a file and the folder that holds it to disk, so that it outlasts a
+  // power cut (the only copy of something, before its other copy goes).
+  void Flush(std::string_view dos_name);
   // Host names of the files (not folders) matching a DOS pattern such as "C:\TILES\*.TIL".
   // A folder that cannot be read to its end, or an entry whose kind cannot be
   // told, throws the host's failure (57 for an I/O error): never a shorter list.
