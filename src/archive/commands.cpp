@@ -104,10 +104,10 @@ int CommandErrorNumber(const Program& p) {
       return dos::err::kFileNotFound;
     case 2:  // the command line was refused
       return dos::err::kBadArgument;
-    case 4:  // no archive, or a damaged one
-    case 6:  // a member's data is damaged
+    case 4:       // no archive, or a damaged one
+    case 6:       // a member's data is damaged
       return 72;  // disk-media error
-    case 5:  // could not write
+    case 5:       // could not write
       return dos::err::kPathFileAccess;
     default:  // ended by a signal, or a status of its own
       return dos::err::kIoError;

@@ -58,8 +58,8 @@ int ListingTotal(const std::vector<std::string>& raw_lines) {
     if (IsMemberLine(*it)) continue;
     std::string text = dos::Trim(*it);
     for (std::string_view word : {" files", " file"})
-      if (text.size() > word.size() && text.compare(text.size() - word.size(), word.size(),
-                                                    word.data(), word.size()) == 0) {
+      if (text.size() > word.size() &&
+          text.compare(text.size() - word.size(), word.size(), word.data(), word.size()) == 0) {
         text.resize(text.size() - word.size());
         break;
       }

@@ -104,10 +104,10 @@ void ListAndParse(Program& p, const RebuildCommands& cmd) {
     const int total = no_archive ? 0 : ListingTotal(p.fs.ReadLines("TS.LST"));
     const int members = CountMemberLines(listing);
     if (!no_archive && members != total) {
-      const std::string words =
-          total < 0 ? "The archive listing TS.LST ends before its total line"
-                    : "The archive listing TS.LST holds " + std::to_string(members) + " of " +
-                          std::to_string(total) + " members";
+      const std::string words = total < 0 ? "The archive listing TS.LST ends before its total line"
+                                          : "The archive listing TS.LST holds " +
+                                                std::to_string(members) + " of " +
+                                                std::to_string(total) + " members";
       console::ShowToolWords(p.ui, words);
       p.fs.NoteFailure({dos::err::kPastEnd, words});
       throw DosError(dos::err::kPastEnd, words);

@@ -65,9 +65,9 @@ std::string AsideName(const Program& p, std::string_view set_name, const std::st
 
 bool IsOwnFile(std::string_view name) {
   static constexpr std::string_view kOwn[] = {
-      "TESSTILE.ZIP", "SELKORAN.PRM", "TESSARIN.PRM", "ZIP.LOG",     "ZIP.OUT",
-      "TS.LST",       "TS.WRK",       "TILE.TBL",     "DOSBOX.LOG",  "SELKORAN.JNL",
-      "TESSARIN.EXE", "PKZIP.EXE",    "PKUNZIP.EXE",  "SORT.EXE",    "SELKORAN.EXE"};
+      "TESSTILE.ZIP", "SELKORAN.PRM", "TESSARIN.PRM", "ZIP.LOG",    "ZIP.OUT",
+      "TS.LST",       "TS.WRK",       "TILE.TBL",     "DOSBOX.LOG", "SELKORAN.JNL",
+      "TESSARIN.EXE", "PKZIP.EXE",    "PKUNZIP.EXE",  "SORT.EXE",   "SELKORAN.EXE"};
   const std::string upper = dos::ToUpper(name);
   for (std::string_view own : kOwn)
     if (upper == own) return true;

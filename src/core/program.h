@@ -54,7 +54,7 @@ struct RunState {
   bool keep_index = false;             // the main screen shows the index as it is
   std::string result_word;
   std::string current_tile_set;
-  int exit_status = 0;  // 0 for a normal exit, non-zero after a failure
+  int exit_status = 0;       // 0 for a normal exit, non-zero after a failure
   std::string last_command;  // the last command line run, for its failure's words
 };
 

@@ -66,8 +66,9 @@ void CopyOut(Program& p, const std::vector<std::string>& files, int box_top) {
       if (!p.fs.Exists(target)) p.fs.WriteAtomic(file, bytes);
     } catch (const DosError& e) {
       Tell(p,
-           "Not copied to " + p.index.source_directory + " (" + dos::ReasonText(e.error(), e.host_errno()) +
-               "): " + file + " is left in " + p.fs.HostFolderOf(file),
+           "Not copied to " + p.index.source_directory + " (" +
+               dos::ReasonText(e.error(), e.host_errno()) + "): " + file + " is left in " +
+               p.fs.HostFolderOf(file),
            box_top);
     }
   }
@@ -175,8 +176,7 @@ bool RemoveTileSet(Program& p, int box_top) {
     return false;
   }
   if (!set.twin.empty()) {
-    ReportMissing(p, "one " + set.twin + " in TESSTILE.ZIP (two members have that name)",
-                  box_top);
+    ReportMissing(p, "one " + set.twin + " in TESSTILE.ZIP (two members have that name)", box_top);
     return false;
   }
   std::vector<std::string> names;
@@ -217,9 +217,9 @@ bool RemoveTileSet(Program& p, int box_top) {
       // members go.
       for (const std::string& f : extracted) p.fs.Flush(f);
       deleted = true;
-      archive::RunCommand(p, archive::TileSetDeleteCommand(
-                                 p.setup.tool_paths, DeletionPatterns(extracted),
-                                 p.log.redirection_suffix));
+      archive::RunCommand(
+          p, archive::TileSetDeleteCommand(p.setup.tool_paths, DeletionPatterns(extracted),
+                                           p.log.redirection_suffix));
       const bool failed = archive::CommandFailed(p);
       archive::LogAppend(p, "zip.out");
       if (failed) {

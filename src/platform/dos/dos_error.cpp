@@ -114,7 +114,7 @@ int ErrorFromErrno(int e) {
 int ErrorFromHostWords(std::string_view words) {
   // The reasons a program names, most telling first (a full disk before the
   // permission that a later step then lacked).
-  constexpr int kReasons[] = {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM, EIO, ENXIO,
+  constexpr int kReasons[] = {ENOSPC, EDQUOT, EFBIG,  EROFS,  EACCES, EPERM,   EIO,   ENXIO,
                               ENODEV, EMFILE, ENFILE, ENOMEM, EISDIR, ENOTDIR, ELOOP, ENOENT};
   for (int e : kReasons)
     if (words.find(std::strerror(e)) != std::string_view::npos) return ErrorFromErrno(e);

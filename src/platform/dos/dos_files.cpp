@@ -288,7 +288,8 @@ void DosFs::Rename(std::string_view from, std::string_view to) try {
 
 void DosFs::Flush(std::string_view dos_name) try {
   const Resolved r = Resolve(dos_name);
-  if (r.device != Device::kNone || !r.exists) throw DosError(err::kFileNotFound, std::string(dos_name));
+  if (r.device != Device::kNone || !r.exists)
+    throw DosError(err::kFileNotFound, std::string(dos_name));
   if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
   Fd fd(::open(r.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (fd.fd < 0) ThrowErrno(errno, r.host);
