@@ -96,9 +96,11 @@ int CommandErrorNumber(const Program& p) {
   const std::string words = dos::ToUpper(p.shell.LastMessage());
   if (words.find("IN USE") != std::string::npos) return dos::err::kPermissionDenied;  // locked
   if (words.find("IS A FOLDER") != std::string::npos) return dos::err::kPathFileAccess;
-  if (p.shell.LastStatus() == shell::Interpreter::kNotRun)  // no program, or a redirection
+  if (p.shell.LastStatus() == shell::Interpreter::kNotRun) {  // no program, or a redirection
+    if (const int e = dos::ErrorFromHostWords(p.shell.LastFailure()); e != 0) return e;
     return p.shell.LastMessage() == "File creation error" ? dos::err::kPathFileAccess
                                                           : dos::err::kFileNotFound;
+  }
   switch (p.shell.LastStatus()) {
     case kStatusNotFound:  // the archive or a named file is not there
       return dos::err::kFileNotFound;

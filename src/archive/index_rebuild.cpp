@@ -103,7 +103,9 @@ void ListAndParse(Program& p, const RebuildCommands& cmd) {
     // cut short, and an index of it would hide tile sets that are there.
     const int total = no_archive ? 0 : ListingTotal(p.fs.ReadLines("TS.LST"));
     const int members = CountMemberLines(listing);
-    if (!no_archive && members != total) {
+    // A listing with no lines of members at all (a DOS lister that did not run)
+    // lists nothing, which the index shows; one cut short is a failure.
+    if (!no_archive && members != total && (members > 0 || total > 0)) {
       const std::string words = total < 0 ? "The archive listing TS.LST ends before its total line"
                                           : "The archive listing TS.LST holds " +
                                                 std::to_string(members) + " of " +

@@ -121,7 +121,8 @@ SetMembers ListSetMembers(Program& p, const std::string& name) {
     p.fs.Delete(kListing);
   }
   if (failed) return out;
-  if (archive::ListingTotal(lines) != archive::CountMemberLines(lines)) {
+  const int total = archive::ListingTotal(lines), members = archive::CountMemberLines(lines);
+  if (total != members && (members > 0 || total > 0)) {
     out.why = "The listing of " + name + ".* from TESSTILE.ZIP is not whole";
     return out;
   }

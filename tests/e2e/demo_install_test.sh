@@ -34,9 +34,11 @@ printf -- '-H\r\n' >"$dir/demo/TESSARIN.PRM"
 rm "$dir/demo/TESSTILE.ZIP"
 printf 'kept' >"$dir/demo/tesstile.zip"  # any case of the name is the user's archive
 e2e_run bash "$source_dir/scripts/demo.sh" "$E2E_BUILD" "$dir/demo"
-e2e_wait_for "Select Hilighted Tile"
-e2e_keys Escape
-e2e_expect_exit 0
+# The user's file is no archive: the lister says so and the program ends.
+e2e_wait_for "TESSTILE.ZIP is not a ZIP archive"
+e2e_wait_for "Depress any key to exit:"
+e2e_keys x
+e2e_expect_exit nonzero
 [[ "$(cat "$dir/demo/tesstile.zip")" == kept && ! -e "$dir/demo/TESSTILE.ZIP" ]] ||
   e2e_fail "the demo script replaced an existing archive"
 [[ "$(cat "$dir/demo/TESSARIN.PRM")" == $'-H\r' ]] || e2e_fail "the demo script replaced TESSARIN.PRM"

@@ -54,10 +54,10 @@ if "${as_user[@]}" test -w "$ro"; then
 fi
 E2E_CWD="$ro"
 run_logged "$dir/out/readonly.err" "${as_user[@]}" "$bin"
-e2e_wait_row 19 "Error:  53 , @ Line  9000 "
+e2e_wait_row 19 "Error:  70 , @ Line  9000 "
 e2e_keys x
 e2e_expect_exit nonzero
 expect_report "$dir/out/readonly.err" \
-  "selkoran: error 53 (file not found) at site 9000: TS.WRK could not be opened in $ro: No such file or directory; before that, the command line \"Z:\\PKUNZIP -V TESSTILE  > TS.LST\" failed: TS.LST could not be created in $ro: Permission denied"
+  "selkoran: error 70 (permission denied) at site 9000: the command line \"Z:\\PKUNZIP -V TESSTILE  > TS.LST\" failed: TS.LST could not be created in $ro: Permission denied"
 [[ "$(ls -A "$ro")" == "TESSTILE.ZIP" ]] || e2e_fail "the folder changed: $(ls -A "$ro")"
 e2e_pass "read-only work folder"

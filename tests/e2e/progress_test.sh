@@ -75,7 +75,7 @@ e2e_keys Y
 e2e_wait_for "Enter Drive & Path to copy KNIGHTS"
 arm
 e2e_keys Enter
-held "PKUNZIP.EXE -O"
+held "PKUNZIP.EXE -V TESSTILE.ZIP KNIGHTS.*"  # the set's members, listed first
 e2e_expect_row 18 "Removing KNIGHTS from TESSTILE.ZIP"
 release
 e2e_wait_gone "KNIGHTS"
