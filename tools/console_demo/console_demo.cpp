@@ -104,8 +104,8 @@ void ShowMouse(Console& con, int left_presses, int right_presses, int& wheel) {
   con.SetColours(15, 1);
   con.Locate(9, 3);
   con.Write(Fit("Mouse: x=" + std::to_string(r.cx) + " y=" + std::to_string(r.dx) + " buttons=" +
-                    std::to_string(r.bx & 0xFF) + " presses=" + std::to_string(left_presses) +
-                    "/" + std::to_string(right_presses) + " wheel=" + std::to_string(wheel),
+                    std::to_string(r.bx & 0xFF) + " presses=" + std::to_string(left_presses) + "/" +
+                    std::to_string(right_presses) + " wheel=" + std::to_string(wheel),
                 70));
 }
 
