@@ -104,5 +104,78 @@ TEST_F(ZipLayout, AnOffsetThatWouldNotFitItsFieldIsRefusedUnchanged) {
   EXPECT_TRUE(dir.Read("t.zip") == bytes) << "a refused shift changed the file";
 }
 
+// `plain` in the ZIP64 form: the first member's offset in a ZIP64 extra field, the
+// directory's size and offset in a ZIP64 end record found through its locator.
+std::string AsZip64(const std::string& plain) {
+  auto put = [](std::string& b, int bytes, std::uint64_t v) {
+    for (int i = 0; i < bytes; ++i, v >>= 8) b += static_cast<char>(v & 0xff);
+  };
+  const size_t end = plain.rfind("PK\x05\x06");
+  const size_t dir_at = Get32(plain, end + 16);
+  const size_t entries = static_cast<unsigned char>(plain[end + 10]);
+  std::string out = plain.substr(0, dir_at);
+  size_t at = dir_at;
+  for (size_t i = 0; i < entries; ++i) {
+    const size_t name = static_cast<unsigned char>(plain[at + 28]) |
+                        static_cast<unsigned char>(plain[at + 29]) << 8;
+    const size_t extra = static_cast<unsigned char>(plain[at + 30]) |
+                         static_cast<unsigned char>(plain[at + 31]) << 8;
+    const size_t comment = static_cast<unsigned char>(plain[at + 32]) |
+                           static_cast<unsigned char>(plain[at + 33]) << 8;
+    std::string entry = plain.substr(at, 46 + name + extra + comment);
+    if (i == 0) {
+      const std::uint32_t offset = Get32(entry, 42);
+      Put32(entry, 42, 0xffffffffu);
+      std::string field;
+      put(field, 2, 1);
+      put(field, 2, 8);
+      put(field, 8, offset);
+      entry.insert(46 + name + extra, field);
+      entry[30] = static_cast<char>(extra + field.size());
+    }
+    out += entry;
+    at += 46 + name + extra + comment;
+  }
+  const size_t dir_size = out.size() - dir_at;
+  const size_t end64_at = out.size();
+  put(out, 4, 0x06064b50);
+  put(out, 8, 44);
+  put(out, 2, 45);
+  put(out, 2, 45);
+  put(out, 4, 0);
+  put(out, 4, 0);
+  put(out, 8, entries);
+  put(out, 8, entries);
+  put(out, 8, dir_size);
+  put(out, 8, dir_at);
+  put(out, 4, 0x07064b50);
+  put(out, 4, 0);
+  put(out, 8, end64_at);
+  put(out, 4, 1);
+  std::string record = plain.substr(end);
+  Put32(record, 12, 0xffffffffu);
+  Put32(record, 16, 0xffffffffu);
+  return out + record;
+}
+
+TEST_F(ZipLayout, Zip64RecordsAreFoundAndMovedToo) {
+  const std::string zip64 = AsZip64(plain);
+  dir.Write("zip64.zip", zip64);
+  ASSERT_EQ(ReadZip(dir / "zip64.zip").size(), 2u) << "the ZIP64 form does not read";
+  const std::string stub(1000, 'S');
+  std::string why;
+  ASSERT_TRUE(ShiftOffsets(Open(stub + zip64), 1000, zip64.size(), why)) << why;
+  tools::ZipLayout layout = ReadLayout(fd, stub.size() + zip64.size());
+  EXPECT_TRUE(layout.ok) << layout.why;
+  EXPECT_EQ(layout.prefix, 1000u);
+  close(fd);
+  fd = -1;
+  dir.Write("moved.zip", dir.Read("t.zip"));
+  auto members = ReadZip(dir / "moved.zip");
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0].second, std::string(3000, 'a'));
+  EXPECT_EQ(members[1].second, "bee");
+}
+
 }  // namespace
 }  // namespace sk::test

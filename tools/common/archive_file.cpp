@@ -14,15 +14,15 @@
 
 namespace sk::tools {
 
-namespace {
-
-std::string LibzipText(int code) {
+std::string LibzipMessage(int code) {
   zip_error_t e;
   zip_error_init_with_code(&e, code);
   std::string m = zip_error_strerror(&e);
   zip_error_fini(&e);
   return m;
 }
+
+namespace {
 
 constexpr size_t kReadAhead = 256 * 1024;
 constexpr size_t kWriteBlock = 1024 * 1024;
@@ -193,7 +193,7 @@ struct ArchiveFile {
     if (!ShiftOffsets(temp.fd(), prefix, wend, why)) return Refuse(why);
     int code = 0;
     zip_t* check = zip_open(temp.path().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!check) return Refuse("the new copy does not read back (" + LibzipText(code) + ")");
+    if (!check) return Refuse("the new copy does not read back (" + LibzipMessage(code) + ")");
     zip_discard(check);
     return 0;
   }

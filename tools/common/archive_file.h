@@ -23,6 +23,9 @@ struct ReplaceOutcome {
   std::string refused;
 };
 
+// libzip's words for its error `code`.
+std::string LibzipMessage(int code);
+
 // A source for `host_path`, read through `locked_fd` (the locked archive, -1 when
 // it does not exist yet: libzip then makes a new archive when asked to create
 // one). `read_version` is the archive as locked, `outcome` (may be null) learns why

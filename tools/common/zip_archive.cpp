@@ -19,14 +19,6 @@ namespace sk::tools {
 
 namespace {
 
-std::string LibzipMessage(int code) {
-  zip_error_t e;
-  zip_error_init_with_code(&e, code);
-  std::string m = zip_error_strerror(&e);
-  zip_error_fini(&e);
-  return m;
-}
-
 // The file an archive name stands for: a link is followed, so that an archive kept
 // elsewhere (a shared one) is rewritten where it lives and the link stays.
 std::string FollowLink(const std::string& host_path) {
