@@ -111,8 +111,8 @@ game_pid() {
 }
 
 # How the game is ended: "SIG" sends the signal to the game alone, "group" to the
-# whole foreground job (the manager too, as a terminal's interrupt key would), and
-# "key" types Ctrl-C at the game. One manager plays DRAGONS once for each way (the
+# terminal's foreground process group, the game's own (as a terminal's interrupt
+# key would), and "key" types Ctrl-C at the game. One manager plays DRAGONS once for each way (the
 # browser comes back on its first entry), so each play proves it answers keys again.
 check_game_killed() {
   local sig=$1 how=${2:-SIG}
@@ -150,7 +150,8 @@ e2e_wait_for "status=0"
 expect_terminal_back "after the games"
 expect_no_work_files "after the games"
 
-# --- SIGTERM to the whole job, or to the manager alone, while the game runs: both
+# --- SIGTERM to the manager's whole job, or to the manager alone, while the game
+# runs (in a process group of its own, the terminal's foreground): both
 # end and the terminal is back (the manager ends the game first, so that the game
 # gives the terminal back while it still has it and is not left reading it beside
 # the shell) ---
@@ -164,7 +165,7 @@ check_term_mid_play() {
   [[ -n "$game" ]] || e2e_fail "$to: no game process under the manager"
   manager=$(cat "$dir/pid")
   case $to in
-    job) kill -TERM -- "-$(ps -o pgid= -p "$game" | tr -d ' ')" ;;
+    job) kill -TERM -- "-$(ps -o pgid= -p "$manager" | tr -d ' ')" ;;
     manager) kill -TERM "$manager" ;;
   esac
   local limit=$((SECONDS + E2E_TIMEOUT))

@@ -41,6 +41,10 @@ struct ResumeOnExit {
 
 int OpenNull() { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }
 
+// The terminal a program that takes it over gets as its foreground: standard
+// input, when it is one.
+int TerminalFd() { return ::isatty(STDIN_FILENO) ? STDIN_FILENO : -1; }
+
 // The file a "> name" or ">> name" redirection writes, or -1. Outputs are the
 // program's own work files (TS.LST, TS.WRK, zip.out): a link of that name is
 // replaced by the file rather than written through ("> name"; ">>" appends where
@@ -367,7 +371,9 @@ void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int i
   if (!handover || in_fd < 0 || out_fd < 0) null.null = OpenNull();
   rq.in_fd = in_fd >= 0 ? in_fd : (handover ? -1 : null.null);
   rq.out_fd = out_fd >= 0 ? out_fd : (handover ? -1 : null.null);
-  rq.err_fd = rq.out_fd;
+  // A program on the terminal writes its errors there too, wherever the manager's go.
+  rq.err_fd = rq.out_fd >= 0 ? rq.out_fd : STDOUT_FILENO;
+  if (handover) rq.terminal_fd = TerminalFd();
 
   signals::Child child;
   if (handover) {
@@ -506,6 +512,11 @@ void Interpreter::RunUserShell() {
   if (!handover) {
     null.null = OpenNull();
     rq.in_fd = rq.out_fd = rq.err_fd = null.null;
+  } else {
+    // The terminal for all three, whatever the manager's standard error is: a
+    // shell whose error output is a file shows no prompt and is no shell to use.
+    rq.err_fd = STDOUT_FILENO;
+    rq.terminal_fd = TerminalFd();
   }
   ResumeOnExit resume;
   if (handover) {

@@ -40,6 +40,7 @@ pid_t Spawn(const SpawnRequest& req) {
   posix_spawn_file_actions_init(&fa);
   posix_spawnattr_init(&attr);
 
+  if (req.terminal_fd >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&fa, req.terminal_fd);
   if (req.in_fd >= 0) posix_spawn_file_actions_adddup2(&fa, req.in_fd, STDIN_FILENO);
   if (req.out_fd >= 0) posix_spawn_file_actions_adddup2(&fa, req.out_fd, STDOUT_FILENO);
   if (req.err_fd >= 0) posix_spawn_file_actions_adddup2(&fa, req.err_fd, STDERR_FILENO);
@@ -52,7 +53,9 @@ pid_t Spawn(const SpawnRequest& req) {
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv = NullTerminated(req.argv);
   std::vector<char*> envp = NullTerminated(req.env);
@@ -71,7 +74,10 @@ pid_t Spawn(const SpawnRequest& req) {
 pid_t SpawnChild(const SpawnRequest& request, signals::Child& child, unsigned flags) {
   signals::EndingsHeld held;
   const pid_t pid = Spawn(request);
-  if (pid > 0) child.Register(pid, flags);
+  if (pid > 0) {
+    child.Register(pid, flags);
+    if (request.terminal_fd >= 0) signals::GiveTerminal(request.terminal_fd, pid);
+  }
   return pid;
 }
 

@@ -19,6 +19,9 @@ struct SpawnRequest {
   std::vector<std::string> env;              // "NAME=value"
   std::string cwd;                           // empty: the caller's
   int in_fd = -1, out_fd = -1, err_fd = -1;  // -1: inherited
+  // A terminal whose foreground the program takes as it starts (the program then
+  // gets Ctrl-C, Ctrl-Z and the terminal's reads itself); -1: none.
+  int terminal_fd = -1;
 };
 
 // The words of a setting that names a host command, split at blanks and tabs (no
@@ -29,7 +32,8 @@ std::vector<std::string> SplitBlankWords(std::string_view text);
 // it points into `words`, which must outlive it.
 std::vector<char*> NullTerminated(const std::vector<std::string>& words);
 
-// Starts the program with every signal at its default and none blocked.
+// Starts the program with every signal at its default and none blocked, as the
+// leader of a process group of its own (ended with it by the ending list).
 // Returns the process id, or -1 with errno set when it could not be started.
 pid_t Spawn(const SpawnRequest& request);
 

@@ -457,25 +457,35 @@ void Child::Signal(int sig) const {
 
 int Child::Forget() {
   ChildSlot& c = g.children[slot_];
-  int status;
-  {
-    EndingsHeld held;
-    // What the child left running in its process group ends with it.
-    if (c.pgid > 0) ::kill(-c.pgid, SIGKILL);
-    const pid_t pid = c.pid;
-    FreeChild(c);
-    slot_ = -1;
-    status = Reap(pid);
-  }
-  return status;
+  EndingsHeld held;
+  // What the child left running in its process group ends with it.
+  if (c.pgid > 0) ::kill(-c.pgid, SIGKILL);
+  const pid_t pid = c.pid;
+  const bool held_terminal = (c.flags & kChildHoldsTerminal) != 0;
+  FreeChild(c);
+  slot_ = -1;
+  if (held_terminal) TakeBack();
+  return Reap(pid);
 }
 
 int Child::Wait() {
   if (slot_ < 0) return pid_ > 0 ? Reap(pid_) : -1;
-  // Waits for the end without reaping, so that the child's process id stays its
-  // own for as long as a handler may signal it.
-  siginfo_t info{};
-  while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  const bool holds_terminal = (g.children[slot_].flags & kChildHoldsTerminal) != 0;
+  for (;;) {
+    // Waits for the end without reaping, so that the child's process id stays its
+    // own for as long as a handler may signal it.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WSTOPPED | WNOWAIT) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (info.si_code != CLD_STOPPED && info.si_code != CLD_TRAPPED) break;
+    siginfo_t report{};
+    ::waitid(P_PID, static_cast<id_t>(pid_), &report, WSTOPPED | WNOHANG);  // taken, not kept
+    // A program holding the terminal that stops (Ctrl-Z in it) stops the whole
+    // job, the manager too, so that the shell gets the terminal back; after fg
+    // the program gets it again and goes on.
+    if (holds_terminal && g.role == Role::kManager) ::raise(SIGTSTP);
   }
   return Forget();
 }
@@ -483,8 +493,11 @@ int Child::Wait() {
 int Child::End() {
   if (slot_ < 0) return -1;
   EndingsHeld held;
-  const int status = EndChild(g.children[slot_], SIGTERM);
+  ChildSlot& c = g.children[slot_];
+  const bool held_terminal = (c.flags & kChildHoldsTerminal) != 0;
+  const int status = EndChild(c, SIGTERM);
   slot_ = -1;
+  if (held_terminal) TakeBack();
   return status;
 }
 

@@ -1,0 +1,327 @@
+# Every ending signal in every state of the real binary, in tmux. For each signal
+# (TERM, HUP, INT, QUIT, and XFSZ and PIPE, which the manager ignores) and each
+# state (the main screen, a command running, a command waiting for the archive's
+# lock, the game, the F8 shell, suspended with Ctrl-Z) a manager is started from
+# a plain shell (dash: no line editor that would repair the tty), brought into the
+# state and sent the signal; then the manager must have ended with that signal's
+# status, no process it had started may be left (by pid), no temporary file (its
+# own TMPDIR) and no work file, the archive is as it was, `stty -g` and `stty -a`
+# show the settings of before, and tmux reports the alternate screen, the mouse
+# and the keypad off. XFSZ and PIPE are followed by TERM: the manager ends by TERM,
+# not by them. The file-size limit itself is met once for real (ulimit -f 0 and
+# the operation log): the fatal error box, then a normal end.
+# The cases run at the same time, each on a tmux socket of its own.
+#   bash endings_test.sh <selkoran-binary> <zdrive-folder>
+source "$(dirname "$0")/lib.sh"
+selkoran=$1
+zdrive=$2
+root=$(e2e_dir)
+readonly jobs=${E2E_ENDINGS_JOBS:-12}
+
+# --- what every case starts from ---
+mkdir -p "$root/template/stage"
+printf 'dragon tiles' >"$root/template/stage/DRAGONS.TIL"
+printf -- '-E\r\n' >"$root/template/stage/DRAGONS.ARG"
+printf 'knights' >"$root/template/stage/KNIGHTS.TIL"
+(cd "$root/template" && SELKORAN_DRIVES="Z=$zdrive" "$zdrive/PKZIP.EXE" -A TESSTILE 'stage\*.*' >/dev/null) ||
+  e2e_fail "could not build the archive"
+rm -rf "$root/template/stage"
+printf -- '-M\r\n' >"$root/template/TESSARIN.PRM"
+
+# Runs a program after writing its process id, so that exactly it is signalled.
+cat >"$root/with-pid" <<'SCRIPT'
+#!/bin/sh
+echo $$ > "$1"
+shift
+exec "$@"
+SCRIPT
+# A PKUNZIP of the user's own that is held: it starts a helper in its process
+# group, says so, and waits (until it is ended).
+mkdir -p "$root/held"
+cat >"$root/held/PKUNZIP.EXE" <<'SCRIPT'
+#!/bin/sh
+sleep 1000 &
+echo $$ > held.started
+wait
+SCRIPT
+chmod +x "$root/with-pid" "$root/held/PKUNZIP.EXE"
+held_dos="C:$(tr / '\\' <<<"$root/held")\\"
+
+# The word dash uses for a job that a signal ended.
+job_word() {
+  case $1 in
+    TERM) echo Terminated ;; HUP) echo Hangup ;; INT) echo Interrupt ;; QUIT) echo Quit ;;
+  esac
+}
+status_of() {
+  case $1 in TERM) echo 143 ;; HUP) echo 129 ;; INT) echo 130 ;; QUIT) echo 131 ;; esac
+}
+
+# The processes of the pane's session other than its shell: the manager and all
+# it started (the shell's children lead process groups of the session).
+session_pids() {
+  local sid=$1
+  ps -o pid= -s "$sid" | tr -d ' ' | grep -vx "$sid" || true
+}
+
+# True when the process is gone (or a zombie nobody has reaped yet).
+gone() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null | tr -d ' ')
+  [[ -z $state || $state == Z* ]]
+}
+
+# One case: the signal, the state. Runs in a subshell of its own.
+run_case() {
+  local sig=$1 state=$2
+  E2E_NAME="endings $sig/$state"
+  _E2E_SOCKETS=()
+  E2E_SOCKET=""
+  trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
+  local dir="$root/case-$sig-$state"
+  mkdir -p "$dir/tmp"
+  cp "$root/template/"* "$dir/"
+  cp "$dir/TESSTILE.ZIP" "$root/archive-$sig-$state"
+  [[ $state == held ]] && printf 'Z:\\\r\n\r\n%s\r\nZ:\\\r\nZ:\\\r\n' "$held_dos" >"$dir/SELKORAN.PRM"
+  if [[ $state == lock ]]; then
+    # Another program holds the archive for the whole case: the start-up listing waits.
+    exec {lock_fd}<"$dir/TESSTILE.ZIP"
+    flock -x "$lock_fd" || e2e_fail "the lock was not taken"
+  fi
+
+  E2E_CWD=$dir
+  mkdir -p "$root/home-$sig-$state"
+  E2E_ENV=(PS1='$ ' ENV= HOME="$root/home-$sig-$state" TMPDIR="$dir/tmp" SHELL=/bin/bash SELKORAN_DRIVES="Z=$zdrive")
+  e2e_start /bin/sh -i
+  e2e_wait_for '$'
+  e2e_type "ulimit -c 0; stty -g > before; stty -a > before-a; clear; $root/with-pid pid $selkoran"
+  e2e_keys Enter
+  local limit=$((SECONDS + E2E_TIMEOUT))
+  while [[ ! -s $dir/pid ]]; do
+    ((SECONDS < limit)) || e2e_fail "the manager did not start"
+    sleep 0.02
+  done
+  local manager sid
+  manager=$(cat "$dir/pid")
+  sid=$(ps -o sid= -p "$manager" | tr -d ' ')
+
+  case $state in
+    main) e2e_wait_row 9 "DRAGONS" ;;
+    held)
+      while [[ ! -s $dir/held.started ]]; do
+        ((SECONDS < limit)) || e2e_fail "the held command did not start"
+        sleep 0.02
+      done
+      ;;
+    lock)
+      until ps -o args= -s "$sid" | grep -q "PKUNZIP"; do
+        ((SECONDS < limit)) || e2e_fail "the listing did not start"
+        sleep 0.02
+      done
+      ;;
+    game)
+      e2e_wait_row 9 "DRAGONS"
+      e2e_keys Down Enter
+      e2e_wait_for "Press any key to return."
+      ;;
+    shell)
+      e2e_wait_row 9 "DRAGONS"
+      e2e_keys F5
+      e2e_wait_for "Setup Drive and Paths for the following files:"
+      e2e_keys F8
+      e2e_wait_row 1 "Enter EXIT to return to program:"
+      e2e_type "echo in-f8-\$((6*7))"
+      e2e_keys Enter
+      e2e_wait_for "in-f8-42"
+      compgen -G "$dir/tmp/selkoran-shell-*" >/dev/null || e2e_fail "no start-up file for the shell"
+      ;;
+    stopped)
+      e2e_wait_row 9 "DRAGONS"
+      e2e_keys C-z
+      e2e_wait_for "Stopped"
+      e2e_wait_pane alternate_on 0
+      ;;
+  esac
+
+  local pids
+  pids=$(session_pids "$sid")
+  [[ -n $pids ]] || e2e_fail "no process of the manager found"
+  local -a sigs=("$sig")
+  [[ $sig == XFSZ || $sig == PIPE ]] && sigs+=(TERM)
+  local s
+  for s in "${sigs[@]}"; do
+    if [[ $state == stopped ]]; then
+      kill "-$s" -- "-$manager"  # to the job, as `kill %1` does; no SIGCONT follows
+    else
+      kill "-$s" "$manager"
+    fi
+  done
+  local ends_by=${sigs[-1]}
+  limit=$((SECONDS + E2E_TIMEOUT))
+  while ! gone "$manager"; do
+    ((SECONDS < limit)) || e2e_fail "the manager lived on"
+    sleep 0.02
+  done
+  if [[ $state == stopped ]]; then
+    e2e_type "jobs"
+    e2e_keys Enter
+    e2e_wait_for "$(job_word "$ends_by")"
+  else
+    e2e_wait_pane alternate_on 0
+    e2e_type "echo status=\$?"
+    e2e_keys Enter
+    e2e_wait_for "status=$(status_of "$ends_by")"
+  fi
+
+  local p
+  for p in $pids; do
+    limit=$((SECONDS + E2E_TIMEOUT))
+    while ! gone "$p"; do
+      ((SECONDS < limit)) || e2e_fail "process $p ($(ps -o args= -p "$p")) outlived the manager"
+      sleep 0.02
+    done
+  done
+  [[ -z "$(ls -A "$dir/tmp")" ]] || e2e_fail "left in TMPDIR: $(ls -A "$dir/tmp")"
+  # No file half-written (the temporary files of a replace are hidden ones).
+  [[ -z "$(ls -A "$dir" | grep '^\.')" ]] || e2e_fail "left in the folder: $(ls -A "$dir" | grep '^\.')"
+  # Between two steps no work file exists. (One that a step had made when the
+  # ending came, the listing or the extracted tile set, is made anew or deleted
+  # by that step at the next start, as after a power cut.)
+  local f
+  if [[ $state == main || $state == shell || $state == stopped ]]; then
+    for f in TS.LST TS.WRK TILE.TBL zip.out ZIP.OUT DRAGONS.TIL DRAGONS.ARG; do
+      [[ -e "$dir/$f" ]] && e2e_fail "$f was left behind"
+    done
+  fi
+  cmp -s "$dir/TESSTILE.ZIP" "$root/archive-$sig-$state" || e2e_fail "the archive was changed"
+  expect_terminal_back "$dir"
+  e2e_pass "$sig while $state"
+}
+
+# The terminal of the shell after the manager has gone: the settings of before,
+# the main screen, the cursor, no mouse reports, no keypad mode; and the shell
+# runs what is typed.
+expect_terminal_back() {
+  local dir=$1
+  rm -f "$dir/after" "$dir/after-a"
+  e2e_type "stty -g > after; stty -a > after-a"
+  e2e_keys Enter
+  local limit=$((SECONDS + E2E_TIMEOUT))
+  while [[ ! -s "$dir/after-a" ]]; do
+    ((SECONDS < limit)) || e2e_fail "the shell did not run a command typed at it"
+    sleep 0.02
+  done
+  cmp -s "$dir/before" "$dir/after" ||
+    e2e_fail "tty settings differ: $(cat "$dir/before") / $(cat "$dir/after")"
+  cmp -s "$dir/before-a" "$dir/after-a" ||
+    e2e_fail "stty -a differs: $(diff "$dir/before-a" "$dir/after-a")"
+  local var
+  for var in alternate_on:0 cursor_flag:1 mouse_any_flag:0 mouse_button_flag:0 \
+             mouse_standard_flag:0 mouse_sgr_flag:0 keypad_cursor_flag:0; do
+    [[ "$(e2e_pane "${var%%:*}")" == "${var##*:}" ]] ||
+      e2e_fail "#{${var%%:*}} is $(e2e_pane "${var%%:*}") after the manager ended"
+  done
+}
+
+# The file-size limit met for real: the operation log cannot be written at start.
+run_size_limit() {
+  E2E_NAME="endings ulimit -f 0"
+  _E2E_SOCKETS=()
+  E2E_SOCKET=""
+  trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
+  local dir="$root/case-ulimit"
+  mkdir -p "$dir/tmp"
+  cp "$root/template/"* "$dir/"
+  E2E_CWD=$dir
+  E2E_ENV=(PS1='$ ' ENV= TMPDIR="$dir/tmp" SELKORAN_DRIVES="Z=$zdrive")
+  e2e_start /bin/sh -i
+  e2e_wait_for '$'
+  e2e_type "ulimit -c 0; stty -g > before; stty -a > before-a; clear; (ulimit -f 0; exec $selkoran /Z)"
+  e2e_keys Enter
+  e2e_wait_for "Error:  61 , @ Line  0"
+  e2e_wait_for "Depress any key to exit:"
+  e2e_keys x
+  e2e_wait_pane alternate_on 0
+  e2e_type "echo status=\$?"
+  e2e_keys Enter
+  e2e_wait_for "status=1"
+  e2e_wait_for "File too large"
+  [[ -z "$(ls -A "$dir/tmp")" ]] || e2e_fail "left in TMPDIR: $(ls -A "$dir/tmp")"
+  expect_terminal_back "$dir"
+  e2e_pass "a write past the file-size limit is a failure like a full disk"
+}
+
+# The F8 shell of a manager whose standard error is a file still has the terminal
+# for all three: its prompt and its errors show there, none go into the file.
+run_shell_stderr() {
+  E2E_NAME="endings F8 shell with stderr in a file"
+  _E2E_SOCKETS=()
+  E2E_SOCKET=""
+  trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
+  local dir="$root/case-stderr"
+  mkdir -p "$dir/tmp" "$root/home-stderr"
+  cp "$root/template/"* "$dir/"
+  E2E_CWD=$dir
+  E2E_ENV=(PS1='$ ' ENV= HOME="$root/home-stderr" TMPDIR="$dir/tmp" SHELL=/bin/bash
+           SELKORAN_DRIVES="Z=$zdrive")
+  e2e_start /bin/sh -i
+  e2e_wait_for '$'
+  e2e_type "clear; $selkoran 2>err.log"
+  e2e_keys Enter
+  e2e_wait_row 9 "DRAGONS"
+  e2e_keys F5
+  e2e_wait_for "Setup Drive and Paths for the following files:"
+  e2e_keys F8
+  e2e_wait_row 1 "Enter EXIT to return to program:"
+  e2e_type "PS1='f8-prompt> '"
+  e2e_keys Enter
+  e2e_wait_for "f8-prompt>"
+  e2e_type "ls /no-such-folder-here"
+  e2e_keys Enter
+  e2e_wait_for "no-such-folder-here"
+  e2e_wait_for "No such file or directory"
+  [[ ! -s $dir/err.log ]] || e2e_fail "the shell wrote into the manager's error file: $(cat "$dir/err.log")"
+  e2e_type "exit"
+  e2e_keys Enter
+  e2e_wait_for "Setup Drive and Paths for the following files:"
+  e2e_keys Escape
+  e2e_wait_pane alternate_on 0
+  e2e_type "echo status=\$?"
+  e2e_keys Enter
+  e2e_wait_for "status=0"
+  [[ -z "$(ls -A "$dir/tmp")" ]] || e2e_fail "left in TMPDIR: $(ls -A "$dir/tmp")"
+  e2e_pass "the F8 shell has the terminal whatever the manager's standard error is"
+}
+
+# --- the table, several cases at a time ---
+started=$SECONDS
+cases=()
+for sig in TERM HUP INT QUIT XFSZ PIPE; do
+  for state in main held lock game shell stopped; do cases+=("$sig $state"); done
+done
+declare -A running=()
+failed=0
+reap_one() {
+  local pid
+  wait -n -p pid
+  local rc=$?
+  local name=${running[$pid]}
+  unset "running[$pid]"
+  cat "$root/log-$name"
+  if ((rc != 0)); then failed=1; fi
+}
+for c in "${cases[@]}" ulimit stderr; do
+  while ((${#running[@]} >= jobs)); do reap_one; done
+  name=${c// /-}
+  if [[ $c == ulimit ]]; then
+    (run_size_limit) >"$root/log-$name" 2>&1 &
+  elif [[ $c == stderr ]]; then
+    (run_shell_stderr) >"$root/log-$name" 2>&1 &
+  else
+    (run_case $c) >"$root/log-$name" 2>&1 &
+  fi
+  running[$!]=$name
+done
+while ((${#running[@]} > 0)); do reap_one; done
+echo "endings: ${#cases[@]} cases, the size limit and the shell's stderr in $((SECONDS - started)) s"
+exit $failed
