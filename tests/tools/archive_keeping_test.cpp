@@ -4,10 +4,12 @@
 // no archive, and output that cannot be written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "tools/tool_runner.h"
@@ -385,6 +387,58 @@ TEST_F(ArchiveKeeping, OutputThatCannotBeWrittenFailsOnlyWhereItIsTheWork) {
   }
   EXPECT_EQ(Members(Archive()).count("NEW.TIL"), 1u);
   EXPECT_EQ(dir.Read("SET7.TIL"), "tiles 7");
+}
+
+// --- the first error line: what the manager shows of a failure ---
+
+TEST_F(ArchiveKeeping, TheFirstLineOnStandardErrorSaysWhatWentWrong) {
+  const std::string big = PseudoRandom(3, 200000);
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+    std::string exe;
+    std::vector<std::string> args;
+    int status;
+    std::string first;  // the first line of standard error
+  } cases[] = {
+      {"no archive", [] {}, "PKUNZIP.EXE", {"-V", "TESSTILE"}, 3, "Archive not found: TESSTILE.ZIP"},
+      {"a damaged archive", [&] { dir.Write("TESSTILE.ZIP", "no zip at all"); }, "PKZIP.EXE",
+       {"-D", "TESSTILE", "A.TIL"}, 4,
+       "TESSTILE.ZIP is not a ZIP archive, or it is damaged (Not a zip archive)"},
+      {"a busy archive, writing", [&] { WriteArchive(Archive(), {{"A.TIL", "a"}}); }, "PKZIP.EXE",
+       {"-D", "TESSTILE", "A.TIL"}, 5,
+       "TESSTILE.ZIP is in use by another program (the archive was not changed)"},
+      {"a busy archive, listing", [&] { WriteArchive(Archive(), {{"A.TIL", "a"}}); },
+       "PKUNZIP.EXE", {"-V", "TESSTILE"}, 4, "TESSTILE.ZIP is in use by another program"},
+      {"a member that does not fit", [&] { WriteArchive(Archive(), {{"BIG.TIL", big}}); },
+       "PKUNZIP.EXE", {"TESSTILE"}, 5, "Not extracted: BIG.TIL (File too large)"},
+      {"twin members",
+       [&] { WriteArchive(Archive(), {{"DRAGON.TIL", "first"}, {"dragon.til", "second"}}); },
+       "PKUNZIP.EXE", {"TESSTILE"}, 1,
+       "Skipping: DRAGON.TIL (another member extracts to DRAGON.TIL)"},
+      {"a switch SORT does not know", [] {}, "SORT.EXE", {"/X"}, 2, "Invalid switch - /X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : dir.Files()) std::filesystem::remove(dir / f);
+    c.setup();
+    ToolOptions opt = Here();
+    opt.split_stderr = true;
+    opt.env = {{"SELKORAN_LOCK_WAIT", "0"}};
+    opt.file_size_limit = 100000;
+    opt.ignore_sigxfsz = true;
+    int held = -1;
+    if (std::string(c.what).find("busy") != std::string::npos) {
+      held = open(Archive().c_str(), O_RDONLY);
+      ASSERT_EQ(flock(held, LOCK_EX), 0);
+    }
+    ToolRun r = RunTool(c.exe, c.args, opt);
+    if (held >= 0) close(held);
+    EXPECT_EQ(r.exit_code, c.status) << r.out << r.err;
+    const std::vector<std::string> said = Lines(r.err);
+    ASSERT_FALSE(said.empty()) << r.out;
+    EXPECT_EQ(said[0], c.first);
+  }
 }
 
 }  // namespace

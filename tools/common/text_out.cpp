@@ -15,6 +15,13 @@ bool Say(std::string_view line) {
 
 void Report(std::string_view line) { (void)Say(line); }
 
+void Complain(std::string_view line) {
+  (void)Flush();
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputs("\r\n", stderr);
+}
+
 bool Flush() {
   errno = 0;
   if (std::fflush(stdout) != 0) return false;

@@ -1,5 +1,6 @@
 #pragma once
-// Output of the stand-in programs: DOS text, every line ended by CR LF, on stdout.
+// Output of the stand-in programs: DOS text, every line ended by CR LF; results and
+// progress on stdout, failures and things left undone on stderr.
 // Every write is checked. Where the output is the program's work (a listing, sorted
 // lines), a failed write is a failure of the program (OutputFailed); where it only
 // reports work already done, the work stands and the status says how it went.
@@ -15,6 +16,10 @@ namespace sk::tools {
 [[nodiscard]] bool Say(std::string_view line);
 // Say for report lines: a line that cannot be written is given up.
 void Report(std::string_view line);
+// A line saying what went wrong or was not done: on stderr (after what stdout holds
+// so far, so that the two keep their order where they meet), without its indent.
+// The first such line of a run is the one its caller shows the user.
+void Complain(std::string_view line);
 // Flushes stdout; false (errno set) when that fails or an earlier write had failed.
 bool Flush();
 

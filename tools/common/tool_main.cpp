@@ -14,16 +14,6 @@ namespace sk::tools {
 
 namespace {
 
-void ToStderr(const std::string& line) { std::fprintf(stderr, "%s\r\n", line.c_str()); }
-
-// The failure's message on stdout, and on stderr as well when stdout cannot take
-// it: true when stdout could not.
-bool Tell(const std::string& message) {
-  if (Say(message) && Flush()) return false;
-  ToStderr(message);
-  return true;
-}
-
 }  // namespace
 
 int ToolMain(const char* name, int argc, char** argv, ToolBody body, int other_failure_status) {
@@ -32,14 +22,16 @@ int ToolMain(const char* name, int argc, char** argv, ToolBody body, int other_f
   signals::InstallEndings(signals::Role::kTool);
   StartTool();
   int rc;
-  bool told = false;  // stdout's failure was already said on stderr
+  bool failed = false;  // a failure was said: a lost report adds nothing to it
   try {
     rc = body(argc, argv);
   } catch (const ToolError& e) {
-    told = Tell(e.what());
+    Complain(e.what());
+    failed = true;
     rc = e.status();
   } catch (const std::exception& e) {
-    told = Tell(std::string(name) + ": " + e.what());
+    Complain(std::string(name) + ": " + e.what());
+    failed = true;
     rc = other_failure_status;
   }
   errno = 0;
@@ -49,8 +41,8 @@ int ToolMain(const char* name, int argc, char** argv, ToolBody body, int other_f
     written = false;
     e = errno;
   }
-  if (!written && !told)
-    ToStderr(std::string(name) + ": its report could not be written (" +
+  if (!written && !failed)
+    Complain(std::string(name) + ": its report could not be written (" +
              (e ? std::strerror(e) : "write error") + ")");
   return rc;
 }

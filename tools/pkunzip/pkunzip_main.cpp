@@ -144,35 +144,35 @@ int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected
     std::string shown = ListedName(m.name);
     if (m.is_dir) continue;  // folders are never made: members land in the current directory
     if (LeavesFolder(m.name)) {
-      Report("  Skipping: " + shown + " (its name leads outside the current directory)");
+      Complain("  Skipping: " + shown + " (its name leads outside the current directory)");
       worse(status::kWarning);
       continue;
     }
     if (m.is_link) {
-      Report("  Skipping: " + shown + " (a link, not a file)");
+      Complain("  Skipping: " + shown + " (a link, not a file)");
       worse(status::kWarning);
       continue;
     }
     if (m.encrypted) {
-      Report("  Skipping: " + shown + " (encrypted)");
+      Complain("  Skipping: " + shown + " (encrypted)");
       worse(status::kWarning);
       continue;
     }
     std::string target(dos::LastComponent(shown));
     if (!dos::IsPlainDosName(target)) {
-      Report("  Skipping: " + shown + " (not a DOS file name)");
+      Complain("  Skipping: " + shown + " (not a DOS file name)");
       worse(status::kWarning);
       continue;
     }
     const std::string key = dos::ToUpper(target);
     if (written.count(key) || (!FolderPart(m.name).empty() && top_level.count(key))) {
-      Report("  Skipping: " + shown + " (another member extracts to " + target + ")");
+      Complain("  Skipping: " + shown + " (another member extracts to " + target + ")");
       worse(status::kWarning);
       continue;
     }
     const dos::Resolved here = fs.Resolve(target);
     if (here.device != dos::Device::kNone) {
-      Report("  Skipping: " + shown + " (" + target + " is a device)");
+      Complain("  Skipping: " + shown + " (" + target + " is a device)");
       worse(status::kWarning);
       continue;
     }
@@ -181,7 +181,7 @@ int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected
       const std::string existing = dos::host::BaseName(here.host);
       struct stat st;
       if (stat(existing.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        Report("  Skipping: " + shown + " (a folder of that name exists)");
+        Complain("  Skipping: " + shown + " (a folder of that name exists)");
         worse(status::kWarning);
         continue;
       }
@@ -189,12 +189,12 @@ int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected
       // would be replaced by one of its members.
       if (archive_known && stat(existing.c_str(), &st) == 0 && st.st_dev == archive_st.st_dev &&
           st.st_ino == archive_st.st_ino) {
-        Report("  Skipping: " + shown + " (the archive being read)");
+        Complain("  Skipping: " + shown + " (the archive being read)");
         worse(status::kWarning);
         continue;
       }
       if (!overwrite) {
-        Report("  Skipping: " + shown + " (the file exists; -O replaces it)");
+        Complain("  Skipping: " + shown + " (the file exists; -O replaces it)");
         worse(status::kWarning);
         continue;
       }
@@ -205,13 +205,13 @@ int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected
       written.insert(key);
       extracted.push_back("  Extracting: " + shown);
     } catch (const ToolError& e) {
-      Report(e.what());
+      Complain(e.what());
       worse(e.status());
     }
   }
   // The renames are on disk too before any member is reported extracted.
   if (!extracted.empty() && !SyncFolder(".")) {
-    Report("Cannot flush the extracted files to disk: " + std::string(std::strerror(errno)));
+    Complain("Cannot flush the extracted files to disk: " + std::string(std::strerror(errno)));
     return std::max(result, status::kWriteFailed);
   }
   for (const std::string& line : extracted) Report(line);
@@ -254,7 +254,7 @@ int Run(int argc, char** argv) {
     return selected.empty() && !cmd.patterns.empty() ? status::kWarning : status::kOk;
   }
   if (selected.empty()) {
-    Report("No members match");
+    Complain("No members match");
     return status::kWarning;
   }
   return Extract(fs, archive.get(), selected, HasOption(cmd, 'O'), host.host);

@@ -58,7 +58,7 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
   for (const std::string& pattern : cmd.patterns) {
     const FileSet files = FilesNamedBy(fs, pattern);
     if (files.names.empty()) {
-      Report("No files match: " + pattern);
+      Complain("No files match: " + pattern);
       result = status::kWarning;
       continue;
     }
@@ -74,7 +74,7 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
           src.st.st_ino == archive_st.st_ino)
         continue;  // never the archive into itself
       if (!dos::IsPlainDosName(file)) {
-        Report("Skipping " + file + ": not a DOS file name");
+        Complain("Skipping " + file + ": not a DOS file name");
         result = status::kWarning;
         continue;
       }
@@ -82,7 +82,7 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
       auto found = sources.find(member);
       if (found != sources.end()) {
         if (found->second.st.st_dev != src.st.st_dev || found->second.st.st_ino != src.st.st_ino) {
-          Report("Skipping " + file + ": same DOS name as " + found->second.shown);
+          Complain("Skipping " + file + ": same DOS name as " + found->second.shown);
           result = status::kWarning;
         }
         continue;
@@ -96,11 +96,11 @@ int Add(const dos::DosFs& fs, const ArchiveCommand& cmd, const std::string& host
     }
   }
   if (!unreadable.empty()) {
-    for (const std::string& line : unreadable) Report(line);
+    for (const std::string& line : unreadable) Complain(line);
     throw ToolError(status::kWriteFailed, "Nothing added: " + dos_archive + " was not changed");
   }
   if (order.empty()) {
-    Report("Nothing to add: " + dos_archive + " was not changed");
+    Complain("Nothing to add: " + dos_archive + " was not changed");
     return status::kWarning;
   }
 
@@ -170,7 +170,7 @@ int Delete(const ArchiveCommand& cmd, const std::string& host_archive,
   if (done.empty()) {
     std::string wanted;
     for (const std::string& s : cmd.patterns) wanted += (wanted.empty() ? "" : " ") + s;
-    Report("No members match: " + wanted);
+    Complain("No members match: " + wanted);
     return status::kWarning;
   }
   if (done.size() == members.size()) {
@@ -193,7 +193,7 @@ int Run(int argc, char** argv) {
     return status::kUsage;
   }
   if (cmd.patterns.empty()) {
-    Report("No file specification given");
+    Complain("No file specification given");
     Usage();
     return status::kUsage;
   }

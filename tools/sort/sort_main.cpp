@@ -47,7 +47,7 @@ int Run(int argc, char** argv) {
         continue;
       }
     }
-    Report("Invalid switch - " + word);
+    Complain("Invalid switch - " + word);
     Report("Usage: SORT [/R] [/+n] < input > output");
     return status::kUsage;
   }
