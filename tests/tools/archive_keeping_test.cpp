@@ -401,20 +401,49 @@ TEST_F(ArchiveKeeping, TheFirstLineOnStandardErrorSaysWhatWentWrong) {
     int status;
     std::string first;  // the first line of standard error
   } cases[] = {
-      {"no archive", [] {}, "PKUNZIP.EXE", {"-V", "TESSTILE"}, 3, "Archive not found: TESSTILE.ZIP"},
-      {"a damaged archive", [&] { dir.Write("TESSTILE.ZIP", "no zip at all"); }, "PKZIP.EXE",
-       {"-D", "TESSTILE", "A.TIL"}, 4,
+      {"no archive",
+       [] {},
+       "PKUNZIP.EXE",
+       {"-V", "TESSTILE"},
+       3,
+       "Archive not found: TESSTILE.ZIP"},
+      {"a damaged archive",
+       [&] { dir.Write("TESSTILE.ZIP", "no zip at all"); },
+       "PKZIP.EXE",
+       {"-D", "TESSTILE", "A.TIL"},
+       4,
        "TESSTILE.ZIP is not a ZIP archive, or it is damaged (Not a zip archive)"},
-      {"a busy archive, writing", [&] { WriteArchive(Archive(), {{"A.TIL", "a"}}); }, "PKZIP.EXE",
-       {"-D", "TESSTILE", "A.TIL"}, 5,
+      {"a busy archive, writing",
+       [&] {
+         WriteArchive(Archive(), {{"A.TIL", "a"}});
+       },
+       "PKZIP.EXE",
+       {"-D", "TESSTILE", "A.TIL"},
+       5,
        "TESSTILE.ZIP is in use by another program (the archive was not changed)"},
-      {"a busy archive, listing", [&] { WriteArchive(Archive(), {{"A.TIL", "a"}}); },
-       "PKUNZIP.EXE", {"-V", "TESSTILE"}, 4, "TESSTILE.ZIP is in use by another program"},
-      {"a member that does not fit", [&] { WriteArchive(Archive(), {{"BIG.TIL", big}}); },
-       "PKUNZIP.EXE", {"TESSTILE"}, 5, "Not extracted: BIG.TIL (File too large)"},
+      {"a busy archive, listing",
+       [&] {
+         WriteArchive(Archive(), {{"A.TIL", "a"}});
+       },
+       "PKUNZIP.EXE",
+       {"-V", "TESSTILE"},
+       4,
+       "TESSTILE.ZIP is in use by another program"},
+      {"a member that does not fit",
+       [&] {
+         WriteArchive(Archive(), {{"BIG.TIL", big}});
+       },
+       "PKUNZIP.EXE",
+       {"TESSTILE"},
+       5,
+       "Not extracted: BIG.TIL (File too large)"},
       {"twin members",
-       [&] { WriteArchive(Archive(), {{"DRAGON.TIL", "first"}, {"dragon.til", "second"}}); },
-       "PKUNZIP.EXE", {"TESSTILE"}, 1,
+       [&] {
+         WriteArchive(Archive(), {{"DRAGON.TIL", "first"}, {"dragon.til", "second"}});
+       },
+       "PKUNZIP.EXE",
+       {"TESSTILE"},
+       1,
        "Skipping: DRAGON.TIL (another member extracts to DRAGON.TIL)"},
       {"a switch SORT does not know", [] {}, "SORT.EXE", {"/X"}, 2, "Invalid switch - /X"},
   };

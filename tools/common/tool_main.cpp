@@ -12,9 +12,7 @@
 
 namespace sk::tools {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 int ToolMain(const char* name, int argc, char** argv, ToolBody body, int other_failure_status) {
   // A failing write (a closed pipe, the file-size limit) is reported like any
