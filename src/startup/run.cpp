@@ -99,6 +99,7 @@ int RunSelkoran(int argc, char** argv) {
   int status = 0;
   int trap_failure = 0;
   std::string ending;
+  std::vector<std::string> notices;
   try {
     const std::string zdrive = platform::FindZDrive(argc > 0 ? argv[0] : "selkoran");
     dos::DosFs fs(dos::MakeDriveMap(zdrive, std::getenv("SELKORAN_DRIVES")), Env("PATH"));
@@ -121,6 +122,7 @@ int RunSelkoran(int argc, char** argv) {
     status = p.run.exit_status;
     trap_failure = p.trap.failure;
     ending = EndingReport(p);
+    notices = interpreter.Notices();
   } catch (const platform::LeaveRequested&) {
     platform::RestoreTerminal();
     std::fputs("selkoran: ended while the window was smaller than 80 x 25\n", stderr);
@@ -131,6 +133,7 @@ int RunSelkoran(int argc, char** argv) {
     return 1;
   }
   platform::RestoreTerminal();
+  for (const std::string& line : notices) std::fprintf(stderr, "selkoran: %s\n", line.c_str());
   if (!ending.empty()) std::fprintf(stderr, "selkoran: %s\n", ending.c_str());
   if (trap_failure != 0)
     std::fprintf(stderr, "selkoran: error %d while handling a failure\n", trap_failure);

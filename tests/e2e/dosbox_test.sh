@@ -75,7 +75,7 @@ dosbox_child() {
 cp "$dosprogs/WAITKEY.EXE" "$dir/GAME/TESSARIN.EXE"  # waits for a key it never gets
 e2e_keys Enter
 box=$(dosbox_child) || exit 1
-e2e_wait_pane alternate_on 0  # the terminal is handed over
+e2e_wait_pane mouse_button_flag 0  # the terminal is handed over
 e2e_keys C-c
 e2e_wait_for "Removing {"
 e2e_wait_row 9 "DRAGONS"
@@ -110,7 +110,8 @@ e2e_run "$selkoran"
 e2e_wait_row 8 "Tessarin"
 e2e_keys E
 e2e_wait_for "exit status 0."
-[[ $(e2e_screen | grep -cF "PKUNZIP.EXE is a DOS program: install DOSBox (sudo apt install dosbox) to run it") == 1 ]] ||
+# Said after the exit, on the user's screen (the line may wrap at the window's edge).
+[[ $(e2e_screen | tr -d '\n' | grep -oF "selkoran: PKUNZIP.EXE is a DOS program: install DOSBox (sudo apt install dosbox) to run it" | wc -l) == 1 ]] ||
   e2e_fail "the line about DOSBox is not on the screen once"
 e2e_expect_exit 0
 e2e_pass "no DOSBox"

@@ -105,11 +105,15 @@ check_terminal() {
   e2e_row 14 | grep -q z && e2e_fail "a key typed into the too-small window was taken"
   _e2e_tmux resize-window -t e2e -x 80 -y 25
 
-  # --- handing the terminal over: the grid stays on the normal screen, a key
-  # wait there does not redraw, and the grid comes back afterwards ---
+  # --- handing the terminal over: full-screen mode is left (no mouse reports,
+  # the cursor keys in their normal mode) but not the alternate screen, where the
+  # grid's text stays; a key wait there does not redraw, and the grid comes back
+  # afterwards ---
   e2e_type "P"
   e2e_wait_for "Terminal handed over: press a key to return"
-  e2e_wait_pane alternate_on 0
+  e2e_wait_pane mouse_button_flag 0
+  [[ "$(e2e_pane keypad_cursor_flag)" == 0 ]] || e2e_fail "the cursor keys still in keypad mode while handed over"
+  [[ "$(e2e_pane alternate_on)" == 1 ]] || e2e_fail "the handover left the alternate screen: the user's screen is written on"
   e2e_expect_row 1 "╔═══"
   [[ "$(e2e_pane mouse_any_flag)" == 0 ]] || e2e_fail "mouse reports still on while handed over"
   e2e_keys F2

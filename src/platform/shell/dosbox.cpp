@@ -203,6 +203,7 @@ void Interpreter::SetDosBoxLog(std::string_view dos_name) {
 
 void Interpreter::Notice(std::string_view line) {
   if (!terminal_.HasRealTerminal()) return;
+  notices_.emplace_back(line);
   terminal_.Suspend();
   dos::host::WriteAll(STDOUT_FILENO, std::string(line) + "\r\n");
   terminal_.Resume();

@@ -60,6 +60,9 @@ class Interpreter {
   // failing for the same cause (reading the file the first could not write) does
   // not hide it. Empty when the last command line ran whole.
   const std::string& LastFailure() const { return failure_; }
+  // The lines Notice said this run, in order: the terminal they were written on is
+  // the manager's own screen, gone at the exit, so the program repeats them after it.
+  const std::vector<std::string>& Notices() const { return notices_; }
 
   // How the last command line ended: the program's exit status (0 also where
   // none is known: a built-in, a DOS program in DOSBox), or kNotRun when the line
@@ -106,6 +109,7 @@ class Interpreter {
   std::string dosbox_log_;  // host file, empty: DOSBox's messages go to the null device
   bool dosbox_log_started_ = false;
   bool dosbox_notice_given_ = false;  // the "install DOSBox" line is said once a run
+  std::vector<std::string> notices_;
   std::string failure_;
   std::string line_;       // the command line that runs
   bool ran_whole_ = true;  // no failure noted while the current command line ran

@@ -112,8 +112,9 @@ class TerminalConsole final : public Console {
   std::optional<Key> ReadRawKey(int timeout_ms);
   [[noreturn]] static void TerminalGone();
   void WriteRaw(std::string_view s) const;
-  void PrintGridOnNormalScreen() const;
+  void PrintGridForChild() const;
   std::string RowText(int row) const;
+  std::string LeaveHeldAlternate() const;
 
   SCREEN* screen_ = nullptr;
   int in_fd_ = STDIN_FILENO;
@@ -124,6 +125,9 @@ class TerminalConsole final : public Console {
   bool suspended_ = false;  // Suspend() without Resume() yet
   bool closed_ = false;
   bool mouse_sent_ = false;
+  // A child program runs on the alternate screen, which the console keeps while
+  // full-screen mode is off, so the user's own screen is never written on.
+  bool alternate_held_ = false;
   bool too_small_ = false;
   bool leave_ = false;  // Esc or Ctrl-C in the too-small notice
   int drawn_small_rows_ = -1, drawn_small_cols_ = -1;
@@ -135,6 +139,9 @@ class TerminalConsole final : public Console {
   static constexpr size_t kTypeAhead = 64;  // keys read ahead of their use, at most
   std::deque<Key> keys_;
   std::string mouse_on_, mouse_off_;
+  std::string smcup_, rmcup_, clear_;  // the alternate screen ("" where there is none)
+  std::string clear_on_exit_;          // before leaving full-screen mode for good
+  bool can_hide_cursor_ = false;
 };
 
 TerminalConsole::TerminalConsole() {
@@ -203,13 +210,26 @@ TerminalConsole::TerminalConsole() {
   mouse_on_ = "\033[?1002h";
   mouse_off_ = std::string("\033[?1002l") + (sgr_mouse ? "\033[?1006l" : "") + "\033[?1000l";
 
+  smcup_ = Capability("smcup");
+  rmcup_ = Capability("rmcup");
+  clear_ = Capability("clear");
+  if (clear_.empty()) clear_ = "\033[H\033[2J";
+  can_hide_cursor_ = !Capability("civis").empty();
+  // The exit clears the screen in the default colours. With an alternate screen
+  // that is the manager's own, cleared before it is left, so the user's screen
+  // comes back as it was; where the alternate screen is only named (GNU screen with
+  // altscreen off), that clears the one screen there is. Without one, the screen is
+  // cleared once full-screen mode is left, which also puts the cursor at the top.
+  clear_on_exit_ = Capability("sgr0") + (smcup_.empty() ? "" : clear_);
+  const std::string clear_after = smcup_.empty() ? clear_ : "";
+
   termios program{};
   tcgetattr(in_fd_, &program);
-  const std::string leave = mouse_off_ + Capability("sgr0") + Capability("cnorm") +
-                            Capability("rmkx") + Capability("rmcup");
-  const std::string enter = Capability("smcup") + Capability("smkx") + "\033[?1000h" +
-                            (sgr_mouse ? "\033[?1006h" : "") + mouse_on_;
-  term::ArmRestore(in_fd_, original, program, leave, enter);
+  const std::string leave =
+      mouse_off_ + clear_on_exit_ + Capability("cnorm") + Capability("rmkx") + rmcup_ + clear_after;
+  const std::string enter =
+      smcup_ + Capability("smkx") + "\033[?1000h" + (sgr_mouse ? "\033[?1006h" : "") + mouse_on_;
+  term::ArmRestore(in_fd_, original, program, leave, enter, LeaveHeldAlternate());
   static bool at_exit_registered = false;
   if (!at_exit_registered) {
     std::atexit(RestoreAtExit);
@@ -288,7 +308,9 @@ void TerminalConsole::AfterUpdate() {
   }
   if (!open_) {
     open_ = true;
+    alternate_held_ = false;
     term::SetFullScreen(true);
+    term::SetAlternateHeld(false);
   }
 }
 
@@ -330,6 +352,10 @@ void TerminalConsole::Show() {
     wmove(stdscr, cur_row - 1, cur_col - 1);
     shown_row_ = cur_row;
     shown_col_ = cur_col;
+  } else if (!can_hide_cursor_) {
+    // A cursor that cannot be hidden (vt100) waits in the bottom right corner,
+    // out of the way, rather than where the last cell was drawn.
+    wmove(stdscr, kRows - 1, kCols - 1);
   }
   if (cursor_state_ != cursor_visible) {
     curs_set(cursor_visible ? 1 : 0);
@@ -697,18 +723,12 @@ std::string TerminalConsole::RowText(int row) const {
   return out;
 }
 
-void TerminalConsole::PrintGridOnNormalScreen() const {
+void TerminalConsole::PrintGridForChild() const {
   int last = kRows;
   while (last >= 1 && RowText(last).empty()) --last;
-  // The normal screen first shows what the grid shows and nothing older (a
-  // previous child's output), so the screen is cleared before the grid's text.
-  const char* clear = tigetstr(const_cast<char*>("clear"));
-  std::string text =
-      clear != nullptr && clear != reinterpret_cast<char*>(-1) ? clear : "\x1b[H\x1b[2J";
-  for (size_t pad = text.find("$<"); pad != std::string::npos; pad = text.find("$<")) {
-    const size_t end = text.find('>', pad);
-    text.erase(pad, end == std::string::npos ? std::string::npos : end - pad + 1);
-  }
+  // The child's screen first shows what the grid shows and nothing older (a
+  // previous child's output), so it is cleared before the grid's text.
+  std::string text = clear_;
   for (int r = 1; r <= last; ++r) {
     text += RowText(r);
     text += "\r\n";
@@ -726,9 +746,23 @@ void TerminalConsole::Suspend() {
   open_ = false;
   mouse_sent_ = false;
   cursor_state_ = -1;
-  // What the grid showed stays on the normal screen above the child's output, as
-  // on a PC where the program runs on the same screen.
-  PrintGridOnNormalScreen();
+  // Leaving full-screen mode left the alternate screen too: back to it, so that
+  // what the child writes never lands on the user's own screen.
+  if (!smcup_.empty()) {
+    WriteRaw(smcup_);
+    alternate_held_ = true;
+    term::SetAlternateHeld(true);
+  }
+  // What the grid showed stays above the child's output, as on a PC where the
+  // program runs on the same screen.
+  PrintGridForChild();
+}
+
+std::string TerminalConsole::LeaveHeldAlternate() const {
+  // A child may have left the alternate screen itself (its own rmcup): entering
+  // it first makes sure the clear never reaches the user's screen.
+  if (smcup_.empty()) return {};
+  return Capability("sgr0") + smcup_ + clear_ + Capability("cnorm") + rmcup_;
 }
 
 void TerminalConsole::Shutdown() {
@@ -736,10 +770,16 @@ void TerminalConsole::Shutdown() {
   closed_ = true;
   term::SetFullScreen(false);
   if (open_) {
-    WriteRaw(mouse_off_);
+    WriteRaw(mouse_off_ + clear_on_exit_);
     endwin();
     open_ = false;
+    if (smcup_.empty()) WriteRaw(clear_);
+  } else if (alternate_held_) {
+    WriteRaw(LeaveHeldAlternate());
+  } else {
+    WriteRaw(Capability("sgr0") + clear_);  // a child's output on the one screen there is
   }
+  alternate_held_ = false;
   term::DisarmRestore();
   if (screen_ != nullptr) {
     delscreen(screen_);

@@ -18,6 +18,7 @@ struct RestoreState {
   volatile sig_atomic_t armed = 0;
   volatile sig_atomic_t full_screen = 0;
   volatile sig_atomic_t continued = 0;
+  volatile sig_atomic_t alternate_held = 0;
   int fd = -1;
   termios original{};
   termios program{};
@@ -25,6 +26,8 @@ struct RestoreState {
   size_t leave_len = 0;
   char enter[512] = {};
   size_t enter_len = 0;
+  char leave_held[256] = {};
+  size_t leave_held_len = 0;
 };
 
 RestoreState g_restore;  // see the header: the one piece of state a signal handler needs
@@ -66,13 +69,15 @@ void EnterAfterContinue() noexcept {
 }  // namespace
 
 void ArmRestore(int fd, const termios& original, const termios& program, std::string_view leave,
-                std::string_view enter) {
+                std::string_view enter, std::string_view leave_held) {
   g_restore.armed = 0;
   g_restore.fd = fd;
   g_restore.original = original;
   g_restore.program = program;
   CopyInto(g_restore.leave, sizeof g_restore.leave, g_restore.leave_len, leave);
   CopyInto(g_restore.enter, sizeof g_restore.enter, g_restore.enter_len, enter);
+  CopyInto(g_restore.leave_held, sizeof g_restore.leave_held, g_restore.leave_held_len, leave_held);
+  g_restore.alternate_held = 0;
   g_restore.full_screen = 1;
   g_restore.armed = 1;
   signals::SetTerminalHooks({fd, RestoreForEnding, LeaveForStop, EnterAfterContinue});
@@ -80,10 +85,13 @@ void ArmRestore(int fd, const termios& original, const termios& program, std::st
 
 void SetFullScreen(bool on) { g_restore.full_screen = on ? 1 : 0; }
 
+void SetAlternateHeld(bool on) { g_restore.alternate_held = on ? 1 : 0; }
+
 void DisarmRestore() {
   signals::ClearTerminalHooks();
   g_restore.armed = 0;
   g_restore.full_screen = 0;
+  g_restore.alternate_held = 0;
 }
 
 bool TakeContinued() {
@@ -114,8 +122,12 @@ void RestoreTerminal() noexcept {
   if (!g_restore.armed) return;
   if (g_restore.full_screen) {
     g_restore.full_screen = 0;
+    g_restore.alternate_held = 0;
     term::WriteAll(g_restore.fd, g_restore.leave, g_restore.leave_len);
     tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.original);
+  } else if (g_restore.alternate_held) {
+    g_restore.alternate_held = 0;
+    term::WriteAll(g_restore.fd, g_restore.leave_held, g_restore.leave_held_len);
   }
 }
 

@@ -11,14 +11,20 @@
 
 namespace sk::platform::term {
 
-// Records what RestoreTerminal needs. `leave` and `enter` are written with plain
-// write(): `leave` undoes mouse reporting, attributes, keypad mode and the
-// alternate screen; `enter` sets them up again after a stop (SIGTSTP, SIGCONT).
+// Records what RestoreTerminal needs. `leave`, `enter` and `leave_held` are
+// written with plain write(): `leave` undoes mouse reporting, attributes, keypad
+// mode and the alternate screen; `enter` sets them up again after a stop
+// (SIGTSTP, SIGCONT); `leave_held` leaves the alternate screen that the console
+// keeps while full-screen mode is off (see SetAlternateHeld).
 void ArmRestore(int fd, const termios& original, const termios& program, std::string_view leave,
-                std::string_view enter);
+                std::string_view enter, std::string_view leave_held);
 // The console left full-screen mode itself (suspended for a child program, or
-// shut down): a signal then leaves the terminal alone.
+// shut down): a signal then leaves the terminal's modes alone.
 void SetFullScreen(bool on);
+// Full-screen mode is off but the console still holds the alternate screen (a
+// child program runs on it, so the user's own screen stays untouched): a signal
+// then writes `leave_held`.
+void SetAlternateHeld(bool on);
 // Forgets everything (after a clean shutdown).
 void DisarmRestore();
 
