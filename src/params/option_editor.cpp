@@ -4,6 +4,7 @@
 
 #include "archive/commands.h"
 #include "archive/member_check.h"
+#include "archive/set_aside.h"
 #include "console/input.h"
 #include "console/prompts.h"
 #include "console/screen.h"
@@ -167,6 +168,11 @@ Entry Save(Program& p) {
   if (line.empty()) return Entry::kMainScreen;  // nothing set: nothing written, index reloaded
 
   const std::string file = FileName(p);
+  // The user's own NAME.ARG here waits aside while the saved line is written and
+  // added; the saved file stays when the archive does not take it, and then the
+  // user's waits under its other name.
+  if (IsArgumentFile(p))
+    archive::MoveAside(p, {file}, p.params.tile_name, archive::AsideKind::kKeep);
   {
     dos::TextWriter writer(p.fs, file);
     writer.WriteLine(line);
@@ -187,16 +193,21 @@ Entry Save(Program& p) {
   ui.mouse.Show();
   archive::RunCommand(
       p, archive::ArgumentAddCommand(p.setup.tool_paths, file, p.log.redirection_suffix));
+  const bool failed = archive::CommandFailed(p);
   archive::LogAppend(p, "zip.out");
   // The local file is deleted only once the archive is seen to hold it as written;
   // an archive that could not be rewritten (a full or write-protected disk) keeps
   // its old state, and the edit stays in the current directory.
   const std::string bytes = p.fs.ReadAll(file);
-  if (archive::LookUpArchiveMember(p, file, bytes).same) {
+  if (!failed && archive::LookUpArchiveMember(p, file, bytes).same) {
     p.fs.Delete(file);
     if (p.params.save_verb == "Adding") SetArgumentMark(p, "*");
   } else {
     console::ShowMessage(ui, "Unable to save " + file);
+  }
+  for (const auto& [aside, own] : archive::PutBack(p)) {
+    console::ShowToolWords(ui, "Your own " + own + " is kept as " + aside);
+    console::ClearMessageLine(ui);
   }
   p.run.keep_index = true;
   return Entry::kMainScreen;
@@ -267,6 +278,8 @@ void TakeColours(Program& p) {
 
 Entry OptionEditor(Program& p) {
   p.site = kSiteOptionEditor;
+  // A reading that failed (no such file) left the user's own NAME.ARG aside.
+  archive::PutBack(p);
   auto& ui = p.ui;
   const auto& c = ui.cmap;
   DrawEditor(p);

@@ -2,6 +2,7 @@
 // file, or for the built-in set also TESSARIN.PRM), fetching it from the archive,
 // and reading its first line into the option table.
 #include "archive/commands.h"
+#include "archive/set_aside.h"
 #include "console/input.h"
 #include "console/prompts.h"
 #include "console/screen.h"
@@ -88,10 +89,25 @@ Entry ParamSelection(Program& p) {
   ui.mouse.Show();
   ResetOptions(p);
 
+  const std::string file = dos::ToUpper(name) + p.params.file_kind;
   if (p.params.file_kind == ".ARG") {
+    // The user's own NAME.ARG here waits aside while the archive's is read, and
+    // comes back however the visit ends.
+    archive::MoveAside(p, {file}, name, archive::AsideKind::kArchiveCopy);
     archive::RunCommand(
         p, archive::ArgumentExtractCommand(p.setup.tool_paths, name, p.log.redirection_suffix));
+    const bool failed = archive::CommandFailed(p);
     archive::LogAppend(p, "zip.out");
+    if (failed) {
+      // An argument file that could not be fetched is not an empty one: the
+      // extractor's words, and back to the browser; nothing is saved over it.
+      archive::ShowCommandWords(p);
+      console::ClearMessageLine(ui);
+      if (p.fs.Exists(file)) p.fs.Delete(file);  // the user's own waits aside
+      archive::PutBack(p);
+      p.run.keep_index = true;
+      return Entry::kMainScreen;
+    }
   } else {
     p.con.Pause(2);
   }
@@ -100,14 +116,16 @@ Entry ParamSelection(Program& p) {
   // every option off and the save verb "Adding".
   p.site = kSiteParamReading;
   p.params.save_verb = "Adding";
-  const std::string file = dos::ToUpper(name) + p.params.file_kind;
   std::string line;
   {
     dos::TextReader reader(p.fs, file);
     line = reader.ReadLine();
     reader.Close();
   }
-  if (p.params.file_kind == ".ARG") p.fs.Delete(file);
+  if (p.params.file_kind == ".ARG") {
+    p.fs.Delete(file);
+    archive::PutBack(p);
+  }
   p.params.save_verb = "Updating";
   p.params.background_colour = 0;
   p.params.mouse_colour = 0;

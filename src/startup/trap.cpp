@@ -4,11 +4,13 @@
 #include <new>
 #include <string>
 
+#include "archive/set_aside.h"
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/failure.h"
 #include "core/sites.h"
 #include "params/params.h"
+#include "platform/dos/dos_names.h"
 #include "platform/shell/interpreter.h"
 
 namespace sk::startup {
@@ -58,6 +60,17 @@ void Act(Program& p, const TrapRow& row, int error, int site) {
     case TrapAction::kResetOptions:
       params::ResetOptions(p);
       break;
+    case TrapAction::kParamFileUnreadable: {
+      const std::string cause = FailureCause(p, error);
+      console::ShowToolWords(ui, cause.empty()
+                                     ? "Unable to find: " + dos::ToUpper(p.params.tile_name) +
+                                           p.params.file_kind + " (" + dos::ErrorName(error) + ")"
+                                     : cause);
+      console::ClearMessageLine(ui);
+      archive::PutBack(p);
+      p.run.keep_index = true;  // the browser as it was
+      break;
+    }
     case TrapAction::kFatalBox:
       ShowFatalErrorBox(p, error, site);
       break;

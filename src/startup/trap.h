@@ -16,6 +16,7 @@ enum class TrapAction {
   kPrinterNotReady,   // ShowMessage("Printer Not Ready!"), then blank the message
   kInvalidSubdirectory,
   kResetOptions,
+  kParamFileUnreadable,  // the cause on the message line; back to the browser
   kFatalBox,
 };
 

@@ -9,6 +9,7 @@ namespace {
 constexpr int kAny = -1;
 using dos::err::kDiskNotReady;
 using dos::err::kFileNotFound;
+using dos::err::kPastEnd;
 using dos::err::kPathNotFound;
 
 }  // namespace
@@ -33,7 +34,11 @@ const std::vector<TrapRow>& TrapTable() {
       {kSitePrintListing, kAny, TrapAction::kPrinterNotReady, Entry::kTileBrowser, false},
       {kSiteMaintPath, kPathNotFound, TrapAction::kInvalidSubdirectory, Entry::kMaintenancePathStep, false},
       {kSiteMaintPath, kFileNotFound, TrapAction::kNone, Entry::kMaintenanceWork, false},
-      {kSiteParamReading, kAny, TrapAction::kResetOptions, Entry::kOptionEditor, false},
+      // Only a parameter file that is not there, or has no line, starts empty; one
+      // that cannot be read is not an empty one, and is never saved over.
+      {kSiteParamReading, kFileNotFound, TrapAction::kResetOptions, Entry::kOptionEditor, false},
+      {kSiteParamReading, kPastEnd, TrapAction::kResetOptions, Entry::kOptionEditor, false},
+      {kSiteParamReading, kAny, TrapAction::kParamFileUnreadable, Entry::kMainScreen, false},
       {kAny, kAny, TrapAction::kFatalBox, Entry::kProgramExit, true},
   };
   // clang-format on

@@ -65,22 +65,21 @@ TEST_F(ReadOnlyEditor, TessarinPrmSaveEndsWithError70AndKeepsTheFile) {
 }
 
 TEST_F(ReadOnlyEditor, ArgumentFileInAReadOnlyDirectory) {
-  // The argument file cannot even be fetched: the editor starts from nothing set
-  // (the trap's way at site 7000); saving then fails with 70, the archive untouched.
+  // The argument file cannot even be fetched: an argument file that could not be
+  // read is no empty one, so the extractor's words are shown and the browser comes
+  // back; nothing can be saved over the stored options.
   MOUNT_OR_SKIP(disk);
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", "-h -m -b5\r\n"}});
   const std::string archive = world.Read("TESSTILE.ZIP");
   p.setup.tool_paths[Tool::kArchive] = "C:\\";
   ASSERT_TRUE(disk.MakeReadOnly());
   world.fs->ChangeDirectory("\\RO");
-  con.Then([&] {
-    EXPECT_EQ(Values(), ".|.|.|.|.|.|.|.|.|.|.");
-    EXPECT_EQ(p.params.save_verb, "Adding");
-  });
-  con.Type("e").Scan(kF9).Then([&] { box = At(19, 7, 26); }).Type("x");
-  EXPECT_EQ(Visit("FOO"), Entry::kProgramExit);
+  const size_t tones = con.Tones().size();
+  EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
   world.fs->ChangeDirectory("\\");
-  EXPECT_EQ(box, "Error:  70 , @ Line  7300 ");
+  EXPECT_TRUE(p.run.keep_index);
+  ASSERT_GT(con.Tones().size(), tones);
+  EXPECT_EQ(con.Tones().back().hz, 440) << "the extractor's words";
   EXPECT_EQ(world.Read("TESSTILE.ZIP"), archive);
   EXPECT_EQ(MemberLine("FOO.ARG"), "-h -m -b5");
 }

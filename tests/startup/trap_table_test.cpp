@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{25, 1000, A::kPrinterNotReady, E::kTileBrowser, false},
         Case{24, 1020, A::kFatalBox, E::kProgramExit, true},
         Case{53, 7000, A::kResetOptions, E::kOptionEditor, false},
+        Case{62, 7000, A::kResetOptions, E::kOptionEditor, false},
+        // a parameter file that cannot be read is not an empty one
+        Case{57, 7000, A::kParamFileUnreadable, E::kMainScreen, false},
+        Case{75, 7000, A::kParamFileUnreadable, E::kMainScreen, false},
         // everything else is fatal, start-up and the setup screen included
         Case{70, 0, A::kFatalBox, E::kProgramExit, true},
         Case{61, 6400, A::kFatalBox, E::kProgramExit, true},
@@ -74,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{53, -1, A::kFatalBox, E::kProgramExit, true},
         Case{-1, 70, A::kFatalBox, E::kProgramExit, true}));
 
-TEST(TrapTable, HasEighteenRowsEndingInTheCatchAll) {
+TEST(TrapTable, HasTwentyRowsEndingInTheCatchAll) {
   const auto& t = TrapTable();
-  ASSERT_EQ(t.size(), 18u);
+  ASSERT_EQ(t.size(), 20u);
   EXPECT_EQ(t.back().site, -1);
   EXPECT_EQ(t.back().error, -1);
   EXPECT_EQ(t.back().action, TrapAction::kFatalBox);
