@@ -227,11 +227,18 @@ std::string ArgumentDeleteCommand(const ToolTable& paths, std::string_view name,
                         {name, ".arg", redirection_suffix});
 }
 
+std::string AddFilesCommand(const ToolTable& paths, std::string_view archive_name,
+                            std::string_view source_directory, std::string_view files,
+                            std::string_view redirection_suffix) {
+  const std::string archive = std::string(archive_name) + " ";
+  return ArchiveCommand(paths, Tool::kZip, "PKZIP -A ", archive,
+                        {source_directory, files, redirection_suffix});
+}
+
 RebuildCommands MakeRebuildCommands(const ToolTable& paths, std::string_view source_directory,
                                     std::string_view redirection_suffix) {
   const auto add = [&](std::string_view files) {
-    return ArchiveCommand(paths, Tool::kZip, "PKZIP -A ", "TESSTILE ",
-                          {source_directory, files, redirection_suffix});
+    return AddFilesCommand(paths, "TESSTILE", source_directory, files, redirection_suffix);
   };
   return RebuildCommands{
       add("*.TIL"),

@@ -253,6 +253,62 @@ bool RemoveTileSet(Program& p, int box_top) {
   return true;
 }
 
+// The new archive of "N" is made beside the old one under this name and takes its
+// place only when every command that made it succeeded.
+constexpr const char* kNewArchive = "~SKNEW";
+
+// Replaces the whole archive with the source directory's *.TIL and *.ARG files, all
+// or nothing: they are added to a new archive beside it, with the same commands
+// the adding uses, and only a new archive that every command made whole replaces
+// the old one (which an empty source directory leaves empty). A step that failed
+// stops there, its words on the message line: the old archive is as it was.
+// Returns true when the archive changed.
+bool ReplaceArchive(Program& p, int box_top) {
+  const ToolTable& paths = p.setup.tool_paths;
+  const std::string new_archive = paths[Tool::kArchive] + kNewArchive + ".ZIP";
+  const std::string archive = paths[Tool::kArchive] + "TESSTILE.ZIP";
+  const auto drop_new = [&] {
+    try {
+      if (p.fs.Exists(new_archive)) p.fs.Delete(new_archive);
+    } catch (const DosError&) {
+    }
+  };
+  const auto stop = [&](const std::string& words) {
+    drop_new();
+    Tell(p, words, box_top);
+    return false;
+  };
+  drop_new();  // one an interrupted "N" left
+  p.ui.mouse.Hide();
+  p.con.Locate(19, 37, false);
+  p.con.Write("Adding *.TIL/ARG files to TESSTILE");
+  p.ui.mouse.Show();
+  for (const char* files : {"*.TIL", "*.ARG"}) {
+    archive::RunCommand(p, archive::AddFilesCommand(paths, kNewArchive, p.index.source_directory,
+                                                    files, p.log.redirection_suffix));
+    const bool failed = archive::CommandFailed(p);
+    const std::string words = archive::CommandWords(p);
+    archive::LogAppend(p, "zip.out");
+    if (failed) return stop(words);
+  }
+  if (!p.fs.Exists(new_archive)) {
+    // Nothing to add: the archive is emptied in one rewrite.
+    Run(p, archive::TileSetDeleteCommand(paths, "*.*", p.log.redirection_suffix));
+    if (archive::CommandFailed(p)) return stop(archive::CommandWords(p));
+    return true;
+  }
+  try {
+    p.fs.ReplaceWith(new_archive, archive);
+  } catch (const DosError& e) {
+    return stop("TESSTILE.ZIP was not replaced (" +
+                (e.detail().find(" is ") != std::string::npos
+                     ? e.detail().substr(e.detail().rfind('/') + 1)
+                     : dos::ReasonText(e.error(), e.host_errno())) +
+                ")");
+  }
+  return true;
+}
+
 }  // namespace
 
 Entry MaintenanceWork(Program& p) {
@@ -267,17 +323,21 @@ Entry MaintenanceWork(Program& p) {
     p.con.Write("Removing " + texts.removal_subject + " from TESSTILE.ZIP");
     p.ui.mouse.Show();
   }
+  bool changed = true;
   if (p.maint.word == "$N") {
-    Run(p, archive::TileSetDeleteCommand(p.setup.tool_paths, "*.*", p.log.redirection_suffix));
+    p.index.add_request = false;  // the new archive is made whole here
+    changed = ReplaceArchive(p, texts.path_top);
   } else if (p.maint.word == "$D") {
     p.index.add_request = false;
     // A removal that was refused changed nothing: the index stays as it is.
-    if (!RemoveTileSet(p, texts.path_top)) {
-      p.ui.mouse.Hide();
-      console::DrawBox(p.ui, 17, 35, 22, 75, 0, p.ui.cmap[0], p.ui.cmap[7]);
-      p.ui.mouse.Show();
-      return Entry::kTileBrowser;
-    }
+    changed = RemoveTileSet(p, texts.path_top);
+  }
+  if (!changed) {
+    // Refused or failed before anything changed: the index stays as it is.
+    p.ui.mouse.Hide();
+    console::DrawBox(p.ui, 17, 35, 22, 75, 0, p.ui.cmap[0], p.ui.cmap[7]);
+    p.ui.mouse.Show();
+    return Entry::kTileBrowser;
   }
 
   // The rebuild adds the source directory's files for "$A" and "$N".

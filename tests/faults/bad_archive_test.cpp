@@ -119,20 +119,26 @@ TEST_F(BadArchive, DamagedOrForeignFilesEndWithTheListersWords) {
   EXPECT_EQ(Names(), std::vector<std::string>{"Tessarin"});
 }
 
-TEST_F(BadArchive, MaintenanceLeavesADamagedArchiveAsItIs) {
+TEST_F(BadArchive, AppendLeavesADamagedArchiveAsItIsAndNewReplacesIt) {
   World scratch;
   const std::string whole = MakeZip(scratch, {{"DRAGONS.TIL"}, {"KNIGHTS.TIL"}});
   const std::string damaged = whole.substr(0, whole.size() - 10);
   w.Write("NEW/NEW.TIL", "new tiles");
-  for (const char* word : {"$A", "$N"}) {
-    SCOPED_TRACE(word);
-    w.Write("TESSTILE.ZIP", damaged);
-    w.con.Type("Y").Type("C:\\NEW").Enter();
-    w.prog->maint.word = word;
-    w.prog->browser.current_entry = 1;
-    LoadIndexFails(Entry::kMaintenance);
-    EXPECT_EQ(w.Read("TESSTILE.ZIP"), damaged) << "the damaged archive was replaced";
-  }
+  w.Write("TESSTILE.ZIP", damaged);
+  w.con.Type("Y").Type("C:\\NEW").Enter();
+  w.prog->maint.word = "$A";
+  w.prog->browser.current_entry = 1;
+  LoadIndexFails(Entry::kMaintenance);
+  EXPECT_EQ(w.Read("TESSTILE.ZIP"), damaged) << "the damaged archive was changed";
+  // "N" makes a new archive of the directory's files, whatever the old one was.
+  w.prog->run.exit_status = 0;
+  w.con.Type("Y").Type("C:\\NEW").Enter();
+  w.prog->maint.word = "$N";
+  startup::HandlerTable t = RecordingHandlers(w);
+  startup::RunFrom(*w.prog, Entry::kMaintenance, t);
+  ASSERT_TRUE(Rec().reached_browser);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Tessarin", "NEW"}));
+  EXPECT_EQ(w.ArchiveMembers(), std::vector<std::string>{"NEW.TIL"});
 }
 
 TEST_F(BadArchive, FiveThousandMembersFillTheIndexToItsLimit) {

@@ -12,8 +12,8 @@
 
 #include "archive/commands.h"
 #include "archive/index.h"
-#include "params/params.h"
 #include "flows/play_recorder.h"
+#include "params/params.h"
 #include "startup/main_loop.h"
 #include "support/world.h"
 
@@ -101,15 +101,21 @@ TEST_F(UsersFiles, WaitAsideAndComeBackAfterEveryOperation) {
   };
   const Case cases[] = {
       {"a play", Entry::kPlay, [](World&) {}, {}, {}},
-      {"the option editor left with Esc", Entry::kSetupForParams,
-       [](World& world) { world.con.Esc(); }, {}, {}},
-      {"the option editor saved", Entry::kSetupForParams,
+      {"the option editor left with Esc",
+       Entry::kSetupForParams,
+       [](World& world) { world.con.Esc(); },
+       {},
+       {}},
+      {"the option editor saved",
+       Entry::kSetupForParams,
        [](World& world) { world.con.Type("f").Scan(67); },
        {{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E -M\r\n"}, {"KNIGHTS.TIL", "k"}},
        {}},
-      {"a removal copied out", Entry::kMaintenance,
+      {"a removal copied out",
+       Entry::kMaintenance,
        [](World& world) { world.con.Type("Y").Type("C:\\OUT").Enter(); },
-       {{"KNIGHTS.TIL", "k"}}, {{"DRAGONS.ARG", "-E\r\n"}, {"DRAGONS.TIL", "dragon tiles"}}},
+       {{"KNIGHTS.TIL", "k"}},
+       {{"DRAGONS.ARG", "-E\r\n"}, {"DRAGONS.TIL", "dragon tiles"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,7 +124,8 @@ TEST_F(UsersFiles, WaitAsideAndComeBackAfterEveryOperation) {
     cw.prog->ui.mouse.Reset();
     params::LoadOptionTable(*cw.prog);
     cw.MakeDir("OUT");
-    WriteArchive(cw, {{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "k"}});
+    WriteArchive(
+        cw, {{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}, {"KNIGHTS.TIL", "k"}});
     archive::LoadIndex(*cw.prog);
     const Files mine{{"DRAGONS.ARG", "my options\r\n"}, {"DRAGONS.TIL", "my tiles"}};
     for (const auto& [name, bytes] : mine) cw.Write(name, bytes);
@@ -180,9 +187,7 @@ TEST_F(UsersFiles, AManagerEndedHalfWayHasThemPutBackAtTheNextStart) {
     for (const auto& [name, bytes] : c.before) cw.Write(name, bytes);
     cw.Write("SELKORAN.JNL", c.journal);
     startup::HandlerTable t = RecordingHandlers(cw);
-    t[static_cast<size_t>(Entry::kSetupFileReading)] = [](Program&) {
-      return Entry::kProgramExit;
-    };
+    t[static_cast<size_t>(Entry::kSetupFileReading)] = [](Program&) { return Entry::kProgramExit; };
     startup::RunFrom(*cw.prog, Entry::kStartUp, t);
     EXPECT_EQ(Contents(cw), c.after);
   }
@@ -201,7 +206,9 @@ TEST_F(UsersFiles, SetsNamedLikeTheManagersFilesLeaveThemAlone) {
        {{"TESSTILE.TIL", "t"}, {"TESSTILE.ZIP", "an archive in the archive"}, {"KNIGHTS.TIL", "k"}},
        {{"TESSTILE.ZIP", "an archive in the archive"}, {"KNIGHTS.TIL", "k"}}},
       {"ZIP",
-       {{"ZIP.TIL", "z"}, {"ZIP.ARG", "-N\r\n"}, {"ZIP.LOG", "a log in the archive"},
+       {{"ZIP.TIL", "z"},
+        {"ZIP.ARG", "-N\r\n"},
+        {"ZIP.LOG", "a log in the archive"},
         {"KNIGHTS.TIL", "k"}},
        {{"ZIP.LOG", "a log in the archive"}, {"KNIGHTS.TIL", "k"}}},
   };
@@ -236,9 +243,13 @@ TEST_F(UsersFiles, SetsNamedLikeTheManagersFilesLeaveThemAlone) {
 // play and the option editor read the same (first) member.
 TEST_F(UsersFiles, TwinMembersAreNeverRemovedAndReadAlike) {
   const std::vector<std::vector<std::pair<std::string, std::string>>> archives = {
-      {{"DRAGONS.TIL", "first"}, {"DRAGONS.TIX", "second"}, {"DRAGONS.ARG", "-E\r\n"},
+      {{"DRAGONS.TIL", "first"},
+       {"DRAGONS.TIX", "second"},
+       {"DRAGONS.ARG", "-E\r\n"},
        {"DRAGONS.ARX", "-M\r\n"}},
-      {{"DRAGONS.TIL", "upper"}, {"dragons.til", "lower"}, {"DRAGONS.ARG", "-E\r\n"},
+      {{"DRAGONS.TIL", "upper"},
+       {"dragons.til", "lower"},
+       {"DRAGONS.ARG", "-E\r\n"},
        {"dragons.arg", "-M\r\n"}},
   };
   for (const auto& members : archives) {

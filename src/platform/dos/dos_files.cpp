@@ -2,6 +2,7 @@
 // on the existing case variant of the name.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "platform/dos/dos_fs.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_io.h"
+#include "platform/dos/temp_file.h"
 
 namespace sk::dos {
 
@@ -283,6 +285,39 @@ void DosFs::Rename(std::string_view from, std::string_view to) try {
   }
 } catch (const DosError& e) {
   Note(e, from, "renamed");
+  throw;
+}
+
+void DosFs::ReplaceWith(std::string_view from, std::string_view to) try {
+  const Resolved src = Resolve(from);
+  const Resolved dst = Resolve(to);
+  if (src.device != Device::kNone || !src.exists || src.is_dir)
+    throw DosError(err::kFileNotFound, std::string(from));
+  if (dst.device != Device::kNone || dst.is_dir)
+    throw DosError(err::kPathFileAccess, std::string(to));
+  if (host::DirName(src.host) != host::DirName(dst.host))
+    throw DosError(err::kRenameAcrossDisks, std::string(to));
+  Fd in(::open(src.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (in.fd < 0) ThrowErrno(errno, src.host);
+  Fd held(dst.exists ? ::open(dst.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
+  if (dst.exists) {
+    if (held.fd < 0) ThrowErrno(errno, dst.host);
+    struct stat st {};
+    if (::fstat(held.fd, &st) != 0) ThrowErrno(errno, dst.host);
+    if (!S_ISREG(st.st_mode)) throw DosError(err::kPathFileAccess, std::string(to));
+    if (st.st_nlink > 1)
+      throw DosError(err::kPermissionDenied, dst.host + " has other names (hard links)");
+    // The archive's own lock: no writer may be at work on it meanwhile.
+    if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0)
+      throw DosError(err::kPermissionDenied, dst.host + " is in use by another program");
+    (void)!::fchown(in.fd, geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1), st.st_gid);
+    if (::fchmod(in.fd, st.st_mode & 07777) != 0) ThrowErrno(errno, src.host);
+  }
+  if (::fsync(in.fd) != 0 && errno != EINVAL) ThrowErrno(errno, src.host);
+  if (::rename(src.host.c_str(), dst.host.c_str()) != 0) ThrowErrno(errno, dst.host);
+  host::SyncFolder(host::DirName(dst.host));
+} catch (const DosError& e) {
+  Note(e, to, "replaced");
   throw;
 }
 

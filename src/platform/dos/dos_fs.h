@@ -71,6 +71,12 @@ class DosFs {
   // Renames (or moves on the same drive) a file: 53 when `from` is missing, 58 when
   // another file already has the new name; a change of case alone is allowed.
   void Rename(std::string_view from, std::string_view to);
+  // Puts the file `from` in the place of the file `to` in one rename, both in one
+  // folder: `from` takes the mode, group (and owner, where that may be given) of
+  // `to` and is flushed to disk first. Refused with 70 while another program
+  // holds a lock on `to`, or when `to` has more than one name (hard links, which
+  // the rename would split); `from` is then left as it is.
+  void ReplaceWith(std::string_view from, std::string_view to);
   // Flushes a file and the folder that holds it to disk, so that it outlasts a
   // power cut (the only copy of something, before its other copy goes).
   void Flush(std::string_view dos_name);
