@@ -272,6 +272,18 @@ TEST_F(ArchiveKeeping, ARewriteKeepsTheArchivesGroupAndOwner) {
     }
     EXPECT_EQ(Members(Archive()).count(c.file), 1u);
   }
+  // a writer outside the group cannot keep it: the archive stays as it was
+  ASSERT_EQ(chmod(Archive().c_str(), 0666), 0);
+  const std::string before = dir.Read("TESSTILE.ZIP");
+  ToolOptions outsider = Here();
+  outsider.uid = outsider.gid = kSecondUser;
+  outsider.split_stderr = true;
+  ToolRun r = RunTool("PKZIP.EXE", {"-A", "TESSTILE", "NEW.TIL"}, outsider);
+  EXPECT_EQ(r.exit_code, 5) << r.out << r.err;
+  EXPECT_THAT(r.err, HasSubstr("Cannot write TESSTILE.ZIP: its group cannot be kept for the new "
+                               "copy: Operation not permitted (the archive was not changed)"));
+  EXPECT_TRUE(dir.Read("TESSTILE.ZIP") == before);
+  EXPECT_THAT(Others({"MORE.TIL", "NEW.TIL", "TESSTILE.ZIP"}), IsEmpty());
 }
 
 // --- source files that cannot be read ---

@@ -209,6 +209,9 @@ struct ArchiveFile {
         break;
       case ReplaceResult::kFailed:
         return Fail(ZIP_ER_WRITE, errno);
+      case ReplaceResult::kGroupNotKept:
+        if (outcome) outcome->refused = GroupNotKept(errno);
+        return Fail(ZIP_ER_WRITE, errno);
       case ReplaceResult::kChanged:
         if (outcome) outcome->changed = true;
         return Fail(ZIP_ER_CHANGED, 0);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "common/text_out.h"
@@ -81,7 +82,10 @@ ReplaceResult FinishReplacement(Replacement& r, const std::string& archive_path,
     // the writer may give it (root). The mode follows, as a change of owner clears
     // its set-id bits.
     const uid_t owner = geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1);
-    if (fchown(r.fd(), owner, st.st_gid) != 0) return failed();
+    if (fchown(r.fd(), owner, st.st_gid) != 0) {
+      failed();
+      return ReplaceResult::kGroupNotKept;
+    }
   } else {
     mode_t mask = umask(0);
     umask(mask);
@@ -102,6 +106,10 @@ ReplaceResult FinishReplacement(Replacement& r, const std::string& archive_path,
   // releases the lock only now: the new archive was complete before anyone could open it
   r.Close();
   return ReplaceResult::kDone;
+}
+
+std::string GroupNotKept(int error) {
+  return std::string("its group cannot be kept for the new copy: ") + std::strerror(error);
 }
 
 void RemoveOrphanedReplacements(const std::string& archive_path) {

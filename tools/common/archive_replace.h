@@ -34,13 +34,18 @@ using Replacement = dos::host::TempFile;
 // signals. False (errno set) when it cannot.
 bool BeginReplacement(const std::string& archive_path, Replacement& r);
 
-enum class ReplaceResult { kDone, kFailed, kChanged };
+enum class ReplaceResult { kDone, kFailed, kChanged, kGroupNotKept };
 // Gives the temporary file the archive's group, owner (when run as root) and
-// permissions (a new archive: 0666 less the umask), flushes it, and renames it over `archive_path`
-// when the file there is still `read` (for `read.exists` false: still no file). kFailed leaves
-// errno; kFailed and kChanged remove the temporary file and leave the archive untouched.
+// permissions (a new archive: 0666 less the umask), flushes it, and renames it over
+// `archive_path` when the file there is still `read` (for `read.exists` false: still
+// no file). kFailed and kGroupNotKept (the writer may not give the archive's group)
+// leave errno; every result but kDone removes the temporary file and leaves the
+// archive untouched.
 ReplaceResult FinishReplacement(Replacement& r, const std::string& archive_path,
                                 const FileIdentity& read);
+
+// "its group cannot be kept for the new copy: REASON", for kGroupNotKept.
+std::string GroupNotKept(int error);
 
 // Removes the temporary files of `archive_path` whose writers have ended. Called by
 // a writer that holds the archive's lock.

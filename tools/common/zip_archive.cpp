@@ -132,6 +132,8 @@ void Archive::CommitEmpty(const std::string& named_path, const std::string& dos_
       return;
     case ReplaceResult::kFailed:
       throw ToolError(status::kWriteFailed, NotChanged(dos_name, std::strerror(errno)));
+    case ReplaceResult::kGroupNotKept:
+      throw ToolError(status::kWriteFailed, NotChanged(dos_name, GroupNotKept(errno)));
     case ReplaceResult::kChanged:
       throw ToolError(status::kWriteFailed, ChangedMeanwhile(dos_name));
   }
