@@ -164,6 +164,11 @@ TEST(MakeDemo, WrongUseAndUnwritableFolder) {
   const ToolRun r = RunTool("../selkoran-mkdemo", {dir / "file/demo"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_THAT(r.out, HasSubstr("cannot make the folder"));
+  // A file where the folder should be is named as such, and left alone.
+  const ToolRun file = RunTool("../selkoran-mkdemo", {dir / "file"});
+  EXPECT_EQ(file.exit_code, 1);
+  EXPECT_THAT(file.out, HasSubstr(dir / "file" + " is there but not a folder"));
+  EXPECT_EQ(dir.Read("file"), "x");
 }
 
 }  // namespace

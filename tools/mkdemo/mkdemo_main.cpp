@@ -148,9 +148,16 @@ bool WriteTextFile(const std::string& path, const std::string& bytes, std::strin
   }
 }
 
-// A wrong command line: the usage line and a pointer to --help on standard error.
-int Usage() {
-  std::fputs(kUsageLine, stderr);
+// The manager's list holds the game's own set and 399 of the archive's.
+constexpr long kMaxCount = 399;
+
+// A wrong command line: what was wrong (or the usage line) and a pointer to --help
+// on standard error.
+int Usage(const char* what = nullptr) {
+  if (what != nullptr)
+    std::fprintf(stderr, "selkoran-mkdemo: %s\n", what);
+  else
+    std::fputs(kUsageLine, stderr);
   std::fputs("Try 'selkoran-mkdemo --help' for more information.\n", stderr);
   return 2;
 }
@@ -162,7 +169,7 @@ void PrintHelp() {
       "tile archive TESSTILE.ZIP of our own tile sets, some with argument files, and the\n"
       "game's parameter file TESSARIN.PRM. Files already there are kept.\n"
       "\n"
-      "  --count N  put N tile sets in the archive (1 to 9999)\n"
+      "  --count N  put N tile sets in the archive (1 to 399, as many as the list holds)\n"
       "  --force    replace TESSTILE.ZIP and TESSARIN.PRM when they are there\n"
       "  --help     show this text and exit\n"
       "  --version  show the version and exit\n"
@@ -190,9 +197,15 @@ int main(int argc, char** argv) {
     if (a == "--force") {
       force = true;
     } else if (a == "--count" && i + 1 < argc) {
+      const std::string given = argv[++i];
       char* end = nullptr;
-      const long n = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || n < 1 || n > 9999) return Usage();
+      errno = 0;
+      const long n = std::strtol(given.c_str(), &end, 10);
+      if (given.empty() || *end != '\0' || errno != 0 || n < 1 || n > kMaxCount) {
+        const std::string what =
+            "the count must be 1 to " + std::to_string(kMaxCount) + ", not '" + given + "'";
+        return Usage(what.c_str());
+      }
       count = static_cast<int>(n);
     } else if (!a.empty() && a[0] == '-') {
       return Usage();
@@ -203,6 +216,11 @@ int main(int argc, char** argv) {
     }
   }
   if (folder.empty()) return Usage();
+  struct stat st {};
+  if (stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "selkoran-mkdemo: %s is there but not a folder\n", folder.c_str());
+    return 1;
+  }
   if (!MakeFolder(folder)) {
     std::fprintf(stderr, "selkoran-mkdemo: cannot make the folder %s: %s\n", folder.c_str(),
                  std::strerror(errno));
