@@ -63,10 +63,11 @@ bench: build
 install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
-# Removes exactly the files the install writes, by the list the build keeps.
+# Removes exactly the files the install writes, by the list the build keeps, and
+# the folders the install made when they are left empty.
 uninstall:
 	@$(CONFIGURE_PROGRAM)
-	@scripts/uninstall.sh $(BUILD)/installed-files.txt "$(DESTDIR)$(PREFIX)"
+	@scripts/uninstall.sh $(BUILD)/installed-files.txt "$(DESTDIR)$(PREFIX)" $(BUILD)/created-folders.txt
 
 # The Debian source and binary packages, built from a copy of the tree into
 # build/deb, then checked: a lintian error or warning fails.

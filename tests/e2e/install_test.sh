@@ -10,7 +10,9 @@ root="$dir/root"
 prefix=/opt/sk
 make_in_tree() { make -s -C "$source_dir" BUILD="$E2E_BUILD" DESTDIR="$root" PREFIX="$prefix" JOBS=2 "$@"; }
 
-mkdir -p "$root$prefix/bin"
+# bin/ (with a file of the user's) and share/man/ are there before the install;
+# lib/ and share/man/man1/ are made by it.
+mkdir -p "$root$prefix/bin" "$root$prefix/share/man"
 echo mine >"$root$prefix/bin/keep"
 make_in_tree install >"$dir/install.log" 2>&1 || { cat "$dir/install.log" >&2; e2e_fail "make install failed"; }
 
@@ -34,7 +36,9 @@ e2e_pass "make install: stripped programs under DESTDIR$prefix"
 make_in_tree uninstall >"$dir/uninstall.log" 2>&1 || { cat "$dir/uninstall.log" >&2; e2e_fail "make uninstall failed"; }
 left=$(cd "$root" && find . ! -type d | sort)
 [[ $left == "./opt/sk/bin/keep" ]] || e2e_fail "make uninstall left: $left"
-[[ ! -e "$root$prefix/lib/selkoran" ]] || e2e_fail "make uninstall left the folder lib/selkoran"
+[[ ! -e "$root$prefix/lib" ]] || e2e_fail "make uninstall left the folder lib, which the install made"
+[[ ! -e "$root$prefix/share/man/man1" ]] || e2e_fail "make uninstall left share/man/man1, which the install made"
+[[ -d "$root$prefix/share/man" ]] || e2e_fail "make uninstall removed share/man, which was there before"
 [[ "$(cat "$root$prefix/bin/keep")" == mine ]] || e2e_fail "make uninstall changed a file of the user's"
 make_in_tree uninstall >"$dir/uninstall.log" 2>&1 || e2e_fail "a second make uninstall failed"
-e2e_pass "make uninstall: exactly what the install wrote"
+e2e_pass "make uninstall: exactly what the install wrote, and the folders it made"
