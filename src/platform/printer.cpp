@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/dos/dos_error.h"
@@ -37,11 +39,21 @@ void PrintToFile(const std::string& path, std::string_view job) {
   // Opened without blocking, so a FIFO that no one reads is a printer that is not
   // there rather than a wait without end; the job itself is written blocking.
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) throw DosError(err::kDeviceTimeout, path);
+  if (fd < 0) {
+    const int e = errno;
+    throw DosError(err::kDeviceTimeout,
+                   "the printer file " + path + " cannot be opened: " + std::strerror(e), e);
+  }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bool ok = dos::host::WriteAll(fd, job);
-  if (::close(fd) != 0) ok = false;
-  if (!ok) throw DosError(err::kDeviceFault, path);
+  int e = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok)
+    throw DosError(err::kDeviceFault,
+                   "the printer file " + path + " could not be written: " + std::strerror(e), e);
 }
 
 // Writes the job to the command's input until it is all taken, the command ends,
@@ -83,7 +95,8 @@ bool EndsBefore(int pidfd, int64_t deadline) {
 void PrintToCommand(const std::vector<std::string>& argv, const std::string& host_path,
                     std::string_view job, int timeout_ms) {
   std::optional<std::string> program = shell::FindOnHostPath(argv[0], host_path);
-  if (!program) throw DosError(err::kDeviceTimeout, "no printer: " + argv[0]);
+  if (!program)
+    throw DosError(err::kDeviceTimeout, "no printer: " + argv[0] + " is not on the PATH");
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw DosError(err::kDeviceTimeout, "printer pipe");
   int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -128,14 +141,26 @@ Printer::Printer(const char* setting, std::string host_path, int timeout_ms)
 
 void Printer::Print(std::string_view job) {
   if (before_wait_) before_wait_();
-  std::string setting = dos::Trim(setting_);
-  if (setting.rfind("file:", 0) == 0) {
-    PrintToFile(setting.substr(5), job);
-    return;
+  failure_.clear();
+  const std::string setting = dos::Trim(setting_);
+  try {
+    if (setting.rfind("file:", 0) == 0) {
+      PrintToFile(setting.substr(5), job);
+      return;
+    }
+    std::vector<std::string> argv = shell::SplitBlankWords(setting);
+    if (argv.empty()) argv = {"lp"};
+    PrintToCommand(argv, host_path_, job, timeout_ms_);
+  } catch (const DosError& e) {
+    failure_ = e.detail();
+    if (setting.empty())
+      failure_ +=
+          "; install cups-client for lp, or set SELKORAN_PRINTER to file:PATH or to "
+          "a printer command";
+    else
+      failure_ += " (SELKORAN_PRINTER=" + setting + ")";
+    throw;
   }
-  std::vector<std::string> argv = shell::SplitBlankWords(setting);
-  if (argv.empty()) argv = {"lp"};
-  PrintToCommand(argv, host_path_, job, timeout_ms_);
 }
 
 }  // namespace sk::platform

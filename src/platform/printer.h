@@ -18,6 +18,9 @@ class Printer {
   // `setting` is SELKORAN_PRINTER (may be null); `host_path` the host PATH.
   Printer(const char* setting, std::string host_path, int timeout_ms = 30000);
   void Print(std::string_view job);  // throws dos::DosError 24 or 25
+  // Why the last job failed and how to mend it, in words ("" after a job that
+  // printed): the printer the setting names, or that there is none.
+  const std::string& LastFailure() const { return failure_; }
   // Called before each job is handed over, which may take until the time limit:
   // the console brings the screen up to date there.
   void SetBeforeWait(std::function<void()> fn) { before_wait_ = std::move(fn); }
@@ -27,6 +30,7 @@ class Printer {
   std::string setting_;
   std::string host_path_;
   int timeout_ms_;
+  std::string failure_;
 };
 
 }  // namespace sk::platform

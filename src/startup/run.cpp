@@ -123,6 +123,8 @@ int RunSelkoran(int argc, char** argv) {
     trap_failure = p.trap.failure;
     ending = EndingReport(p);
     notices = interpreter.Notices();
+    if (!printer.LastFailure().empty())
+      notices.push_back("the list was not printed (Printer Not Ready!): " + printer.LastFailure());
   } catch (const platform::LeaveRequested&) {
     platform::RestoreTerminal();
     std::fputs("selkoran: ended while the window was smaller than 80 x 25\n", stderr);

@@ -48,6 +48,10 @@ void Act(Program& p, const TrapRow& row, int error, int site) {
       console::ShowMessage(ui, "Drive Not Ready!");
       break;
     case TrapAction::kPrinterNotReady:
+      // The message has no room for why: the log says it, and so does the line
+      // written when the program ends.
+      if (p.log.enabled && !p.printer.LastFailure().empty())
+        p.fs.Append("ZIP.LOG", "Printer Not Ready! " + p.printer.LastFailure() + "\r\n");
       console::ShowMessage(ui, "Printer Not Ready!");
       // Plain colour numbers here, not colour map entries.
       p.con.SetColours(7, 0);

@@ -111,13 +111,24 @@ e2e_wait_row 1 "exit status 0."
 e2e_expect_exit 0
 e2e_pass "TERM=linux: an archive made by zip -j plays, and the exit clears the screen"
 
-# --- TERM=vt100, whose cursor cannot be hidden: it waits in the bottom right corner ---
+# --- TERM=vt100, whose cursor cannot be hidden: it waits in the bottom right
+# corner. No printer here (no lp on the PATH, no SELKORAN_PRINTER): F2 says
+# "Printer Not Ready!", and the line at the end says why and what to do. ---
 E2E_TERM=vt100
+mkdir -p "$dir/no-lp"
+ln -sf "$(command -v bash)" "$dir/no-lp/bash"  # the PATH holds the wrapper's shell alone
+E2E_ENV=(PATH="$dir/no-lp")
 e2e_run "$selkoran"
 e2e_wait_row 9 "BIRDS"
 e2e_wait_pane cursor_y 24
 [[ "$(e2e_pane cursor_x)" == 79 ]] || e2e_fail "TERM=vt100: the cursor is in column $(e2e_pane cursor_x)"
+e2e_keys F2
+e2e_wait_for "Printer Not Ready!"
+e2e_wait_gone "Printer Not Ready!"
 e2e_keys E
+e2e_wait_for "exit status 0."
+[[ "$(e2e_screen | tr -d '\n')" == *"selkoran: the list was not printed (Printer Not Ready!): no printer: lp is not on the PATH; install cups-client for lp, or set SELKORAN_PRINTER"* ]] ||
+  e2e_fail "the end does not say why the list was not printed"
 e2e_expect_exit 0
 E2E_TERM=$term_of_run
-e2e_pass "TERM=vt100: the cursor waits in the bottom right corner"
+e2e_pass "TERM=vt100: the cursor waits in the bottom right corner; no printer said at the end"

@@ -63,18 +63,28 @@ TEST(PrintFlow, PrinterNotReadyGoesBackToTheBrowser) {
     const char* name;
     const char* setting;  // SELKORAN_PRINTER; null: none set
     const char* host_path;
+    const char* why;  // what the log and the printer's failure say
   };
   const char* path = std::getenv("PATH");
   const Case cases[] = {
-      {"no printer at all", nullptr, ""},
-      {"printer command fails", "false", path ? path : ""},
-      {"printer command missing", "no-such-printer-command", path ? path : ""},
+      {"no printer at all", nullptr, "",
+       "no printer: lp is not on the PATH; install cups-client for lp, or set SELKORAN_PRINTER "
+       "to file:PATH or to a printer command"},
+      {"printer command fails", "/bin/false", path ? path : "",
+       "printer command failed: /bin/false (SELKORAN_PRINTER=/bin/false)"},
+      {"printer command missing", "no-such-printer-command", path ? path : "",
+       "no printer: no-such-printer-command is not on the PATH "
+       "(SELKORAN_PRINTER=no-such-printer-command)"},
+      {"printer file in a missing folder", "file:/nonexistent/list.txt", "",
+       "the printer file /nonexistent/list.txt cannot be opened: No such file or directory "
+       "(SELKORAN_PRINTER=file:/nonexistent/list.txt)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     World w;
     platform::Printer printer(c.setting, c.host_path);
     Program p(w.con, *w.fs, *w.shell, printer);
+    p.log.enabled = true;  // as /Z sets it
     FillIndex(p.index.tiles, 3);
     // Something on row 21 to see that the message area is blanked afterwards.
     w.con.Locate(21, 38);
@@ -96,6 +106,9 @@ TEST(PrintFlow, PrinterNotReadyGoesBackToTheBrowser) {
       EXPECT_EQ(s.grid.At(21, col).bg, 0) << col;
     }
     EXPECT_EQ(s.grid.At(21, 73).ch, 'x');  // 35 spaces, not more
+    // The log and the line at the end name the cause and the mend.
+    EXPECT_EQ(w.Read("ZIP.LOG"), std::string("Printer Not Ready! ") + c.why + "\r\n");
+    EXPECT_EQ(printer.LastFailure(), c.why);
   }
 }
 
