@@ -156,6 +156,12 @@ void LogAppend(Program& p, std::string_view file_name) {
   if (dos::ToUpper(file_name) == "ZIP.OUT") p.fs.Delete(file_name);
 }
 
+void LogNotice(Program& p, std::string_view line) {
+  if (!p.log.enabled) return;
+  SiteScope scope(p.site, kSiteSharedRoutine);
+  p.fs.Append("ZIP.LOG", std::string(line) + "\r\n");
+}
+
 bool IsBuiltInSet(std::string_view name) { return name == "TESSARIN"; }
 
 std::string TileSetExtractCommand(const ToolTable& paths, std::string_view options,

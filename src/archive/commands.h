@@ -46,6 +46,10 @@ void RunChecked(Program& p, std::string_view command_line, std::string_view log_
 // is "ZIP.OUT" in any case (site 8099). With logging off: nothing.
 void LogAppend(Program& p, std::string_view file_name);
 
+// With logging on: appends one line of the platform's own (a notice about a DOS
+// program that could not run) to ZIP.LOG (site 8099). With logging off: nothing.
+void LogNotice(Program& p, std::string_view line);
+
 // --- the command lines of the external programs, each from the tool path table ---
 
 // The game's own tile set: no tile file check and no "-U" switch.

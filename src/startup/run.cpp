@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/commands.h"
+#include "console/prompts.h"
 #include "core/program.h"
 #include "platform/dos/dos_fs.h"
 #include "platform/folder_lock.h"
@@ -71,6 +73,13 @@ std::string WorkFolder(const dos::DosFs& fs) {
 
 }  // namespace
 
+void ConnectNotices(Program& p) {
+  p.shell.SetNoticeSink([&p](const std::string& line) {
+    console::ShowNotice(p.ui, line);
+    archive::LogNotice(p, line);
+  });
+}
+
 int RunSelkoran(int argc, char** argv) {
   // Refused or answered before the terminal is taken, so a mistyped word leaves
   // the user's screen as it is.
@@ -118,6 +127,7 @@ int RunSelkoran(int argc, char** argv) {
     interpreter.SetPrinter([&printer](std::string_view job) { printer.Print(job); });
     Program p(*con, fs, interpreter, printer);
     p.run.command_line = words.switches;
+    ConnectNotices(p);
     RunFrom(p, Entry::kStartUp, DefaultHandlers());
     status = p.run.exit_status;
     trap_failure = p.trap.failure;

@@ -6,23 +6,28 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/dos/dos_fs.h"
 #include "platform/shell/dos_program.h"
 #include "platform/shell/interpreter.h"
+#include "platform/signals/endings.h"
 
 namespace fs = std::filesystem;
-using sk::shell::DosBoxPath;
-using sk::shell::DosBoxShortName;
 
 namespace {
 
@@ -70,7 +75,7 @@ TEST(DosExecutable, ByHeaderOrByComExtension) {
        false},
       {"SCRIPT.COM", "#!/bin/sh\necho\n", false},
       {"SCRIPT.EXE", "#!/bin/sh\necho\n", false},
-      {"IMAGE.EXE", "\xb8\x00\x4c\xcd\x21", false},  // a bare image named .EXE: no header
+      {"IMAGE.EXE", "\xb8\x00\x4c\xcd\x21", true},  // DOS loads it as a .COM image
       {"EMPTY.EXE", "", false},
   };
   TempDir dir;
@@ -84,68 +89,68 @@ TEST(DosExecutable, ByHeaderOrByComExtension) {
   EXPECT_FALSE(sk::shell::IsDosExecutable(dir.path));  // a folder
 }
 
-TEST(DosBoxNames, ShortFormsOfHostNames) {
-  struct Case {
-    const char* host;
-    const char* dosbox;
-  } cases[] = {
-      {"work", "WORK"},
-      {"Games", "GAMES"},
-      {"abcdefgh.ij", "ABCDEFGH.IJ"},
-      {"long-folder-name", "LONG-F~1"},
-      {"john.smith", "JOHN~1.SMI"},
-      {"inner folder", "INNERF~1"},
-      {"x.y z", "X~1.YZ"},
-      {"db.conf", "DB~1.CON"},
-      {".local", "LOCAL~1"},
-      {"tmp.AbCdEfGhIj", "TMP~1.ABC"},
-      {"ab.cdef.gh", "AB~1.GH"},
-  };
-  TempDir dir;
-  int n = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.host);
-    // Each in a folder of its own, so that no other entry shares its short form.
-    const std::string parent = dir.path + "/" + std::to_string(n++);
-    fs::create_directories(parent + "/" + c.host);
-    EXPECT_EQ(DosBoxShortName(parent, c.host), c.dosbox);
-  }
+TEST(DosBoxDrivesTest, EachFolderOnceUnderALetterOfItsOwn) {
+  sk::shell::DosBoxDrives d;
+  EXPECT_EQ(d.Add("/work", 'C'), 'C');
+  EXPECT_EQ(d.Add("/work", 'A'), 'C');        // a folder keeps its letter
+  EXPECT_EQ(d.Add("/usr/bin", 'C'), 'D');     // taken: the next free one
+  EXPECT_EQ(d.Add("/srv", 'a'), 'A');         // the wanted one when it is free
+  EXPECT_EQ(d.Add("/opt/zdrive", 'Z'), 'E');  // Z: is DOSBox's own
+  EXPECT_EQ(d.AddLast("/tmp/run"), 'Y');
+  for (int i = 0; i < 20; ++i) EXPECT_NE(d.Add("/f" + std::to_string(i), 'C'), 0) << i;
+  EXPECT_EQ(d.Add("/one-too-many", 'C'), 0);  // A: to Y: all taken
+  EXPECT_EQ(d.mounts().size(), 25u);
 }
 
-TEST(DosBoxNames, EntriesSharingAShortFormAreNumberedApart) {
-  struct Case {
-    std::vector<std::string> hosts;
-    std::set<std::string> dosbox;
-  };
-  std::vector<Case> cases = {
-      {{"long-folder-a", "long-folder-b", "long-foxes"}, {"LONG-F~1", "LONG-F~2", "LONG-F~3"}},
-      {{"WORK2", "work2"}, {"WORK2", "WORK2~1"}},  // case alone tells them apart on the host
-      {{"ab.cdef.gh", "a b"}, {"AB~1.GH", "AB~2"}},
-  };
-  Case many;  // from the tenth on, the number takes a letter of the name
-  for (int i = 1; i <= 12; ++i) {
-    many.hosts.push_back("longfolder-" + std::to_string(100 + i));
-    many.dosbox.insert((i < 10 ? "LONGFO~" : "LONGF~") + std::to_string(i));
-  }
-  cases.push_back(many);
-  TempDir dir;
-  int n = 0;
-  for (const auto& c : cases) {
-    const std::string parent = dir.path + "/" + std::to_string(n++);
-    std::set<std::string> got;
-    for (const auto& h : c.hosts) fs::create_directories(parent + "/" + h);
-    for (const auto& h : c.hosts) got.insert(DosBoxShortName(parent, h));
-    EXPECT_EQ(got, c.dosbox) << c.hosts[0];
-  }
-}
+TEST(DosBoxConfigTest, StopsAtTheFirstFailingStepAndMarksTheErrorlevel) {
+  sk::shell::DosBoxSetup s;
+  s.mounts = {{'C', "/work/100%"}, {'D', "/usr/bin"}, {'Y', "/tmp/run"}};
+  s.run_drive = 'Y';
+  s.current_drive = 'C';
+  s.program = "D:\\PROG.EXE";
+  s.command_line = "D:\\PROG 5% > OUT.TXT < NUL";
+  const std::string c = sk::shell::DosBoxConfig(s);
+  EXPECT_NE(c.find("\ncycles=max\n"), std::string::npos);
+  EXPECT_EQ(c.substr(c.find("[autoexec]")),
+            "[autoexec]\n"
+            "@echo off\n"
+            "mount Y \"/tmp/run\" > NUL\n"
+            "if not exist Y:\\NUL exit\n"
+            "Y:\\RUN.BAT\n"
+            "exit\n");
+  std::string b = sk::shell::DosBoxBatch(s);
+  EXPECT_EQ(b.find('\n'), b.find("\r\n") + 1);  // DOS line ends
+  b.erase(std::remove(b.begin(), b.end(), '\r'), b.end());
+  EXPECT_EQ(b.substr(0, b.find(":el\n")),
+            "@echo off\n"
+            "mount C \"/work/100%%\" > NUL\n"
+            "if not exist C:\\NUL goto mC\n"
+            "mount D \"/usr/bin\" > NUL\n"
+            "if not exist D:\\NUL goto mD\n"
+            "C:\n"
+            "if not exist D:\\PROG.EXE goto np\n"
+            "D:\\PROG 5%% > OUT.TXT < NUL\n"
+            "if errorlevel 1 goto el\n"
+            "echo 0 >Y:\\RAN.TXT\n"
+            "exit\n");
+  for (const char* piece :
+       {"\nif errorlevel 255 goto e255\n", "\nif errorlevel 1 goto e1\nexit\n",
+        "\n:e3\necho 3 >Y:\\RAN.TXT\nexit\n", "\n:e255\necho 255 >Y:\\RAN.TXT\nexit\n",
+        "\n:mC\necho C >Y:\\FAILED.TXT\nexit\n", "\n:mD\necho D >Y:\\FAILED.TXT\nexit\n",
+        "\n:np\necho P >Y:\\FAILED.TXT\nexit\n"})
+    EXPECT_NE(b.find(piece), std::string::npos) << piece;
+  // DOSBox applies a redirection to a whole "if" line: no marker is written on one.
+  std::stringstream lines(b);
+  for (std::string l; std::getline(lines, l);)
+    EXPECT_FALSE(l.rfind("if ", 0) == 0 && l.find('>') != std::string::npos) << l;
 
-TEST(DosBoxNames, PathsFromADriveRoot) {
-  TempDir dir;
-  fs::create_directories(dir.path + "/srv/Tile Sets/work");
-  EXPECT_EQ(DosBoxPath(dir.path + "/srv", dir.path + "/srv"), "\\");
-  EXPECT_EQ(DosBoxPath(dir.path + "/srv", dir.path + "/srv/Tile Sets/work"), "\\TILESE~1\\WORK");
-  EXPECT_EQ(DosBoxPath("/", "/"), "\\");
-  EXPECT_EQ(DosBoxPath("/", "/usr/bin"), "\\USR\\BIN");
+  s.headless = false;  // the window: the user's own mounts undone, the banner cleared
+  const std::string w = sk::shell::DosBoxConfig(s);
+  EXPECT_EQ(w.find("cycles=max"), std::string::npos);
+  EXPECT_NE(w.find("mount -u Y > NUL\nmount Y "), std::string::npos);
+  const std::string wb = sk::shell::DosBoxBatch(s);
+  EXPECT_NE(wb.find("mount -u C > NUL\r\nmount C "), std::string::npos);
+  EXPECT_NE(wb.find("goto np\r\ncls\r\nD:\\PROG 5%%"), std::string::npos);
 }
 
 TEST(DosBoxCommand, FromSelkoranDosboxOrThePath) {
@@ -221,10 +226,19 @@ class DosBoxRun : public ::testing::Test {
          "printf '%s\\n' \"$@\" > \"$FAKE_OUT/args\"\n"
          "for a; do last=$a; done\n"
          "cp \"$last\" \"$FAKE_OUT/conf\"\n"
+         "tr -d '\\r' < \"$(dirname \"$last\")/RUN.BAT\" > \"$FAKE_OUT/batch\"\n"
          "printf 'video=%s audio=%s\\n' \"$SDL_VIDEODRIVER\" \"$SDL_AUDIODRIVER\" > "
          "\"$FAKE_OUT/env\"\n"
          "echo 'DOSBox version 0.74-3'\n"
-         "echo 'ALSA lib seq_hw.c: cannot open' >&2\n");
+         "echo 'ALSA lib seq_hw.c: cannot open' >&2\n"
+         // What DOSBox's autoexec leaves in the run folder: the program ran, or a
+         // step failed, or nothing at all.
+         "run=$(dirname \"$last\")\n"
+         "case \"$FAKE_MODE\" in\n"
+         "  none) ;;\n"
+         "  failed=*) echo \"${FAKE_MODE#failed=} \" > \"$run/FAILED.TXT\" ;;\n"
+         "  *) echo '0 ' > \"$run/RAN.TXT\" ;;\n"
+         "esac\n");
     ::chmod((root_ + "/fake/box").c_str(), 0755);
     setenv("FAKE_OUT", (root_ + "/fake").c_str(), 1);
     setenv("SELKORAN_DOSBOX", (root_ + "/fake/box --fake-flag").c_str(), 1);
@@ -236,7 +250,8 @@ class DosBoxRun : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(old_cwd_);
-    for (const char* v : {"FAKE_OUT", "SELKORAN_DOSBOX", "TMPDIR", "SELKORAN_DOSBOX_CONF"})
+    for (const char* v :
+         {"FAKE_OUT", "FAKE_MODE", "SELKORAN_DOSBOX", "TMPDIR", "SELKORAN_DOSBOX_CONF"})
       unsetenv(v);
   }
   void MakeShell(const std::string& host_path) {
@@ -246,6 +261,25 @@ class DosBoxRun : public ::testing::Test {
     drives['Z'] = root_ + "/z";
     dos_ = std::make_unique<sk::dos::DosFs>(drives, host_path);
     shell_ = std::make_unique<sk::shell::Interpreter>(*dos_, term_);
+    shell_->SetNoticeSink([this](const std::string& line) { notices_.push_back(line); });
+  }
+  // The folders DOSBox was told to mount, by letter, the run folder left out.
+  std::map<char, std::string> Mounts() {
+    std::map<char, std::string> m;
+    std::stringstream ss(Fake("batch"));
+    for (std::string l; std::getline(ss, l);) {
+      if (l.rfind("mount ", 0) != 0 || l.rfind("mount -u", 0) == 0) continue;
+      const std::string folder = l.substr(9, l.rfind('"') - 9);
+      if (folder.rfind(root_ + "/tmp/", 0) != 0) m[l[6]] = folder;
+    }
+    return m;
+  }
+  // The command line DOSBox's shell was given.
+  std::string Handed() {
+    const std::string conf = Fake("batch");
+    size_t at = conf.find(" goto np\n") + 9;
+    if (conf.compare(at, 4, "cls\n") == 0) at += 4;
+    return conf.substr(at, conf.find("\nif errorlevel 1 goto el") - at);
   }
   std::string Fake(const std::string& what) { return Slurp(root_ + "/fake/" + what); }
   bool FakeRan() { return fs::exists(root_ + "/fake/args"); }
@@ -263,9 +297,10 @@ class DosBoxRun : public ::testing::Test {
   FakeTerminal term_;
   std::unique_ptr<sk::dos::DosFs> dos_;
   std::unique_ptr<sk::shell::Interpreter> shell_;
+  std::vector<std::string> notices_;
 };
 
-TEST_F(DosBoxRun, RedirectedCommandRunsHeadlessWithTheDrivesAndTheLineAsWritten) {
+TEST_F(DosBoxRun, RedirectedCommandRunsHeadlessOnTheFoldersItNeedsAndNothingElse) {
   shell_->Run("C:\\BIN\\PROG  one  100% > OUT.TXT");
   ASSERT_TRUE(FakeRan());
   EXPECT_EQ(Slurp(root_ + "/c/Games/OUT.TXT"), "");  // none of DOSBox's own messages
@@ -277,126 +312,229 @@ TEST_F(DosBoxRun, RedirectedCommandRunsHeadlessWithTheDrivesAndTheLineAsWritten)
   ASSERT_EQ(args.size(), 3u);
   EXPECT_EQ(args[0], "--fake-flag");
   EXPECT_EQ(args[1], "-conf");
-  EXPECT_EQ(args[2].rfind(root_ + "/tmp/", 0), 0u) << args[2];
-
-  const std::string conf = Fake("conf");
-  const std::string autoexec = conf.substr(conf.find("[autoexec]"));
-  EXPECT_EQ(autoexec,
-            "[autoexec]\n"
-            "@echo off\n"
-            "mount A \"" +
-                root_ +
-                "/a\"\n"
-                "mount C \"" +
-                root_ +
-                "/c\"\n"
-                "cd A:\\\n"
-                "cd C:\\GAMES\n"
-                "C:\n"
-                "C:\\BIN\\PROG  one  100%% > OUT.TXT\n"
-                "exit\n");
-  EXPECT_NE(conf.find("cycles=max\n"), std::string::npos);
-  EXPECT_NE(conf.find("nosound=true\n"), std::string::npos);
-  EXPECT_TRUE(TempEmpty());  // the configuration and its folder are gone
+  EXPECT_EQ(args[2].rfind(root_ + "/tmp/selkoran-dosbox-" + std::to_string(getpid()) + "-", 0), 0u)
+      << args[2];
+  // The current folder keeps its letter; the program's folder gets one of its own;
+  // no drive root, no other drive of the manager's.
+  EXPECT_EQ(Mounts(),
+            (std::map<char, std::string>{{'C', root_ + "/c/Games"}, {'D', root_ + "/c/bin"}}));
+  EXPECT_EQ(Handed(), "D:\\PROG.EXE  one  100%% > OUT.TXT < Y:\\NOINPUT.TXT");
+  EXPECT_NE(Fake("batch").find("\nC:\nif not exist D:\\PROG.EXE goto np\n"), std::string::npos);
+  EXPECT_NE(Fake("conf").find("\ncycles=max\n"), std::string::npos);
+  EXPECT_EQ(shell_->LastFailure(), "");
+  EXPECT_TRUE(TempEmpty());  // the run folder and its files are gone
 }
 
-TEST_F(DosBoxRun, ProgramFoundOnThePathGivesDosBoxThatFolder) {
-  MakeShell(root_ + "/c/bin");
-  shell_->Run("PROG x > nul");
-  ASSERT_TRUE(FakeRan());
-  EXPECT_NE(Fake("conf").find("\nset PATH=C:\\BIN\nPROG x > nul\nexit\n"), std::string::npos);
-}
-
-TEST_F(DosBoxRun, FoldersInTheLineAreSpelledAsDosBoxNamesThem) {
-  fs::create_directories(root_ + "/c/Long-Folder");
+TEST_F(DosBoxRun, EveryFolderTheLineNamesIsMountedAndItsPathsRewritten) {
+  for (const char* d : {"c/Long-Folder", "c/tmp/new", "c/Sätze, ;=[x]", "a/sets"})
+    fs::create_directories(root_ + "/" + d);
   Spit(root_ + "/c/Long-Folder/PROG.EXE", "MZ\x10\x01");
+  Spit(root_ + "/z/PKZIP.EXE", "MZ\x10\x01");
+  Spit(root_ + "/c/tmp/new/IN", "");
+  MakeShell(root_ + "/c/bin");
   struct Case {
     const char* line;
     const char* handed;
+    std::map<char, std::string> mounts;  // below root_
   } cases[] = {
-      {"C:\\Long-Folder\\PROG x", "C:\\LONG-F~1\\PROG x"},
-      {"\\bin\\PROG ..\\long-folder\\*.TIL >..\\Long-Folder\\out.txt",
-       "\\BIN\\PROG ..\\LONG-F~1\\*.TIL >..\\LONG-F~1\\out.txt"},
-      {"C:\\BIN\\PROG /+61 -UDRAGONS \\nowhere\\x Z:\\PKZIP.EXE  < nul",
-       "C:\\BIN\\PROG /+61 -UDRAGONS \\nowhere\\x Z:\\PKZIP.EXE  < nul"},
+      {"C:\\Long-Folder\\PROG x",
+       "D:\\PROG.EXE x < Y:\\NOINPUT.TXT",
+       {{'C', "/c/Games"}, {'D', "/c/Long-Folder"}}},
+      // "/" and "\" are one separator; a "/" that starts a word is a switch.
+      {"PROG -A TESSTILE C:/TMP/NEW/*.TIL /+61 -UDRAGONS > nul",
+       "D:\\PROG.EXE -A TESSTILE E:\\*.TIL /+61 -UDRAGONS > nul < Y:\\NOINPUT.TXT",
+       {{'C', "/c/Games"}, {'D', "/c/bin"}, {'E', "/c/tmp/new"}}},
+      {"\\bin\\PROG ..\\long-folder\\*.TIL >..\\Long-Folder\\out.txt <C:\\TMP\\NEW\\IN",
+       "D:\\PROG.EXE E:\\*.TIL >E:\\out.txt <F:\\IN",
+       {{'C', "/c/Games"}, {'D', "/c/bin"}, {'E', "/c/Long-Folder"}, {'F', "/c/tmp/new"}}},
+      // Another drive keeps its letter where it is free; Z: is never DOSBox's Z:.
+      {"PROG A:\\SETS\\*.ARG Z:\\PKZIP.EXE .. C:\\ c:DRAGONS.TIL",
+       "D:\\PROG.EXE A:\\*.ARG E:\\PKZIP.EXE F:\\ F:\\ C:\\DRAGONS.TIL < Y:\\NOINPUT.TXT",
+       {{'A', "/a/sets"}, {'C', "/c/Games"}, {'D', "/c/bin"}, {'E', "/z"}, {'F', "/c"}}},
+      // A folder name no DOS shell could enter is only a letter now.
+      {"PROG \"C:\\SÄTZE, ;=[X]\\*.TIL\"",
+       "D:\\PROG.EXE \"C:\\SÄTZE, ;=[X]\\*.TIL\" < Y:\\NOINPUT.TXT",
+       {{'C', "/c/Games"}, {'D', "/c/bin"}}},
+      // Below the current folder a missing folder means the same on C:.
+      {"PROG new/x.til",
+       "D:\\PROG.EXE new\\x.til < Y:\\NOINPUT.TXT",
+       {{'C', "/c/Games"}, {'D', "/c/bin"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     fs::remove(root_ + "/fake/args");
     shell_->Run(c.line);
     ASSERT_TRUE(FakeRan());
-    EXPECT_NE(Fake("conf").find(std::string("\n") + c.handed + "\nexit\n"), std::string::npos)
-        << Fake("conf");
+    EXPECT_EQ(Handed(), c.handed);
+    std::map<char, std::string> mounts;
+    for (const auto& [letter, folder] : c.mounts) mounts[letter] = root_ + folder;
+    EXPECT_EQ(Mounts(), mounts);
   }
+}
+
+TEST_F(DosBoxRun, ACommandDosBoxCannotBeGivenDoesNotRunAndSaysWhy) {
+  Spit(root_ + "/c/bin/long-name.exe", "MZ\x10\x01");
+  std::string many = "C:\\BIN\\PROG";
+  for (int i = 0; i < 24; ++i) {
+    fs::create_directories(root_ + "/c/d" + std::to_string(i));
+    many += " \\D" + std::to_string(i) + "\\X";
+  }
+  struct Case {
+    std::string line;
+    const char* why;
+  } cases[] = {
+      {"C:\\BIN\\PROG \\nowhere\\x > OUT.TXT", "the folder \\nowhere\\ it names is not there"},
+      {"C:\\BIN\\PROG ..\\nowhere\\x > OUT.TXT", "the folder ..\\nowhere\\ it names is not there"},
+      {"C:\\BIN\\long-name > OUT.TXT", "has no DOS name"},
+      {"C:\\BIN\\PROG " + std::string(126, 'x') + " > OUT.TXT", "longer than the 126 characters"},
+      {many + " > OUT.TXT", "more folders than DOSBox has drive letters"},
+      {"C:\\BIN\\PROG a\nmount d / > OUT.TXT", "control character"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove(root_ + "/fake/args");
+    shell_->Run("CD .");  // ran whole: no earlier failure is kept
+    shell_->Run(c.line);
+    EXPECT_FALSE(FakeRan());
+    EXPECT_EQ(Slurp(root_ + "/c/Games/OUT.TXT"), "Bad command or file name\r\n");
+    EXPECT_NE(shell_->LastFailure().find(c.why), std::string::npos) << shell_->LastFailure();
+    EXPECT_TRUE(TempEmpty());
+  }
+}
+
+TEST_F(DosBoxRun, AProgramThatDidNotRunIsReportedWithTheReason) {
+  struct Case {
+    const char* mode;
+    std::string why;
+  } cases[] = {
+      {"none", "did not run: DOSBox ended before it (exit status 0)"},
+      {"failed=D", "did not run: DOSBox could not mount " + root_ + "/c/bin"},
+      {"failed=P", "did not run: DOSBox did not find D:\\PROG.EXE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    setenv("FAKE_MODE", c.mode, 1);
+    shell_->Run("CD .");
+    shell_->Run("C:\\BIN\\PROG > OUT.TXT");
+    ASSERT_TRUE(FakeRan());
+    EXPECT_EQ(Slurp(root_ + "/c/Games/OUT.TXT"), "Bad command or file name\r\n");
+    EXPECT_NE(shell_->LastFailure().find(root_ + "/c/bin/PROG.EXE " + c.why), std::string::npos)
+        << shell_->LastFailure();
+    EXPECT_TRUE(TempEmpty());
+  }
+  setenv("FAKE_MODE", "ran", 1);
+  shell_->Run("C:\\BIN\\PROG > OUT.TXT");
+  EXPECT_EQ(Slurp(root_ + "/c/Games/OUT.TXT"), "");
+  EXPECT_EQ(shell_->LastFailure(), "");
 }
 
 TEST_F(DosBoxRun, ProgramThatTakesTheTerminalGetsAWindowAndTheUsersConfiguration) {
   term_.real = true;
   Spit(root_ + "/mine.conf", "[cpu]\ncycles=3000\n");
   setenv("SELKORAN_DOSBOX_CONF", (root_ + "/mine.conf").c_str(), 1);
-  setenv("DISPLAY", ":7", 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);  // the user's own choice: no display check
   shell_->Run("C:\\BIN\\PROG -E");
+  unsetenv("SDL_VIDEODRIVER");
   ASSERT_TRUE(FakeRan());
   EXPECT_EQ(term_.suspends, 1);
   EXPECT_EQ(term_.resumes, 1);
-  EXPECT_EQ(Fake("env"), "video= audio=\n");
+  EXPECT_EQ(Fake("env"), "video=x11 audio=\n");
   const std::string args = Fake("args");
   EXPECT_EQ(args.find("--fake-flag\n-conf\n" + root_ + "/mine.conf\n-conf\n" + root_ + "/tmp/"), 0u)
       << args;
-  const std::string conf = Fake("conf");
-  EXPECT_EQ(conf.find("cycles=max"), std::string::npos);  // the user's own settings hold
-  EXPECT_NE(conf.find("mount -u C\nmount C \""), std::string::npos);
+  EXPECT_EQ(Fake("conf").find("cycles=max"), std::string::npos);  // the user's own settings hold
+  EXPECT_NE(Fake("batch").find("mount -u C > NUL\nmount C \""), std::string::npos);
+  EXPECT_EQ(Handed(), "D:\\PROG.EXE -E");  // the window's keyboard is its input
   EXPECT_TRUE(TempEmpty());
-  unsetenv("DISPLAY");
 }
 
-TEST_F(DosBoxRun, NoDisplayForAWindowSaysSoInsteadOfStartingDosBox) {
+// Sets environment variables for as long as it lives, and puts them back.
+class EnvScope {
+ public:
+  EnvScope(std::initializer_list<std::pair<const char*, const char*>> vars) {
+    for (const auto& [name, value] : vars) {
+      const char* old = std::getenv(name);
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      if (value)
+        setenv(name, value, 1);
+      else
+        unsetenv(name);
+    }
+  }
+  ~EnvScope() {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(DosBoxRun, NoDisplayForAWindowIsANoticeInsteadOfDosBox) {
   term_.real = true;
-  const char* display = std::getenv("DISPLAY");
-  const std::string saved = display ? display : "";
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  StdoutCapture out(root_ + "/stdout");
-  shell_->Run("C:\\BIN\\PROG -E");
-  const std::string said = out.Stop();
-  if (display) setenv("DISPLAY", saved.c_str(), 1);
-  EXPECT_FALSE(FakeRan());
-  EXPECT_EQ(said,
-            "PROG.EXE is a DOS program: DOSBox needs a graphical display (DISPLAY) to show it\r\n");
-  EXPECT_NE(shell_->LastFailure().find("there is no display for DOSBox's window"),
-            std::string::npos);
-  EXPECT_EQ(term_.suspends, term_.resumes);
-  EXPECT_TRUE(TempEmpty());
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* notice;
+    const char* why;
+  } cases[] = {
+      {nullptr, nullptr, "PROG.EXE is a DOS program: DOSBox needs a graphical display",
+       "there is no display for DOSBox's window"},
+      {":99", nullptr, "PROG.EXE is a DOS program: the display :99 does not answer",
+       "the display :99 for DOSBox's window does not answer"},
+      {nullptr, "wayland-99", "PROG.EXE is a DOS program: the display wayland-99 does not answer",
+       "the display wayland-99 for"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
+    MakeShell(root_ + "/path");
+    EnvScope env{{"DISPLAY", c.display},
+                 {"WAYLAND_DISPLAY", c.wayland},
+                 {"XDG_RUNTIME_DIR", (root_ + "/tmp").c_str()},
+                 {"SDL_VIDEODRIVER", nullptr}};
+    shell_->Run("C:\\BIN\\PROG -E");
+    shell_->Run("C:\\BIN\\PROG -E");
+    EXPECT_FALSE(FakeRan());
+    EXPECT_EQ(notices_, std::vector<std::string>{c.notice});  // once, on the manager's line
+    EXPECT_LE(notices_[0].size(), 74u);
+    EXPECT_NE(shell_->LastFailure().find(c.why), std::string::npos) << shell_->LastFailure();
+    EXPECT_EQ(term_.suspends, term_.resumes);
+    EXPECT_TRUE(TempEmpty());
+    notices_.clear();
+  }
 }
 
-TEST_F(DosBoxRun, NoDosBoxFailsLikeAMissingProgramAndSaysHowToGetIt) {
-  const std::string missing[] = {"", root_ + "/fake/none"};
-  for (const std::string& setting : missing) {
-    SCOPED_TRACE(setting);
+TEST_F(DosBoxRun, NoDosBoxFailsLikeAMissingProgramAndSaysWhichAndHowToGetIt) {
+  struct Case {
+    const char* setting;
+    const char* notice;
+    const char* why;
+  } cases[] = {
+      {nullptr, "PROG.EXE is a DOS program: install DOSBox (sudo apt install dosbox)",
+       "is a DOS program, and DOSBox is not installed (sudo apt install dosbox)"},
+      {"/nowhere/dosbox -x", "PROG.EXE is a DOS program: SELKORAN_DOSBOX names nothing runnable",
+       "is a DOS program, and SELKORAN_DOSBOX (/nowhere/dosbox -x) names no program"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
     MakeShell(root_ + "/path");
-    if (setting.empty())
-      unsetenv("SELKORAN_DOSBOX");
-    else
-      setenv("SELKORAN_DOSBOX", setting.c_str(), 1);
-    const char* host_path = std::getenv("PATH");
-    const std::string saved = host_path ? host_path : "";
-    setenv("PATH", (root_ + "/path").c_str(), 1);  // no dosbox on it
-    term_.real = true;
-    StdoutCapture out(root_ + "/stdout");
+    EnvScope env{{"SELKORAN_DOSBOX", c.setting}, {"PATH", (root_ + "/path").c_str()}};
+    Spit(root_ + "/c/Games/OUT.TXT", "");
     shell_->Run("C:\\BIN\\PROG a > OUT.TXT");
     shell_->Run("C:\\BIN\\PROG b >> OUT.TXT");
-    const std::string said = out.Stop();
-    setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(Slurp(root_ + "/c/Games/OUT.TXT"),
               "Bad command or file name\r\nBad command or file name\r\n");
-    EXPECT_EQ(said,
-              "PROG.EXE is a DOS program: install DOSBox (sudo apt install dosbox) to run it\r\n");
+    EXPECT_EQ(notices_, std::vector<std::string>{c.notice});
+    EXPECT_LE(notices_[0].size(), 74u);
     // Kept for the words of a fatal ending that may follow (a tile set never extracted).
-    EXPECT_NE(shell_->LastFailure().find(root_ + "/c/bin/PROG.EXE is a DOS program, and DOSBox is "
-                                                 "not installed (sudo apt install dosbox)"),
-              std::string::npos)
+    EXPECT_NE(shell_->LastFailure().find(root_ + "/c/bin/PROG.EXE " + c.why), std::string::npos)
         << shell_->LastFailure();
     EXPECT_TRUE(TempEmpty());
+    notices_.clear();
   }
 }
 
@@ -405,66 +543,149 @@ TEST_F(DosBoxRun, DosBoxMessagesGoToTheLogWhenOneIsSet) {
   shell_->SetDosBoxLog("DOSBOX.LOG");
   shell_->Run("C:\\BIN\\PROG a > nul");
   shell_->Run("C:\\BIN\\PROG b > nul");
-  const std::string chatter = "DOSBox version 0.74-3\nALSA lib seq_hw.c: cannot open\n";
+  const std::string chatter =
+      "DOSBox version 0.74-3\nALSA lib seq_hw.c: cannot open\nPROG.EXE ended with errorlevel 0\r\n";
   EXPECT_EQ(Slurp(root_ + "/c/Games/DOSBOX.LOG"), chatter + chatter);
 }
 
-TEST_F(DosBoxRun, ACurrentFolderTooDeepForDosBoxRunsNothing) {
-  // "\FOLDER01\...\FOLDER07" is 63 characters, one level more 72: DOSBox enters
-  // folders of up to 68.
-  std::string deep = root_ + "/c";
-  std::string dos;
-  for (int i = 1; i <= 8; ++i) {
-    const std::string name = "FOLDER0" + std::to_string(i);
-    deep += "/" + name;
-    dos += "\\" + name;
-    fs::create_directories(deep);
-    if (i == 7) {
-      dos_->ChangeDirectory(dos);
-      shell_->Run("C:\\BIN\\PROG > OUT.TXT");
-      EXPECT_TRUE(FakeRan());
-      fs::remove(root_ + "/fake/args");
-    }
-  }
-  dos_->ChangeDirectory(dos);
-  shell_->Run("C:\\BIN\\PROG > OUT.TXT");
-  EXPECT_FALSE(FakeRan());
-  EXPECT_EQ(Slurp(deep + "/OUT.TXT"), "Bad command or file name\r\n");
-  EXPECT_NE(shell_->LastFailure().find("too deep for DOSBox"), std::string::npos);
-  // Another drive's folder that deep is only left out: that drive stays at its root.
-  dos_->ChangeDirectory("\\");
-  std::string a_deep = root_ + "/a";
-  for (int i = 1; i <= 8; ++i) fs::create_directories(a_deep += "/FOLDER0" + std::to_string(i));
-  dos_->ChangeDirectory("A:" + dos);
-  shell_->Run("C:\\BIN\\PROG > OUT.TXT");
+TEST_F(DosBoxRun, RunFoldersOfManagersThatAreGoneAreRemovedAtTheNextRun) {
+  // A process that has ended for sure: our own child, waited for.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale = root_ + "/tmp/selkoran-dosbox-" + std::to_string(gone) + "-AbCdEf";
+  const std::string alive = root_ + "/tmp/selkoran-dosbox-" + std::to_string(getppid()) + "-XyZ";
+  const std::string other = root_ + "/tmp/selkoran-dosboxes";
+  for (const auto& d : {stale, alive, other}) Spit(d + "/DOSBOX.CFG", "[autoexec]\n");
+  shell_->Run("C:\\BIN\\PROG > nul");
   ASSERT_TRUE(FakeRan());
-  EXPECT_EQ(Fake("conf").find("cd A:"), std::string::npos);
-  EXPECT_NE(Fake("conf").find("\ncd C:\\\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(alive + "/DOSBOX.CFG"));
+  EXPECT_TRUE(fs::exists(other + "/DOSBOX.CFG"));
 }
 
-TEST_F(DosBoxRun, ALineBreakInTheCommandLineIsNeverHandedOn) {
-  shell_->Run("C:\\BIN\\PROG a\nmount d / > OUT.TXT");
-  EXPECT_FALSE(FakeRan());
-  EXPECT_EQ(Slurp(root_ + "/c/Games/OUT.TXT"), "Bad command or file name\r\n");
+TEST_F(DosBoxRun, AWrapperThatDoesNotExecLeavesNothingOfItsGroup) {
+  // Starts a child of its own that would outlive it, and ends without waiting.
+  Spit(root_ + "/fake/wrapper",
+       "#!/bin/sh\n"
+       "sleep 300 &\n"
+       "echo $! > \"$FAKE_OUT/child\"\n"
+       "exec \"$FAKE_OUT/box\" \"$@\"\n");
+  ::chmod((root_ + "/fake/wrapper").c_str(), 0755);
+  EnvScope env{{"SELKORAN_DOSBOX", (root_ + "/fake/wrapper").c_str()}};
+  shell_->Run("C:\\BIN\\PROG > nul");
+  ASSERT_TRUE(FakeRan());
+  const pid_t child = static_cast<pid_t>(std::stol(Fake("child")));
+  // Killed with its group; once init has reaped it, its number names nothing.
+  for (int i = 0; i < 2000 && ::kill(child, 0) == 0; ++i) usleep(5000);
+  EXPECT_NE(::kill(child, 0), 0) << "the wrapper's child " << child << " still runs";
 }
 
 // --- the real DOSBox ---
 
-TEST_F(DosBoxRun, RealDosBoxRunsAComProgramInAFolderOfLongNamesWithOutputToNul) {
+class RealDosBox : public DosBoxRun {
+ protected:
+  void SetUp() override {
+    DosBoxRun::SetUp();
+    unsetenv("SELKORAN_DOSBOX");
+  }
+  void Install(const std::string& program, const std::string& as) {
+    fs::copy_file(sk::test::DosProgram(program), root_ + "/" + as,
+                  fs::copy_options::overwrite_existing);
+  }
+};
+
+TEST_F(RealDosBox, ListsInAFolderNoDosShellCouldEnterWhileItsNeighboursComeAndGo) {
   SK_NEED_DOSBOX();
-  unsetenv("SELKORAN_DOSBOX");
-  // The current folder has a long name, beside others that share its short form.
-  for (const char* d : {"c/long-folder-a", "c/long-folder-b", "c/long-folder-c/inner"})
-    fs::create_directories(root_ + "/" + d);
-  fs::copy_file(sk::test::DosProgram("TAILFILE.COM"), root_ + "/c/bin/TAIL.COM");
-  dos_->ChangeDirectory("\\long-folder-b");
-  const std::string expected_dir = "C:" + DosBoxPath(root_ + "/c", root_ + "/c/long-folder-b");
-  shell_->Run("\\BIN\\TAIL  -E  -UDRAGONS > nul");
-  EXPECT_EQ(Slurp(root_ + "/c/long-folder-b/DOSTAIL.TXT"),
-            "  -E  -UDRAGONS\r\n" + expected_dir + "\r\n");
-  // Nothing else in the folder: no file for NUL, nothing of DOSBox's own.
-  EXPECT_EQ(Names("c/long-folder-b"), std::vector<std::string>{"DOSTAIL.TXT"});
-  EXPECT_EQ(Names("c/long-folder-a"), std::vector<std::string>{});
+  const std::string work = "c/Sätze, ;=[tiles] long name";
+  fs::create_directories(root_ + "/" + work);
+  Install("TAILFILE.COM", "c/bin/TAIL.COM");
+  Install("LISTER.EXE", "c/bin/LISTER.EXE");
+  dos_->ChangeDirectory("\\Sätze, ;=[tiles] long name");
+  // Folders of alike long names appear and vanish beside it the whole time.
+  std::atomic<bool> stop{false};
+  std::thread churn([&] {
+    for (int i = 0; !stop; ++i) {
+      std::error_code ec;
+      fs::create_directories(root_ + "/c/Sätze, ;=[tiles] long nam" + std::to_string(i % 7), ec);
+      fs::remove(root_ + "/c/Sätze, ;=[tiles] long nam" + std::to_string((i + 3) % 7), ec);
+    }
+  });
+  for (int run = 1; run <= 2; ++run) {
+    shell_->Run("\\BIN\\TAIL  -E  -UDRAGONS > nul");
+    shell_->Run("C:\\BIN\\LISTER > TS.LST");
+  }
+  stop = true;
+  churn.join();
+  EXPECT_EQ(Slurp(root_ + "/" + work + "/DOSTAIL.TXT"),
+            "  -E  -UDRAGONS\r\nC:\\\r\n  -E  -UDRAGONS\r\nC:\\\r\n");
+  EXPECT_NE(Slurp(root_ + "/" + work + "/TS.LST").find("ALPHA.TIL\r\n"), std::string::npos);
+  // Nothing anywhere else: no file at the drive's root, nothing of DOSBox's own.
+  std::set<std::string> names;
+  for (const auto& n : Names(work)) names.insert(n);
+  EXPECT_EQ(names, (std::set<std::string>{"DOSTAIL.TXT", "TS.LST"}));
+  for (const char* n : {"DOSTAIL.TXT", "TS.LST"}) EXPECT_FALSE(fs::exists(root_ + "/c/" + n));
+  EXPECT_EQ(shell_->LastFailure(), "");
+  EXPECT_TRUE(TempEmpty());
+}
+
+TEST_F(RealDosBox, ForwardSlashesInATypedPathFindTheFiles) {
+  SK_NEED_DOSBOX();
+  Install("DIRLIST.COM", "c/bin/DIRLIST.COM");
+  for (const char* f : {"SEA.TIL", "SKY.TIL", "SEA.ARG"}) Spit(root_ + "/c/tmp/new/" + f, "x");
+  shell_->Run("C:\\BIN\\DIRLIST C:/TMP/NEW/*.TIL > FOUND.TXT");
+  const std::string found = Slurp(root_ + "/c/Games/FOUND.TXT");
+  EXPECT_NE(found.find("SEA.TIL\r\n"), std::string::npos) << found;
+  EXPECT_NE(found.find("SKY.TIL\r\n"), std::string::npos) << found;
+  EXPECT_EQ(found.find("SEA.ARG"), std::string::npos) << found;
+}
+
+TEST_F(RealDosBox, AComImageNamedExeRunsAndItsErrorlevelIsKept) {
+  SK_NEED_DOSBOX();
+  Spit(root_ + "/c/bin/TESSARIN.EXE", "\xb8\x03\x4c\xcd\x21");  // mov ax,4C03h; int 21h
+  shell_->SetDosBoxLog("DOSBOX.LOG");
+  shell_->Run("C:\\BIN\\TESSARIN -E > nul");
+  EXPECT_NE(Slurp(root_ + "/c/Games/DOSBOX.LOG").find("TESSARIN.EXE ended with errorlevel 3\r\n"),
+            std::string::npos);
+  EXPECT_EQ(shell_->LastFailure(), "");
+}
+
+TEST_F(RealDosBox, ARedirectedCommandReadsNulNotTheKeyboard) {
+  SK_NEED_DOSBOX();
+  Install("READIN.COM", "c/bin/READIN.COM");
+  shell_->Run("C:\\BIN\\READIN > OUT.TXT");
+  EXPECT_EQ(Slurp(root_ + "/c/Games/OUT.TXT"), "EOF\r\n");
+  shell_->Run("C:\\BIN\\READIN < NUL > OUT.TXT");  // DOSBox's own NUL, as written
+  EXPECT_EQ(Slurp(root_ + "/c/Games/OUT.TXT"), "MORE\r\n");
+  Spit(root_ + "/c/Games/IN.TXT", "some input\r\n");
+  shell_->Run("C:\\BIN\\READIN < IN.TXT > OUT.TXT");  // its own input stays its own
+  EXPECT_EQ(Slurp(root_ + "/c/Games/OUT.TXT"), "EOF\r\n");
+}
+
+// The children of this process's main thread.
+std::vector<pid_t> Children() {
+  std::ifstream in("/proc/self/task/" + std::to_string(getpid()) + "/children");
+  std::vector<pid_t> pids;
+  for (long pid; in >> pid;) pids.push_back(static_cast<pid_t>(pid));
+  return pids;
+}
+
+TEST_F(RealDosBox, CtrlCEndsAHeadlessProgramThatNeverEnds) {
+  SK_NEED_DOSBOX();
+  Install("FOREVER.COM", "c/bin/FOREVER.COM");
+  term_.real = true;                                         // Ctrl-C reaches the manager as SIGINT
+  sk::signals::InstallEndings(sk::signals::Role::kManager);  // as the manager does at start
+  // To the interpreter's thread, as the terminal's Ctrl-C reaches the manager.
+  const pthread_t manager = pthread_self();
+  std::thread ctrl_c([manager] {
+    while (Children().empty()) usleep(10000);
+    pthread_kill(manager, SIGINT);
+  });
+  shell_->Run("C:\\BIN\\FOREVER > OUT.TXT");
+  ctrl_c.join();
+  EXPECT_NE(shell_->LastFailure().find("FOREVER.COM was ended by Ctrl-C"), std::string::npos)
+      << shell_->LastFailure();
+  EXPECT_TRUE(Children().empty());
   EXPECT_TRUE(TempEmpty());
 }
 

@@ -221,15 +221,15 @@ TEST_F(Shell, MissingProgramReportsWithoutRaising) {
   EXPECT_NO_THROW(shell_->Run("C:\\NOPE\\NOSUCH ARG >> log.txt"));
   EXPECT_NO_THROW(shell_->Run("NOSUCH ARG >> log.txt"));
   EXPECT_EQ(Get("c/log.txt"), "Bad command or file name\r\nBad command or file name\r\n");
-  // A file that is there but cannot be executed (no host program, no DOS header)
-  // is no program either.
-  Put("z/PLAIN.EXE", "plain text, no program");
+  // A host script that may not be executed is no program either (a file that is
+  // neither a host program nor a script is a DOS .COM image, whatever its name).
+  Put("z/PLAIN.EXE", "#!/bin/sh\necho plain\n");
   shell_->Run("PLAIN > p.txt");
   EXPECT_EQ(Get("c/p.txt"), "Bad command or file name\r\n");
 }
 
 TEST_F(Shell, KeepsWhyACommandLineCouldNotRunWhole) {
-  Put("z/PLAIN.EXE", "plain text, no program");
+  Put("z/PLAIN.EXE", "#!/bin/sh\necho plain\n");  // may not be executed
   const std::string c = root_ + "/c";
   // In order: each line, and what the interpreter keeps after it ("" once a line
   // ran whole). A later failure does not hide the first one.

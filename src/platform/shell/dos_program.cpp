@@ -1,13 +1,9 @@
 #include "platform/shell/dos_program.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
-#include <set>
 
 #include "platform/dos/dos_names.h"
 #include "platform/shell/spawn.h"
@@ -20,138 +16,65 @@ bool IsDosExecutable(const std::string& host_path) {
   char head[4] = {};
   ssize_t n = ::read(fd, head, sizeof head);
   ::close(fd);
-  if (n < 0) return false;
+  if (n <= 0) return false;
   const std::string_view h(head, static_cast<size_t>(n));
   if (h.substr(0, 2) == "MZ" || h.substr(0, 2) == "ZM") return true;
   const size_t dot = host_path.rfind('.');
   const size_t slash = host_path.rfind('/');
-  const bool com = dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
-                   dos::ToUpper(host_path.substr(dot + 1)) == "COM";
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  const std::string ext = dos::ToUpper(host_path.substr(dot + 1));
   const bool elf = h.size() == 4 && h[0] == '\x7f' && h.substr(1) == "ELF";
-  return com && !elf && h.substr(0, 2) != "#!";
+  return (ext == "COM" || ext == "EXE") && !elf && h.substr(0, 2) != "#!";
+}
+
+bool DosBoxDrives::Free(char letter) const {
+  if (letter < 'A' || letter > 'Y') return false;
+  return std::none_of(mounts_.begin(), mounts_.end(),
+                      [letter](const auto& m) { return m.first == letter; });
+}
+
+char DosBoxDrives::Add(const std::string& host_folder, char wanted) {
+  for (const auto& [letter, folder] : mounts_)
+    if (folder == host_folder) return letter;
+  if (wanted >= 'a' && wanted <= 'z') wanted = static_cast<char>(wanted - 'a' + 'A');
+  char letter = 0;
+  if (Free(wanted)) {
+    letter = wanted;
+  } else {
+    for (char c : std::string_view("CDEFGHIJKLMNOPQRSTUVWXYAB")) {
+      if (Free(c)) {
+        letter = c;
+        break;
+      }
+    }
+  }
+  if (letter) mounts_.emplace_back(letter, host_folder);
+  return letter;
+}
+
+char DosBoxDrives::AddLast(const std::string& host_folder) {
+  for (char c = 'Y'; c >= 'A'; --c) {
+    if (Free(c)) {
+      mounts_.emplace_back(c, host_folder);
+      return c;
+    }
+  }
+  return 0;
 }
 
 namespace {
 
-// DOSBox compares a long name with a short name it made by the short name's text
-// before "~" (or as many characters of the long name as the number leaves room
-// for, when that is more).
-int CompareWithShort(const std::string& name, const std::string& short_name) {
-  const size_t tilde = short_name.find('~');
-  if (tilde == std::string::npos) return std::strcmp(name.c_str(), short_name.c_str());
-  size_t count = tilde;
-  const size_t number_size = std::strcspn(short_name.c_str() + tilde, ".");
-  const size_t name_base = std::min<size_t>(std::strcspn(name.c_str(), "."), 8);
-  if (name_base > count + number_size) count = name_base - number_size;
-  return std::strncmp(name.c_str(), short_name.c_str(), count);
+// "%" doubled: DOSBox reads the text as a batch file.
+std::string BatchText(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    out += ch;
+    if (ch == '%') out += '%';
+  }
+  return out;
 }
-
-struct MadeShort {
-  std::string short_name;
-  int number = 0;
-};
-
-// The names DOSBox has given the entries of one folder so far, in its reading order.
-class FolderNames {
- public:
-  std::string Add(const std::string& host_name) {
-    std::string name = dos::ToUpper(host_name);
-    bool make_short = false;
-    if (name.find(' ') != std::string::npos) {
-      name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-      make_short = true;
-    }
-    size_t dot = name.find('.');
-    size_t base_len = name.size();
-    if (dot != std::string::npos) {
-      if (name.size() - dot > 4) {  // an extension longer than 3: leading dots go
-        const size_t first = name.find_first_not_of('.');
-        name.erase(0, first == std::string::npos ? name.size() : first);
-        make_short = true;
-      }
-      dot = name.find('.');
-      base_len = dot == std::string::npos ? name.size() : dot;
-    }
-    make_short = make_short || base_len > 8 || taken_.count(name) > 0;
-    std::string short_name = name;
-    if (make_short) {
-      const int number = NextNumber(name);
-      const std::string digits = std::to_string(number);
-      const size_t keep = base_len + digits.size() + 1 > 8 ? 8 - digits.size() - 1 : base_len;
-      short_name = name.substr(0, keep) + "~" + digits;
-      if (dot != std::string::npos) short_name += name.substr(name.rfind('.'), 4);
-      if (short_name.size() > 12) short_name.resize(12);
-      MadeShort made{short_name, number};
-      auto at = std::upper_bound(
-          made_.begin(), made_.end(), made,
-          [](const MadeShort& a, const MadeShort& b) { return a.short_name < b.short_name; });
-      made_.insert(at, made);
-    }
-    if (!short_name.empty() && short_name.back() == '.') short_name.pop_back();
-    taken_.insert(short_name);
-    return short_name;
-  }
-
- private:
-  // One more than the number of the last short name this long name matches.
-  int NextNumber(const std::string& name) const {
-    int found = 0;
-    ptrdiff_t low = 0, high = static_cast<ptrdiff_t>(made_.size()) - 1;
-    while (low <= high) {
-      ptrdiff_t mid = (low + high) / 2;
-      const int res = CompareWithShort(name, made_[static_cast<size_t>(mid)].short_name);
-      if (res > 0) {
-        low = mid + 1;
-      } else if (res < 0) {
-        high = mid - 1;
-      } else {
-        do {
-          found = made_[static_cast<size_t>(mid)].number;
-          ++mid;
-        } while (static_cast<size_t>(mid) < made_.size() &&
-                 CompareWithShort(name, made_[static_cast<size_t>(mid)].short_name) == 0);
-        break;
-      }
-    }
-    return found + 1;
-  }
-
-  std::vector<MadeShort> made_;  // sorted by short name
-  std::set<std::string> taken_;
-};
 
 }  // namespace
-
-std::string DosBoxShortName(const std::string& dir, const std::string& name) {
-  std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-  FolderNames names;
-  if (d) {
-    while (const dirent* e = ::readdir(d.get())) {
-      const std::string entry = e->d_name;
-      if (entry == "." || entry == "..") continue;
-      std::string given = names.Add(entry);
-      if (entry == name) return given;
-    }
-  }
-  return dos::ToUpper(name);
-}
-
-std::string DosBoxPath(const std::string& root, const std::string& host) {
-  std::string dir = root;
-  std::string rest = host.size() > root.size() ? host.substr(root.size()) : "";
-  std::string out;
-  size_t i = 0;
-  while (i < rest.size()) {
-    size_t slash = rest.find('/', i);
-    if (slash == std::string::npos) slash = rest.size();
-    const std::string comp = rest.substr(i, slash - i);
-    i = slash + 1;
-    if (comp.empty() || comp == ".") continue;
-    out += "\\" + DosBoxShortName(dir, comp);
-    dir += (dir.empty() || dir.back() != '/') ? "/" + comp : comp;
-  }
-  return out.empty() ? "\\" : out;
-}
 
 std::string DosBoxConfig(const DosBoxSetup& s) {
   std::string c;
@@ -189,27 +112,63 @@ std::string DosBoxConfig(const DosBoxSetup& s) {
          "[ipx]\n"
          "ipx=false\n";
   }
-  auto batch = [](std::string_view text) {
-    std::string out;
-    for (char ch : text) {
-      out += ch;
-      if (ch == '%') out += '%';
-    }
-    return out;
-  };
-  c += "[autoexec]\n@echo off\n";
+  // DOSBox keeps its [autoexec] in a buffer of 4 KB: it only mounts the run folder
+  // and hands over to the batch file there, which does the rest.
+  const std::string run(1, s.run_drive);
   for (const auto& [letter, folder] : s.mounts) {
+    if (letter != s.run_drive) continue;
+    c += "[autoexec]\n@echo off\n";
     // A configuration of the user's own may have mounted the letter already.
-    if (!s.headless) c += std::string("mount -u ") + letter + "\n";
-    c += std::string("mount ") + letter + " \"" + batch(folder) + "\"\n";
+    if (!s.headless) c += "mount -u " + run + " > NUL\n";
+    c += "mount " + run + " \"" + BatchText(folder) + "\" > NUL\n";
+    c += "if not exist " + run + ":\\NUL exit\n";
+    c += run + ":\\" + kDosBoxBatchName + "\n";
+    c += "exit\n";
   }
-  for (const auto& [letter, dir] : s.dirs)
-    c += std::string("cd ") + letter + ":" + batch(dir) + "\n";
-  c += std::string(1, s.current_drive) + ":\n";
-  if (!s.path.empty()) c += "set PATH=" + batch(s.path) + "\n";
-  c += batch(s.command_line) + "\n";
-  c += "exit\n";
   return c;
+}
+
+std::string DosBoxBatch(const DosBoxSetup& s) {
+  const std::string run(1, s.run_drive);
+  std::string b = "@echo off\n";
+  auto mark = [&](const char* marker, std::string_view what) {
+    return "echo " + std::string(what) + " >" + run + ":\\" + marker + "\nexit\n";
+  };
+  for (const auto& [letter, folder] : s.mounts) {
+    if (letter == s.run_drive) continue;
+    const std::string l(1, letter);
+    if (!s.headless) b += "mount -u " + l + " > NUL\n";
+    b += "mount " + l + " \"" + BatchText(folder) + "\" > NUL\n";
+    // DOSBox's shell goes on after a failed command: each step is checked.
+    b += "if not exist " + l + ":\\NUL goto m" + l + "\n";
+  }
+  b += std::string(1, s.current_drive) + ":\n";
+  b += "if not exist " + BatchText(s.program) + " goto np\n";
+  if (!s.headless) b += "cls\n";  // the window opens on the program, not on DOSBox's banner
+  b += BatchText(s.command_line) + "\n";
+  // DOSBox applies a redirection to the whole "if" line, so every marker is written
+  // after a jump, never on the line that tests.
+  b += "if errorlevel 1 goto el\n";
+  b += mark(kRanMarker, "0");
+  b += ":el\n";
+  for (int level = 255; level >= 1; --level)
+    b += "if errorlevel " + std::to_string(level) + " goto e" + std::to_string(level) + "\n";
+  b += "exit\n";
+  for (int level = 255; level >= 1; --level)
+    b += ":e" + std::to_string(level) + "\n" + mark(kRanMarker, std::to_string(level));
+  for (const auto& [letter, folder] : s.mounts) {
+    if (letter == s.run_drive) continue;
+    const std::string l(1, letter);
+    b += ":m" + l + "\n" + mark(kFailedMarker, l);
+  }
+  b += ":np\n" + mark(kFailedMarker, "P");
+  // DOS line ends.
+  std::string crlf;
+  for (char ch : b) {
+    if (ch == '\n') crlf += '\r';
+    crlf += ch;
+  }
+  return crlf;
 }
 
 std::vector<std::string> DosBoxCommand(const char* selkoran_dosbox, std::string_view host_path) {

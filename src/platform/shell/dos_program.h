@@ -1,6 +1,6 @@
 #pragma once
 // DOS programs run through DOSBox: which program files are DOS executables, the
-// names DOSBox's shell gives host folders, and the configuration of one run.
+// drive letters of one run, and the configuration that runs it.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,37 +8,59 @@
 
 namespace sk::shell {
 
-// True for a file that starts with "MZ" or "ZM" (a DOS .EXE header), or for a
-// .COM file that is no host executable (no ELF header, no "#!"). A file that
-// cannot be read is no DOS program.
+// DOS's loading rule: a file that starts with "MZ" or "ZM" (an .EXE header), or
+// whose name ends in .COM or .EXE and that is no host executable (no ELF header,
+// no "#!"): DOS loads it as a .COM image whatever its extension. A file that
+// cannot be read, or is empty, is no DOS program.
 bool IsDosExecutable(const std::string& host_path);
 
-// The name DOSBox's shell gives the entry `name` of host folder `dir`: the name in
-// upper case when it is a DOS name (8 + 3, no blank) that no earlier entry took,
-// else its short form such as "LONG-F~1" or "JOHN~1.SMI", numbered in the order
-// the folder lists its entries, as DOSBox numbers them.
-std::string DosBoxShortName(const std::string& dir, const std::string& name);
+// The drives of one run: every host folder a command needs, once, under a letter
+// of its own mounted at exactly that folder. Z: stays DOSBox's own.
+class DosBoxDrives {
+ public:
+  // The letter of `host_folder`: the one it has already, else `wanted` when that
+  // is free, else the first free one from C: on (A: and B: last). 0 when every
+  // letter is taken.
+  char Add(const std::string& host_folder, char wanted);
+  // A letter for a folder no other mount may share: the last free one.
+  char AddLast(const std::string& host_folder);
+  const std::vector<std::pair<char, std::string>>& mounts() const { return mounts_; }
 
-// Host folder `host` as DOSBox's shell names it on a drive mounted at host folder
-// `root` ("\" for the root itself, else "\TMP\SELKOR~1"). `host` must lie in `root`.
-std::string DosBoxPath(const std::string& root, const std::string& host);
+ private:
+  bool Free(char letter) const;
+  std::vector<std::pair<char, std::string>> mounts_;
+};
+
+// Names in the private run folder of one run.
+inline constexpr const char* kDosBoxConfigName = "DOSBOX.CFG";
+inline constexpr const char* kDosBoxBatchName = "RUN.BAT";
+// The input of a command without a window: an empty file, not DOSBox's NUL, which
+// hands out zero bytes without end where DOS's reports the end of the input.
+inline constexpr const char* kNoInputName = "NOINPUT.TXT";
+inline constexpr const char* kRanMarker = "RAN.TXT";        // the errorlevel, once the program ran
+inline constexpr const char* kFailedMarker = "FAILED.TXT";  // the step that failed
 
 // What one run through DOSBox sets up before it runs the command line.
 struct DosBoxSetup {
   std::vector<std::pair<char, std::string>> mounts;  // drive letter, host folder
-  std::vector<std::pair<char, std::string>> dirs;    // drive letter, DOSBox path ("\GAMES")
+  char run_drive = 0;  // the private run folder's letter (mounted first)
   char current_drive = 'C';
-  std::string path;          // DOS PATH for the program's folder, empty: DOSBox's own
-  std::string command_line;  // as written, redirections included, folders in DOSBox's names
+  std::string program;       // "E:\TESSARIN.EXE": the program file on its drive
+  std::string command_line;  // as DOSBox's shell gets it: paths on the mounted letters
   bool headless = true;      // no window, no sound, as fast as the host allows
 };
 
 // The generated DOSBox configuration: for a headless run the machine settings
-// (dummy-friendly output, maximum cycles, no sound devices) and, always, an
-// [autoexec] section that mounts the drives, sets their directories and the
-// current drive, runs the command line and leaves DOSBox. "%" is doubled, since
-// DOSBox reads the section as a batch file.
+// (maximum cycles, no sound devices) and, always, an [autoexec] section that mounts
+// the run folder and runs RUN.BAT there.
 std::string DosBoxConfig(const DosBoxSetup& setup);
+
+// RUN.BAT: mounts the other drives (their messages to NUL) and checks each, changes
+// to the current drive, checks that the program is there and runs the command line.
+// It stops at the first step that fails, writing that step (the drive letter, or
+// "P" for the program) into FAILED.TXT on the run drive; once the program has run
+// it writes DOS's errorlevel into RAN.TXT there. "%" is doubled, as in any batch file.
+std::string DosBoxBatch(const DosBoxSetup& setup);
 
 // The DOSBox command named by SELKORAN_DOSBOX (split into words on blanks, no
 // shell), else "dosbox"; its first word looked up on `host_path` unless it holds

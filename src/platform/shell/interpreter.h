@@ -48,11 +48,18 @@ class Interpreter {
   // handed over when it has ended. Without one, such a redirection is error 24.
   void SetPrinter(std::function<void(std::string_view job)> print) { printer_ = std::move(print); }
 
-  // A DOS program (an "MZ" header, or a .COM that is no host executable) runs
-  // through DOSBox. What DOSBox itself prints goes to the null device, or, once
+  // A DOS program (an "MZ" header, or a .COM or .EXE that is no host executable)
+  // runs through DOSBox. What DOSBox itself prints goes to the null device, or, once
   // this names a file (resolved now), to that file: made anew by the first DOSBox
-  // run, appended to by the others.
+  // run, appended to by the others; it also says which errorlevel each program left.
   void SetDosBoxLog(std::string_view dos_name);
+
+  // Where the notices about DOSBox go (not installed, no display, ...): one line
+  // each, at most 74 characters, each said once a run. Without a sink they are
+  // written on the real terminal.
+  void SetNoticeSink(std::function<void(const std::string& line)> sink) {
+    notice_sink_ = std::move(sink);
+  }
 
   // Why a command line could not run whole (a redirection that could not be
   // opened, a program not found or not started), in words: the first such
@@ -64,9 +71,10 @@ class Interpreter {
   // the manager's own screen, gone at the exit, so the program repeats them after it.
   const std::vector<std::string>& Notices() const { return notices_; }
 
-  // How the last command line ended: the program's exit status (0 also where
-  // none is known: a built-in, a DOS program in DOSBox), or kNotRun when the line
-  // could not run (a program not found, a redirection that could not be opened).
+  // How the last command line ended: the program's exit status (DOS's errorlevel
+  // for a DOS program in DOSBox, 0 for a built-in), or kNotRun when the line could
+  // not run (a program not found, a redirection that could not be opened, a DOS
+  // program DOSBox could not be given or did not run).
   static constexpr int kNotRun = -1;
   int LastStatus() const { return status_; }
   // The program's own words about it: the first line it wrote on its error
@@ -92,10 +100,16 @@ class Interpreter {
   void NotRun(std::string_view said);
   void RunDosProgram(std::string_view line, const CommandLine& cl, const std::string& host,
                      int out_fd);
-  DosBoxSetup DosBoxSetupFor(std::string_view line, const CommandLine& cl,
-                             const std::string& host) const;
-  // One line for the user on the real terminal (nowhere without one).
-  void Notice(std::string_view line);
+  // The drives, program and command line of one DOSBox run; false with the
+  // reason when the command cannot be given to DOSBox.
+  bool PlanDosBoxRun(std::string_view line, const CommandLine& cl, const std::string& host,
+                     const std::string& run_folder, DosBoxSetup& setup, std::string& why) const;
+  // One word of the command line as DOSBox gets it: a name with a folder on the
+  // drive mounted at that folder ("C:\TMP\NEW\*.TIL" -> "D:\*.TIL").
+  bool WordOnDosBoxDrives(std::string_view word, DosBoxDrives& drives, std::string& handed,
+                          std::string& why) const;
+  // One notice for the user (see SetNoticeSink).
+  void Notice(const std::string& line);
   // Host file a program word names (.COM, then .EXE; own folder, else the
   // current directory and then the DOS PATH); empty when there is none.
   std::string FindProgram(std::string_view word) const;
@@ -108,8 +122,9 @@ class Interpreter {
   std::function<void(std::string_view)> printer_;
   std::string dosbox_log_;  // host file, empty: DOSBox's messages go to the null device
   bool dosbox_log_started_ = false;
-  bool dosbox_notice_given_ = false;  // the "install DOSBox" line is said once a run
-  std::vector<std::string> notices_;
+  std::function<void(const std::string&)> notice_sink_;
+  std::vector<std::string> notices_;  // each said once a run
+  bool stale_checked_ = false;        // run folders of managers that are gone, removed once
   std::string failure_;
   std::string line_;       // the command line that runs
   bool ran_whole_ = true;  // no failure noted while the current command line ran

@@ -18,6 +18,10 @@ class TerminalHandover {
   // for something other than input (a command, the printer): what a screen shows
   // while its work runs must be visible during that time.
   virtual void UpdateScreen() = 0;
+  // While a program runs that leaves the screen to the manager: on, Ctrl-C typed
+  // at the keyboard raises SIGINT (the terminal otherwise reads it as a key, and
+  // nobody reads keys then); off, the terminal is as it was.
+  virtual void InterruptKeyRaisesSignal(bool on) { (void)on; }
 };
 
 }  // namespace sk::shell

@@ -455,6 +455,8 @@ void Child::Signal(int sig) const {
   if (slot_ >= 0) SendTo(g.children[slot_], sig);
 }
 
+bool Child::interrupted() const { return slot_ >= 0 && g.children[slot_].interrupts > 0; }
+
 int Child::Forget() {
   ChildSlot& c = g.children[slot_];
   EndingsHeld held;

@@ -88,6 +88,8 @@ class Child {
   int End();
   // Sends `sig` to the child's process group (the child alone when it has none).
   void Signal(int sig) const;
+  // True when Ctrl-C or Ctrl-\ was passed on to the child (kChildInterruptible).
+  bool interrupted() const;
 
  private:
   int Forget();  // reaps; returns the wait status
