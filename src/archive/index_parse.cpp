@@ -29,9 +29,9 @@ std::string ListingMemberName(std::string_view line) {
 
 bool UsableMemberName(std::string_view name) {
   if (!shell::FitsOneCommandWord(name)) return false;
-  // The browser answers with the chosen name in upper case, so a set called like
-  // one of its command words ($E, $A, $N, $D) would never be played: picking it
-  // would leave the program or open the archive maintenance instead.
+  // Sets named $E, $A, $N or $D (any case) stay out of the list, as they always
+  // have: the browser once answered with the chosen name, and these names read
+  // as its commands.
   const std::string base = dos::ToUpper(name.substr(0, name.find('.')));
   if (base == "$E" || base == "$A" || base == "$N" || base == "$D") return false;
   return dos::IsPlainDosName(name);

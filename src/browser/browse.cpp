@@ -1,5 +1,5 @@
 // The tile list browser: the menu, the list window, and the keys and clicks that
-// move the highlight, page, sort, search by letter or end with a result word.
+// move the highlight, page, sort, search by letter or end with a tile set or a command.
 #include "browser/browse.h"
 
 #include <cstdlib>
@@ -58,12 +58,30 @@ void OpenScreen(Program& p) {
   con.Write("\xC3");
 }
 
+using Kind = BrowseResult::Kind;
+
+// The menu's command letters E, N, A and D (upper case).
+std::optional<BrowseResult> CommandOfLetter(char letter) {
+  switch (letter) {
+    case 'E':
+      return BrowseResult::Of(Kind::kExit);
+    case 'N':
+      return BrowseResult::Maintain(MaintOperation::kReplace);
+    case 'A':
+      return BrowseResult::Maintain(MaintOperation::kAppend);
+    case 'D':
+      return BrowseResult::Maintain(MaintOperation::kRemove);
+    default:
+      return std::nullopt;
+  }
+}
+
 // One call of the browser: the window shown and its highlighted line.
 class Browser {
  public:
   explicit Browser(Program& p) : p_(p) {}
 
-  std::string Run() {
+  BrowseResult Run() {
     p_.site = kSiteBrowseOpening;
     OpenScreen(p_);
     Step step = Step::kRedraw;
@@ -81,7 +99,7 @@ class Browser {
                                                            .mouse_mode = console::MouseMode::kHeld,
                                                            .wheel_keys = kWheelLines});
       p_.site = kSiteBrowseHandling;
-      if (std::optional<std::string> result = Handle(in, step)) {
+      if (std::optional<BrowseResult> result = Handle(in, step)) {
         p_.site = kSiteBrowseLeaving;
         return *result;
       }
@@ -116,27 +134,28 @@ class Browser {
     DrawScrollMarks(p_, last_shown_);
   }
 
-  std::optional<std::string> Handle(const console::Input& in, Step& step) {
+  std::optional<BrowseResult> Handle(const console::Input& in, Step& step) {
     step = Step::kMarker;
     if (!in.extended) {
       if (in.key < 0) {
         ClickLine(-in.key);
       } else if (in.Is(console::kKeyText)) {
-        const std::string letter = dos::ToUpper(in.text.substr(0, 1));
-        if (letter == "E" || letter == "N" || letter == "A" || letter == "D") {
+        const char letter = dos::ToUpper(in.text.substr(0, 1)).c_str()[0];
+        if (const std::optional<BrowseResult> command = CommandOfLetter(letter)) {
           p_.site = kSiteBrowseCommand;
-          return "$" + letter;
+          return command;
         }
-        if (letter == "Q") return std::string("$E");  // the way out of most terminal programs
-        if (letter == "?") {
+        if (letter == 'Q')
+          return BrowseResult::Of(Kind::kExit);  // the way out of most terminal programs
+        if (letter == '?') {
           ShowKeyList(p_.ui);
           step = Step::kWait;
         }
       } else if (in.Is(console::kKeyEnter)) {
         p_.site = kSiteBrowseName;
-        return dos::ToUpper(p_.index.tiles.At(Current()).name);
+        return BrowseResult::Play(dos::ToUpper(p_.index.tiles.At(Current()).name));
       } else if (in.Is(console::kKeyEsc)) {
-        return std::string("$E");
+        return BrowseResult::Of(Kind::kExit);
       }
       return std::nullopt;
     }
@@ -176,13 +195,13 @@ class Browser {
         step = Resort();
         break;
       case platform::scan::kF2:
-        return std::string("$print");
+        return BrowseResult::Of(Kind::kPrint);
       case platform::scan::kF4:
-        return std::string("$kolor");
+        return BrowseResult::Of(Kind::kColours);
       case platform::scan::kF5:
-        return std::string("$setup");
+        return BrowseResult::Of(Kind::kSetup);
       case platform::scan::kF10:  // leaves, as in many full-screen programs
-        return std::string("$E");
+        return BrowseResult::Of(Kind::kExit);
       case platform::scan::kF1:  // where terminal programs keep their help
         ShowKeyList(p_.ui);
         step = Step::kWait;
@@ -256,6 +275,6 @@ class Browser {
 
 }  // namespace
 
-std::string BrowseTiles(Program& p) { return Browser(p).Run(); }
+BrowseResult BrowseTiles(Program& p) { return Browser(p).Run(); }
 
 }  // namespace sk::browser

@@ -2,14 +2,15 @@
 // The tile list browser.
 #include <string>
 
+#include "core/browse_result.h"
 #include "core/program.h"
 
 namespace sk::browser {
 
 inline constexpr int kWindowLines = 15;
 
-// Shows the tile index and returns the result word.
-std::string BrowseTiles(Program& p);
+// Shows the tile index until a tile set is chosen or a command given.
+BrowseResult BrowseTiles(Program& p);
 
 // Sorts entries 2..N by the name (field 3) or the date (field 4), renumbers them
 // and sets the sort order.

@@ -19,7 +19,7 @@ enum class Entry {
   kTileBrowser,  // site 70: runs the browser and dispatches its result word
   kPrintListing,
   kMaintenance,          // confirmation, site 4050
-  kMaintenancePathStep,  // site 4060, with the answer still "Y"
+  kMaintenancePathStep,  // site 4060, after the confirmation
   kMaintenanceWork,      // site 4070
   // playing the current tile set
   kPlay,              // steps 1-4

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/ui.h"
+#include "core/browse_result.h"
 #include "core/entry.h"
 #include "core/sort_order.h"
 #include "core/tools.h"
@@ -52,7 +53,6 @@ struct RunState {
   bool colour_display = true;
   std::vector<std::string> path_dirs;  // the PATH directory table, each ending in "\"
   bool keep_index = false;             // the main screen shows the index as it is
-  std::string result_word;
   std::string current_tile_set;
   int exit_status = 0;       // 0 for a normal exit, non-zero after a failure
   std::string last_command;  // the last command line run, for its failure's words
@@ -109,9 +109,9 @@ struct BrowserState {
 
 // --- archive maintenance (kept across its entry points) ---
 struct MaintState {
-  std::string word;    // "$A", "$N" or "$D"
-  std::string answer;  // "Y" or "N"
-  std::string name;    // the tile set to remove
+  MaintOperation operation = MaintOperation::kAppend;
+  bool confirmed = false;  // the confirmation was answered Y
+  std::string name;        // the tile set to remove
 };
 
 // --- parameter files ---

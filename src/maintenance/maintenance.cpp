@@ -29,7 +29,7 @@ Entry Maintenance(Program& p) {
   for (;;) {
     const bool builtin_entry = p.browser.current_entry == 1;
     p.maint.name = p.index.tiles.At(p.browser.current_entry).name;
-    const OperationTexts texts = TextsFor(p.maint.word, p.maint.name, builtin_entry);
+    const OperationTexts texts = TextsFor(p.maint.operation, p.maint.name, builtin_entry);
     if (texts.refused) Beep(p);
 
     p.ui.mouse.Hide();
@@ -40,7 +40,7 @@ Entry Maintenance(Program& p) {
 
     if (texts.refused) {
       p.con.Pause(3);
-      p.maint.answer.assign(1, 'N');  // not = "N": GCC 12 warns wrongly (-Wrestrict)
+      p.maint.confirmed = false;
       return Entry::kMaintenancePathStep;
     }
 
@@ -52,7 +52,7 @@ Entry Maintenance(Program& p) {
     const console::Input in = console::ReadInput(p.ui, {.max_length = 1, .screen = 2});
     const std::string answer = dos::ToUpper(in.text);
     if (in.Is(console::kKeyText) && (answer == "Y" || answer == "N")) {
-      p.maint.answer = answer;
+      p.maint.confirmed = answer == "Y";
       p.con.SetColours(cmap[7], cmap[4]);
       WriteAt(p, 21, 59, answer);
       return Entry::kMaintenancePathStep;

@@ -1,5 +1,5 @@
 #pragma once
-// Archive maintenance: append ("$A"), replace ("$N") and remove ("$D").
+// Archive maintenance: append ({A}), replace ({N}) and remove ({D}).
 #include <string>
 #include <string_view>
 
@@ -7,7 +7,7 @@
 
 namespace sk::maintenance {
 
-Entry Maintenance(Program& p);          // the confirmation, site 4050 (p.maint.word set)
+Entry Maintenance(Program& p);          // the confirmation, site 4050 (p.maint.operation set)
 Entry MaintenancePathStep(Program& p);  // site 4060
 Entry MaintenanceWork(Program& p);      // site 4070
 

@@ -23,12 +23,13 @@ void BlankDialogArea(Program& p) {
 Entry MaintenancePathStep(Program& p) {
   p.site = kSiteMaintPath;
   const auto& cmap = p.ui.cmap;
-  if (p.maint.answer != "Y") {
+  if (!p.maint.confirmed) {
     BlankDialogArea(p);
     return Entry::kTileBrowser;
   }
 
-  const OperationTexts texts = TextsFor(p.maint.word, p.maint.name, p.browser.current_entry == 1);
+  const OperationTexts texts =
+      TextsFor(p.maint.operation, p.maint.name, p.browser.current_entry == 1);
   p.ui.mouse.Hide();
   console::DrawBox(p.ui, texts.path_top, 35, 22, 75, 1, cmap[4], cmap[7]);
   p.con.Locate(19, 38);
@@ -45,7 +46,7 @@ Entry MaintenancePathStep(Program& p) {
     const console::Input in =
         console::ReadInput(p.ui, {.row = 21, .col = 38, .max_length = 35, .screen = 3});
     if (in.Is(console::kKeyEsc)) {
-      p.maint.answer.assign(1, 'N');  // not = "N": GCC 12 warns wrongly (-Wrestrict)
+      p.maint.confirmed = false;
       BlankDialogArea(p);
       return Entry::kTileBrowser;
     }

@@ -8,11 +8,11 @@
 
 namespace sk::maintenance {
 
-OperationTexts TextsFor(std::string_view word, std::string_view name, bool builtin_entry) {
+OperationTexts TextsFor(MaintOperation operation, std::string_view name, bool builtin_entry) {
   OperationTexts t;
   const std::string set(name);
-  if (word == "$A" || word == "$N") {
-    const bool append = word == "$A";
+  if (operation != MaintOperation::kRemove) {
+    const bool append = operation == MaintOperation::kAppend;
     t.verb = append ? "append" : "replace";
     t.second_line = "with current *.TIL & *.ARG files...";
     t.path_target = "*.TIL/ARG";

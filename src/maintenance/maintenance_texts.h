@@ -4,22 +4,23 @@
 #include <string>
 #include <string_view>
 
+#include "core/browse_result.h"
+
 namespace sk::maintenance {
 
 struct OperationTexts {
   std::string verb;             // "This will " + verb + " TESSTILE.ZIP"
   std::string second_line;      // row 20 of the confirmation
   std::string path_target;      // "Enter Drive & Path to " + path target
-  std::string removal_subject;  // "Removing " + subject + " from TESSTILE.ZIP"; empty for "$A"
+  std::string removal_subject;  // "Removing " + subject + " from TESSTILE.ZIP"; empty for an append
   int path_top = 17;            // top row of the path box
-  bool refused = false;         // "$D" on the built-in set
+  bool refused = false;         // a removal of the built-in set
 };
 
 inline constexpr const char* kCannotRemove = "        Cannot Remove TESSARIN";
 
-// `word` is "$A", "$N" or "$D"; `name` the highlighted tile set; `builtin_entry`
-// true when entry 1 is highlighted.
-OperationTexts TextsFor(std::string_view word, std::string_view name, bool builtin_entry);
+// `name` is the highlighted tile set; `builtin_entry` true when entry 1 is highlighted.
+OperationTexts TextsFor(MaintOperation operation, std::string_view name, bool builtin_entry);
 
 // A typed path that cannot go into a command line: "<", ">" or "|" anywhere, or a
 // blank between its characters (a DOS path holds none, and a blank would split the

@@ -313,7 +313,8 @@ bool ReplaceArchive(Program& p, int box_top) {
 
 Entry MaintenanceWork(Program& p) {
   p.site = kSiteMaintWork;
-  const OperationTexts texts = TextsFor(p.maint.word, p.maint.name, p.browser.current_entry == 1);
+  const OperationTexts texts =
+      TextsFor(p.maint.operation, p.maint.name, p.browser.current_entry == 1);
   DrawPathBox(p, texts.path_top);
   p.index.add_request = true;
 
@@ -324,10 +325,10 @@ Entry MaintenanceWork(Program& p) {
     p.ui.mouse.Show();
   }
   bool changed = true;
-  if (p.maint.word == "$N") {
+  if (p.maint.operation == MaintOperation::kReplace) {
     p.index.add_request = false;  // the new archive is made whole here
     changed = ReplaceArchive(p, texts.path_top);
-  } else if (p.maint.word == "$D") {
+  } else if (p.maint.operation == MaintOperation::kRemove) {
     p.index.add_request = false;
     // A removal that was refused changed nothing: the index stays as it is.
     changed = RemoveTileSet(p, texts.path_top);
@@ -340,7 +341,7 @@ Entry MaintenanceWork(Program& p) {
     return Entry::kTileBrowser;
   }
 
-  // The rebuild adds the source directory's files for "$A" and "$N".
+  // The rebuild adds the source directory's files for an append.
   archive::LoadIndex(p);
   p.site = kSiteMaintWork;
   p.ui.mouse.Hide();

@@ -54,16 +54,23 @@ Entry ProgramExit(Program& p) {
   return Entry::kProgramExit;
 }
 
-Entry DispatchResultWord(Program& p, const std::string& word) {
-  if (word == "$setup") return Entry::kSetupForPaths;
-  if (word == "$kolor") return Entry::kSetupForParams;
-  if (word == "$print") return Entry::kPrintListing;
-  if (word == "$E") return Entry::kProgramExit;
-  if (word == "$A" || word == "$N" || word == "$D") {
-    p.maint.word = word;
-    return Entry::kMaintenance;
+Entry DispatchBrowseResult(Program& p, const BrowseResult& result) {
+  switch (result.kind) {
+    case BrowseResult::Kind::kSetup:
+      return Entry::kSetupForPaths;
+    case BrowseResult::Kind::kColours:
+      return Entry::kSetupForParams;
+    case BrowseResult::Kind::kPrint:
+      return Entry::kPrintListing;
+    case BrowseResult::Kind::kExit:
+      return Entry::kProgramExit;
+    case BrowseResult::Kind::kMaintain:
+      p.maint.operation = result.operation;
+      return Entry::kMaintenance;
+    case BrowseResult::Kind::kPlay:
+      break;
   }
-  p.run.current_tile_set = word;
+  p.run.current_tile_set = result.tile_set;
   return Entry::kPlay;
 }
 

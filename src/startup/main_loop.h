@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/browse_result.h"
 #include "core/entry.h"
 #include "core/program.h"
 
@@ -22,11 +23,12 @@ void RunFrom(Program& p, Entry first, const HandlerTable& handlers);
 
 Entry StartUp(Program& p);      // the start sequence; ends at the setup file reading
 Entry MainScreen(Program& p);   // site 65
-Entry TileBrowser(Program& p);  // site 70: browser, then the dispatch of its result word
+Entry TileBrowser(Program& p);  // site 70: browser, then the dispatch of what it ended with
 Entry ProgramExit(Program& p);
 
-// The dispatch of a result word, in its order, exact and case-sensitive.
-Entry DispatchResultWord(Program& p, const std::string& word);
+// Where the program goes on after the browser: the step of its command, or the
+// play of the chosen tile set.
+Entry DispatchBrowseResult(Program& p, const BrowseResult& result);
 
 // Splits a PATH value into the PATH directory table (at most 30 entries, each
 // ending in "\").

@@ -26,9 +26,9 @@ Entry MainScreen(Program& p) {
 
 Entry TileBrowser(Program& p) {
   p.site = kSiteTileBrowser;
-  p.run.result_word = browser::BrowseTiles(p);
+  const BrowseResult result = browser::BrowseTiles(p);
   p.site = kSiteTileBrowser;
-  return DispatchResultWord(p, p.run.result_word);
+  return DispatchBrowseResult(p, result);
 }
 
 }  // namespace sk::startup

@@ -126,14 +126,14 @@ TEST_F(BadArchive, AppendLeavesADamagedArchiveAsItIsAndNewReplacesIt) {
   w.Write("NEW/NEW.TIL", "new tiles");
   w.Write("TESSTILE.ZIP", damaged);
   w.con.Type("Y").Type("C:\\NEW").Enter();
-  w.prog->maint.word = "$A";
+  w.prog->maint.operation = MaintOperation::kAppend;
   w.prog->browser.current_entry = 1;
   LoadIndexFails(Entry::kMaintenance);
   EXPECT_EQ(w.Read("TESSTILE.ZIP"), damaged) << "the damaged archive was changed";
   // "N" makes a new archive of the directory's files, whatever the old one was.
   w.prog->run.exit_status = 0;
   w.con.Type("Y").Type("C:\\NEW").Enter();
-  w.prog->maint.word = "$N";
+  w.prog->maint.operation = MaintOperation::kReplace;
   startup::HandlerTable t = RecordingHandlers(w);
   startup::RunFrom(*w.prog, Entry::kMaintenance, t);
   ASSERT_TRUE(Rec().reached_browser);

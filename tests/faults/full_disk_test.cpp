@@ -134,18 +134,19 @@ struct MaintenanceOntoFullDisk : MaintenanceFlow {
 
 TEST_F(MaintenanceOntoFullDisk, OldArchiveStaysWholeAndTheIndexShowsIt) {
   struct Case {
-    const char* word;
+    MaintOperation operation;
     const char* typed;  // the source directory
     const char* entry;
   };
   w.Write("NEW/NEW.TIL", "new tiles");
   w.Write("NEW/NEW.ARG", "-M\r\n");
-  for (const Case& c : {Case{"$A", "C:\\NEW", "Tessarin"}, Case{"$N", "C:\\NEW", "Tessarin"},
-                        Case{"$D", "C:\\OUT", "DRAGONS"}}) {
-    SCOPED_TRACE(c.word);
+  for (const Case& c : {Case{MaintOperation::kAppend, "C:\\NEW", "Tessarin"},
+                        Case{MaintOperation::kReplace, "C:\\NEW", "Tessarin"},
+                        Case{MaintOperation::kRemove, "C:\\OUT", "DRAGONS"}}) {
+    SCOPED_TRACE(c.operation);
     w.MakeDir("OUT");
     w.con.Type("Y").Type(c.typed).Enter();
-    Run(c.word, std::string(c.entry) == "Tessarin" ? 1 : EntryOf(c.entry));
+    Run(c.operation, std::string(c.entry) == "Tessarin" ? 1 : EntryOf(c.entry));
     ASSERT_TRUE(Rec().reached_browser);
     EXPECT_EQ(w.prog->run.exit_status, 0);
     EXPECT_EQ(w.Read("FLOPPY/TESSTILE.ZIP"), archive);

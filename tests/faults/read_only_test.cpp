@@ -117,10 +117,12 @@ struct ReadOnlyArchive : MaintenanceFlow {
 TEST_F(ReadOnlyArchive, MaintenanceLeavesTheArchiveAndTheIndexAsTheyWere) {
   const auto before = Contents(w, "FLOPPY");
   w.Write("NEW/NEW.TIL", "new tiles");
-  for (const char* word : {"$A", "$N", "$D"}) {
-    SCOPED_TRACE(word);
-    w.con.Type("Y").Type(std::string(word) == "$D" ? "" : "C:\\NEW").Enter();
-    Run(word, std::string(word) == "$D" ? EntryOf("KNIGHTS") : 1);
+  for (MaintOperation op :
+       {MaintOperation::kAppend, MaintOperation::kReplace, MaintOperation::kRemove}) {
+    SCOPED_TRACE(op);
+    const bool removal = op == MaintOperation::kRemove;
+    w.con.Type("Y").Type(removal ? "" : "C:\\NEW").Enter();
+    Run(op, removal ? EntryOf("KNIGHTS") : 1);
     ASSERT_TRUE(Rec().reached_browser);
     EXPECT_EQ(Contents(w, "FLOPPY"), before);
     EXPECT_EQ(IndexNames(), (std::vector<std::string>{"Tessarin", "DRAGONS", "KNIGHTS"}));

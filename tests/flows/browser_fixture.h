@@ -16,6 +16,7 @@
 #include "archive/index.h"
 #include "browser/browse.h"
 #include "console/screen.h"
+#include "support/browse_result_print.h"
 #include "support/world.h"
 
 namespace sk::test {
@@ -162,7 +163,7 @@ class BrowserWorld {
     archive::LoadIndex(p);
   }
 
-  std::string Browse() { return browser::BrowseTiles(p); }
+  BrowseResult Browse() { return browser::BrowseTiles(p); }
 
   // --- the screen ---
   std::vector<platform::Cell> Cells() const {

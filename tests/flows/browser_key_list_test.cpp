@@ -74,7 +74,7 @@ TEST(KeyList, F1AndQuestionMarkShowItAndAnyKeyOrClickClosesItWithoutActing) {
         EXPECT_EQ(b.p.browser.current_entry, 2);
       });
       con.Type("n");
-      EXPECT_EQ(b.Browse(), "$N");
+      EXPECT_EQ(b.Browse(), kReplaceResult);
       EXPECT_TRUE(shown != before);
       EXPECT_EQ(con.Pending(), 0u);
       EXPECT_TRUE(con.Tones().empty());

@@ -25,12 +25,12 @@ void ExpectPlain(const BrowserWorld& b, int line) {
 }
 
 // ---------------------------------------------------------------------------
-// Result words
+// What the browser ends with
 
 struct WordCase {
   const char* what;
   std::function<void(platform::VirtualConsole&)> script;
-  const char* word;
+  BrowseResult word;
   int current_entry;
 };
 
@@ -49,32 +49,37 @@ TEST_P(ResultWord, ReturnedToTheMainLoop) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResultWord,
     testing::Values(
-        WordCase{"E", [](VC& c) { c.Type("E"); }, "$E", 1},
-        WordCase{"e", [](VC& c) { c.Type("e"); }, "$E", 1},
-        WordCase{"n", [](VC& c) { c.Type("n"); }, "$N", 1},
-        WordCase{"A", [](VC& c) { c.Type("A"); }, "$A", 1},
-        WordCase{"d", [](VC& c) { c.Type("d"); }, "$D", 1},
-        WordCase{"Esc", [](VC& c) { c.Esc(); }, "$E", 1},
-        WordCase{"q", [](VC& c) { c.Type("q"); }, "$E", 1},
-        WordCase{"Q on entry 2", [](VC& c) { c.Scan(scan::kDown).Type("Q"); }, "$E", 2},
-        WordCase{"F10", [](VC& c) { c.Scan(scan::kF10); }, "$E", 1},
-        WordCase{"F2", [](VC& c) { c.Scan(scan::kF2); }, "$print", 1},
+        WordCase{"E", [](VC& c) { c.Type("E"); }, kExitResult, 1},
+        WordCase{"e", [](VC& c) { c.Type("e"); }, kExitResult, 1},
+        WordCase{"n", [](VC& c) { c.Type("n"); }, kReplaceResult, 1},
+        WordCase{"A", [](VC& c) { c.Type("A"); }, kAppendResult, 1},
+        WordCase{"d", [](VC& c) { c.Type("d"); }, kRemoveResult, 1},
+        WordCase{"Esc", [](VC& c) { c.Esc(); }, kExitResult, 1},
+        WordCase{"q", [](VC& c) { c.Type("q"); }, kExitResult, 1},
+        WordCase{"Q on entry 2", [](VC& c) { c.Scan(scan::kDown).Type("Q"); }, kExitResult, 2},
+        WordCase{"F10", [](VC& c) { c.Scan(scan::kF10); }, kExitResult, 1},
+        WordCase{"F2", [](VC& c) { c.Scan(scan::kF2); }, kPrintResult, 1},
         WordCase{"F4 on entry 3",
-                 [](VC& c) { c.Scan(scan::kDown).Scan(scan::kDown).Scan(scan::kF4); }, "$kolor", 3},
-        WordCase{"F5", [](VC& c) { c.Scan(scan::kF5); }, "$setup", 1},
-        WordCase{"Enter on the own set", [](VC& c) { c.Enter(); }, "TESSARIN", 1},
-        WordCase{"Enter on entry 2", [](VC& c) { c.Scan(scan::kDown).Enter(); }, "ALPHA", 2},
+                 [](VC& c) { c.Scan(scan::kDown).Scan(scan::kDown).Scan(scan::kF4); },
+                 kColoursResult, 3},
+        WordCase{"F5", [](VC& c) { c.Scan(scan::kF5); }, kSetupResult, 1},
+        WordCase{"Enter on the own set", [](VC& c) { c.Enter(); }, BrowseResult::Play("TESSARIN"),
+                 1},
+        WordCase{"Enter on entry 2", [](VC& c) { c.Scan(scan::kDown).Enter(); },
+                 BrowseResult::Play("ALPHA"), 2},
         WordCase{"Enter in window 1", [](VC& c) { c.Scan(scan::kPgDn).Scan(scan::kDown).Enter(); },
-                 "JADE", 17},
-        WordCase{"right click", [](VC& c) { c.Scan(scan::kDown).Click(3, 70, 1); }, "ALPHA", 2},
-        WordCase{"click {E}", [](VC& c) { c.Click(8, 38); }, "$E", 1},
-        WordCase{"click {N}", [](VC& c) { c.Click(9, 37); }, "$N", 1},
-        WordCase{"click {A}", [](VC& c) { c.Click(10, 39); }, "$A", 1},
-        WordCase{"click {D}", [](VC& c) { c.Click(10, 45); }, "$D", 1},
-        WordCase{"click {Enter}", [](VC& c) { c.Click(12, 20).Click(11, 41); }, "BEACH", 5},
-        WordCase{"click F2", [](VC& c) { c.Click(24, 20); }, "$print", 1},
-        WordCase{"click F4", [](VC& c) { c.Click(24, 55); }, "$kolor", 1},
-        WordCase{"click F5", [](VC& c) { c.Click(24, 70); }, "$setup", 1}));
+                 BrowseResult::Play("JADE"), 17},
+        WordCase{"right click", [](VC& c) { c.Scan(scan::kDown).Click(3, 70, 1); },
+                 BrowseResult::Play("ALPHA"), 2},
+        WordCase{"click {E}", [](VC& c) { c.Click(8, 38); }, kExitResult, 1},
+        WordCase{"click {N}", [](VC& c) { c.Click(9, 37); }, kReplaceResult, 1},
+        WordCase{"click {A}", [](VC& c) { c.Click(10, 39); }, kAppendResult, 1},
+        WordCase{"click {D}", [](VC& c) { c.Click(10, 45); }, kRemoveResult, 1},
+        WordCase{"click {Enter}", [](VC& c) { c.Click(12, 20).Click(11, 41); },
+                 BrowseResult::Play("BEACH"), 5},
+        WordCase{"click F2", [](VC& c) { c.Click(24, 20); }, kPrintResult, 1},
+        WordCase{"click F4", [](VC& c) { c.Click(24, 55); }, kColoursResult, 1},
+        WordCase{"click F5", [](VC& c) { c.Click(24, 70); }, kSetupResult, 1}));
 
 // ---------------------------------------------------------------------------
 // Moving the highlight and paging
@@ -91,7 +96,7 @@ TEST(BrowserKeys, TypedKeysThatAreNoCommandChangeNothing) {
     EXPECT_EQ(b.p.browser.current_entry, 2);
   });
   b.w.con.Esc();
-  EXPECT_EQ(b.Browse(), "$E");
+  EXPECT_EQ(b.Browse(), kExitResult);
 }
 
 TEST(BrowserKeys, DownAndUpAcrossWindows) {
@@ -162,7 +167,7 @@ TEST(BrowserKeys, TheWheelMovesThreeLinesAStepAndPagesAtTheEdge) {
     EXPECT_EQ(b.Marker(), "↑");
   });
   con.Enter();
-  EXPECT_EQ(b.Browse(), "YUCCA");
+  EXPECT_EQ(b.Browse(), BrowseResult::Play("YUCCA"));
   EXPECT_TRUE(con.Tones().empty());
   EXPECT_EQ(con.Pending(), 0u);
 }
@@ -204,7 +209,7 @@ TEST(BrowserKeys, DownOnTheLastEntryOfTheLastWindowDoesNothing) {
     EXPECT_EQ(b.HighlightedLine(), 10);
   });
   con.Enter();
-  EXPECT_EQ(b.Browse(), "YUCCA");
+  EXPECT_EQ(b.Browse(), BrowseResult::Play("YUCCA"));
 }
 
 struct StuckCase {
@@ -248,7 +253,7 @@ TEST(BrowserKeys, OneEntryEnterGivesTheOwnSet) {
       .Scan(scan::kUp)
       .Scan(scan::kPgUp)
       .Enter();
-  EXPECT_EQ(b.Browse(), "TESSARIN");
+  EXPECT_EQ(b.Browse(), BrowseResult::Play("TESSARIN"));
 }
 
 TEST(BrowserKeys, HomeOnTheFirstWindowRedrawsOnlyTheMarks) {
@@ -316,7 +321,7 @@ TEST(BrowserKeys, DraggingWithTheLeftButtonMovesTheHighlight) {
     EXPECT_EQ(b.p.browser.current_entry, 4);
   });
   con.Enter();
-  EXPECT_EQ(b.Browse(), "ARROW");
+  EXPECT_EQ(b.Browse(), BrowseResult::Play("ARROW"));
 }
 
 TEST(BrowserKeys, HoldingTheLowerMarkScrolls) {
@@ -427,7 +432,7 @@ TEST(BrowserKeys, LetterSearchInDateOrderOnlySoundsATone) {
   });
   // The letter goes to the list, not to a search: "a" is archive maintenance.
   con.Type("a");
-  EXPECT_EQ(b.Browse(), "$A");
+  EXPECT_EQ(b.Browse(), kAppendResult);
 }
 
 // ---------------------------------------------------------------------------
@@ -467,7 +472,7 @@ TEST(BrowserKeys, F3SwitchesBetweenDateAndNameOrder) {
   con.Click(24, 40).Then(
       [&] { EXPECT_EQ(b.ListRow(2), "     2  RECENT    "); });  // the label is clickable
   con.Enter();
-  EXPECT_EQ(b.Browse(), "MILLENIA");
+  EXPECT_EQ(b.Browse(), BrowseResult::Play("MILLENIA"));
 }
 
 TEST(BrowserKeys, DateOrderOutlivesTheCallAndTheReload) {
@@ -529,7 +534,7 @@ TEST(BrowserKeys, LeavesAtItsLastSite) {
   b.MainScreen();
   b.p.site = 70;
   b.w.con.Scan(scan::kF3).Enter();
-  EXPECT_EQ(b.Browse(), "TESSARIN");
+  EXPECT_EQ(b.Browse(), BrowseResult::Play("TESSARIN"));
   EXPECT_EQ(b.p.site, 8099);
 }
 

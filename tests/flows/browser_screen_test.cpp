@@ -61,7 +61,7 @@ TEST(BrowserScreen, MenuBoxAndItsLines) {
     EXPECT_EQ(b.Text(7, 44, 3), "───");
   });
   b.w.con.Esc();
-  EXPECT_EQ(b.Browse(), "$E");
+  EXPECT_EQ(b.Browse(), kExitResult);
 }
 
 TEST(BrowserScreen, PrmActiveMarker) {

@@ -17,7 +17,7 @@ using DialogFlow = MaintenanceFlow;
 
 TEST_F(DialogFlow, ConfirmationAndPathBoxesForRemove) {
   w.con.Type("Y").Enter();
-  Run("$D", EntryOf("DRAGONS"));
+  Run(MaintOperation::kRemove, EntryOf("DRAGONS"));
 
   ASSERT_EQ(Rec().seen[Entry::kMaintenancePathStep].size(), 1u);
   const Snapshot& ask = Rec().seen[Entry::kMaintenancePathStep][0];
@@ -33,7 +33,7 @@ TEST_F(DialogFlow, ConfirmationAndPathBoxesForRemove) {
 
   ASSERT_EQ(Rec().seen[Entry::kMaintenanceWork].size(), 1u);
   const Snapshot& path = Rec().seen[Entry::kMaintenanceWork][0];
-  EXPECT_EQ(path.grid.At(17, 35).ch, kTopLeft);  // "$D" has its path box from row 17
+  EXPECT_EQ(path.grid.At(17, 35).ch, kTopLeft);  // a removal has its path box from row 17
   EXPECT_EQ(RowOf(path, 19, 38, 34), "Enter Drive & Path to copy DRAGONS");
   EXPECT_EQ(RowOf(path, 20, 38, 29), "  {Enter} = Current Directory");
   EXPECT_EQ(path.grid.At(20, 41).fg, 30);  // "E" of Enter highlighted
@@ -46,7 +46,7 @@ TEST_F(DialogFlow, ConfirmationAndPathBoxesForRemove) {
 
 TEST_F(DialogFlow, PathBoxForAppendStartsOnRow18) {
   w.con.Type("y").Type("c:\\nope").Enter().Esc();
-  Run("$A", 1);
+  Run(MaintOperation::kAppend, 1);
   ASSERT_GE(Rec().seen[Entry::kMaintenancePathStep].size(), 1u);
   const Snapshot& ask = Rec().seen[Entry::kMaintenancePathStep][0];
   EXPECT_EQ(RowOf(ask, 19, 38, 29), "This will append TESSTILE.ZIP");
@@ -63,7 +63,7 @@ TEST_F(DialogFlow, AnswerNInEitherCaseLeavesEverythingAsItWas) {
   for (const char* answer : {"n", "N"}) {
     SCOPED_TRACE(answer);
     w.con.Type(answer);
-    Run("$N", EntryOf("DRAGONS"));
+    Run(MaintOperation::kReplace, EntryOf("DRAGONS"));
     ASSERT_TRUE(Rec().reached_browser);
     EXPECT_TRUE(Rec().seen[Entry::kMaintenanceWork].empty());
     ExpectDialogBlank(Rec().at_browser);
@@ -91,21 +91,21 @@ TEST_F(DialogFlow, ConfirmationRefusesAnythingButYOrN) {
     tones_before_ = w.con.Tones().size();
     c.keys(w.con);
     w.con.Type("N");
-    Run("$A", 1);
+    Run(MaintOperation::kAppend, 1);
     ASSERT_TRUE(Rec().reached_browser);
     EXPECT_EQ(Beeps(), c.beeps);
-    EXPECT_EQ(w.prog->maint.answer, "N");
+    EXPECT_FALSE(w.prog->maint.confirmed);
     EXPECT_TRUE(Rec().seen[Entry::kMaintenanceWork].empty());
   }
 }
 
 TEST_F(DialogFlow, ClickOnYesAnswersY) {
   w.con.Click(21, 55).Esc();
-  Run("$A", 1);
+  Run(MaintOperation::kAppend, 1);
   ASSERT_EQ(Rec().seen[Entry::kMaintenancePathStep].size(), 1u);
   EXPECT_EQ(RowOf(Rec().seen[Entry::kMaintenancePathStep][0], 21, 59, 1), "Y");
   // Esc at the path takes the answer "N": nothing is done.
-  EXPECT_EQ(w.prog->maint.answer, "N");
+  EXPECT_FALSE(w.prog->maint.confirmed);
   EXPECT_TRUE(Rec().seen[Entry::kMaintenanceWork].empty());
   EXPECT_EQ(w.ArchiveMembers(), kOriginal);
   ExpectDialogBlank(Rec().at_browser);
@@ -113,7 +113,7 @@ TEST_F(DialogFlow, ClickOnYesAnswersY) {
 
 TEST_F(DialogFlow, BuiltInSetCannotBeRemoved) {
   w.con.At(start_ms_ + 10000).Type("Y");  // a key long after: must stay unread
-  Run("$D", 1);
+  Run(MaintOperation::kRemove, 1);
   ASSERT_EQ(Rec().seen[Entry::kMaintenancePathStep].size(), 1u);
   const Snapshot& s = Rec().seen[Entry::kMaintenancePathStep][0];
   EXPECT_EQ(RowOf(s, 20, 38, 30), "        Cannot Remove TESSARIN");
@@ -154,7 +154,7 @@ TEST_F(DialogFlow, PathEntriesThatAreRefused) {
     w.con.Type("Y");
     c.keys(w.con);
     w.con.Esc();
-    Run("$A", 1);
+    Run(MaintOperation::kAppend, 1);
     ASSERT_TRUE(Rec().reached_browser);
     EXPECT_EQ(Beeps(), 1);
     EXPECT_TRUE(Rec().seen[Entry::kMaintenanceWork].empty());
@@ -200,7 +200,7 @@ TEST_F(ProbeFlow, DirectoryProbeAnswers) {
     // A refused path is answered with Esc at the second path box.
     w.con.Type("Y").Type(c.typed).Enter();
     if (!goes_on) w.con.Esc();
-    Run("$A", 1);
+    Run(MaintOperation::kAppend, 1);
     ASSERT_TRUE(Rec().reached_browser);
     if (goes_on) {
       EXPECT_EQ(Rec().seen[Entry::kMaintenancePathStep].size(), 1u);

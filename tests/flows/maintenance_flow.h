@@ -9,6 +9,7 @@
 #include "archive/index.h"
 #include "flows/play_recorder.h"
 #include "startup/main_loop.h"
+#include "support/browse_result_print.h"
 #include "support/world.h"
 
 namespace sk::test {
@@ -44,11 +45,11 @@ class MaintenanceFlow : public ::testing::Test {
     return names;
   }
 
-  void Run(const std::string& word, int entry) {
+  void Run(MaintOperation operation, int entry) {
     startup::HandlerTable t = RecordingHandlers(w);
     WatchEntry<Entry::kMaintenancePathStep>(t);
     WatchEntry<Entry::kMaintenanceWork>(t);
-    w.prog->maint.word = word;
+    w.prog->maint.operation = operation;
     w.prog->browser.current_entry = entry;
     startup::RunFrom(*w.prog, Entry::kMaintenance, t);
   }

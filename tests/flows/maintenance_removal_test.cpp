@@ -193,7 +193,7 @@ TEST(RemovalFlow, TakesOutOfTheArchiveOnlyWhatItGotOutAndKeepsTheUsersFiles) {
     const size_t tones = w.con.Tones().size();
 
     startup::HandlerTable t = RecordingHandlers(w);
-    w.prog->maint.word = "$D";
+    w.prog->maint.operation = MaintOperation::kRemove;
     w.prog->browser.current_entry = entry;
     w.con.Type("Y").Type(c.typed).Enter();
     startup::RunFrom(*w.prog, Entry::kMaintenance, t);
@@ -227,7 +227,7 @@ TEST(RemovalFlow, AFatalFailureAfterTheExtractionPutsTheUsersFilesBack) {
   w.Write("DRAGONS.TIL", "mine");
 
   startup::HandlerTable t = RecordingHandlers(w);
-  w.prog->maint.word = "$D";
+  w.prog->maint.operation = MaintOperation::kRemove;
   w.prog->browser.current_entry = entry;
   w.con.Type("Y").Enter().Key('x');  // the key ends the fatal error box
   startup::RunFrom(*w.prog, Entry::kMaintenance, t);

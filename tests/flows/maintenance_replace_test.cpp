@@ -54,7 +54,7 @@ struct ReplaceFlow : MaintenanceFlow {
 TEST_F(ReplaceFlow, NewIsAllOrNothing) {
   struct Case {
     const char* what;
-    const char* word;
+    MaintOperation operation;
     const char* typed;
     bool busy;
     std::vector<std::string> members_after;  // empty: the old archive, byte for byte
@@ -62,16 +62,19 @@ TEST_F(ReplaceFlow, NewIsAllOrNothing) {
     bool words;  // the archiver's words shown
   };
   const std::vector<std::string> kOldIndex{"Tessarin", "DRAGONS", "KNIGHTS"};
+  constexpr MaintOperation kNew = MaintOperation::kReplace, kAdd = MaintOperation::kAppend;
+  // clang-format off
   const Case cases[] = {
-      {"new archive of a directory", "$N", "C:\\NEW", false,
+      {"new archive of a directory", kNew, "C:\\NEW", false,
        {"NEW.ARG", "NEW.TIL"}, {"Tessarin", "NEW"}, false},
-      {"new archive of an empty directory", "$N", "C:\\EMPTY", false,
+      {"new archive of an empty directory", kNew, "C:\\EMPTY", false,
        {}, {"Tessarin"}, false},
-      {"new archive while another program holds the archive", "$N", "C:\\NEW", true,
+      {"new archive while another program holds the archive", kNew, "C:\\NEW", true,
        {}, kOldIndex, true},
-      {"append while another program holds the archive", "$A", "C:\\NEW", true,
+      {"append while another program holds the archive", kAdd, "C:\\NEW", true,
        {}, kOldIndex, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     w.MakeArchive(
@@ -85,10 +88,10 @@ TEST_F(ReplaceFlow, NewIsAllOrNothing) {
         ASSERT_TRUE(busy->held());
       }
       w.con.Type("Y").Type(c.typed).Enter();
-      if (std::string(c.word) == "$A" && c.busy) w.con.At(w.con.NowMs() + 60000).Key('x');
-      Run(c.word, 1);
+      if (c.operation == kAdd && c.busy) w.con.At(w.con.NowMs() + 60000).Key('x');
+      Run(c.operation, 1);
     }
-    if (std::string(c.word) == "$A" && c.busy) {
+    if (c.operation == kAdd && c.busy) {
       // The list after the refused add cannot be read either while it is held:
       // the lister's words end the program; the archive is as it was.
       EXPECT_EQ(w.Read("TESSTILE.ZIP"), before);

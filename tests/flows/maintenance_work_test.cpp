@@ -23,7 +23,7 @@ TEST_F(WorkFlow, AppendFromTheCurrentDirectory) {
   w.Write("NEW.ARG", "-M\r\n");
   w.Write("NOTES.TXT", "not a tile file");
   w.con.Type("Y").Enter();
-  Run("$A", 1);
+  Run(MaintOperation::kAppend, 1);
 
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_EQ(w.prog->index.source_directory, "");
@@ -42,7 +42,7 @@ TEST_F(WorkFlow, AppendFromAFolderTypedInLowerCaseWithBlanksAround) {
   w.Write("ADD/EXTRA.ARG", "-E\r\n");
   w.Write("ADD/README.TXT", "no");
   w.con.Type("Y").Type(" c:\\add ").Enter();
-  Run("$A", 1);
+  Run(MaintOperation::kAppend, 1);
 
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_EQ(w.prog->index.source_directory, "C:\\ADD\\");
@@ -57,7 +57,7 @@ TEST_F(WorkFlow, AppendFromAFolderTypedInLowerCaseWithBlanksAround) {
 TEST_F(WorkFlow, ReplaceWithAFolderWithoutTileFilesLeavesOnlyTheBuiltInSet) {
   w.MakeDir("EMPTY");
   w.con.Type("Y").Type("C:\\EMPTY").Enter();
-  Run("$N", EntryOf("KNIGHTS"));
+  Run(MaintOperation::kReplace, EntryOf("KNIGHTS"));
 
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_TRUE(w.ArchiveMembers().empty());
@@ -71,7 +71,7 @@ TEST_F(WorkFlow, ReplaceWithAFolderOfTileFiles) {
   w.Write("NEWSET/TWO.TIL", "2");
   w.Write("NEWSET/TWO.ARG", "-E\r\n");
   w.con.Type("Y").Type("C:\\NEWSET\\").Enter();
-  Run("$N", 1);
+  Run(MaintOperation::kReplace, 1);
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_EQ(w.ArchiveMembers(), (std::vector<std::string>{"ONE.TIL", "TWO.ARG", "TWO.TIL"}));
   EXPECT_EQ(IndexNames(), (std::vector<std::string>{"Tessarin", "ONE", "TWO"}));
@@ -79,7 +79,7 @@ TEST_F(WorkFlow, ReplaceWithAFolderOfTileFiles) {
 
 TEST_F(WorkFlow, RemoveIntoTheCurrentDirectory) {
   w.con.Type("Y").Enter();
-  Run("$D", EntryOf("DRAGONS"));
+  Run(MaintOperation::kRemove, EntryOf("DRAGONS"));
 
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_FALSE(w.prog->index.add_request);
@@ -95,7 +95,7 @@ TEST_F(WorkFlow, RemoveAndCopyOutToAFolder) {
   w.Write("OUT/DRAGONS.TIL", "an older copy");
   w.Write("DRAGONS.BAK", "the user's own file");
   w.con.Type("Y").Type("C:\\OUT").Enter();
-  Run("$D", EntryOf("DRAGONS"));
+  Run(MaintOperation::kRemove, EntryOf("DRAGONS"));
 
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_EQ(w.ArchiveMembers(), std::vector<std::string>{"KNIGHTS.TIL"});
@@ -113,7 +113,7 @@ TEST_F(WorkFlow, RemoveToTheCurrentDirectoryByNameKeepsTheFiles) {
     w.MakeArchive({{"DRAGONS.TIL", "dragon tiles"}, {"DRAGONS.ARG", "-E\r\n"}});
     Load();
     w.con.Type("Y").Type(typed).Enter();
-    Run("$D", EntryOf("DRAGONS"));
+    Run(MaintOperation::kRemove, EntryOf("DRAGONS"));
     ASSERT_TRUE(Rec().reached_browser);
     EXPECT_EQ(w.Read("DRAGONS.TIL"), "dragon tiles");
     EXPECT_EQ(w.Read("DRAGONS.ARG"), "-E\r\n");
@@ -124,7 +124,7 @@ TEST_F(WorkFlow, RemoveToTheCurrentDirectoryByNameKeepsTheFiles) {
 TEST_F(WorkFlow, FailedCopyKeepsThatFileHere) {
   w.MakeDir("OUT/DRAGONS.TIL");  // a folder where the copy should go
   w.con.Type("Y").Type("C:\\OUT").Enter();
-  Run("$D", EntryOf("DRAGONS"));
+  Run(MaintOperation::kRemove, EntryOf("DRAGONS"));
 
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_EQ(w.ArchiveMembers(), std::vector<std::string>{"KNIGHTS.TIL"});
@@ -140,7 +140,7 @@ TEST_F(WorkFlow, LeftoverFilesDoNotPassForAnExtraction) {
   w.Write("DRAGONS.ARG", "stale");
   w.prog->setup.tool_paths[Tool::kUnzip] = "C:\\NOTOOLS\\";
   w.con.Type("Y").Enter();
-  Run("$D", EntryOf("DRAGONS"));
+  Run(MaintOperation::kRemove, EntryOf("DRAGONS"));
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_EQ(w.ArchiveMembers(), kOriginal);
   EXPECT_EQ(w.Read("DRAGONS.TIL"), "stale");
@@ -178,7 +178,7 @@ TEST_F(WorkFlow, FailedExtractionLeavesTheArchiveWhole) {
     const int64_t start = cw.con.NowMs();
 
     startup::HandlerTable t = RecordingHandlers(cw);
-    cw.prog->maint.word = "$D";
+    cw.prog->maint.operation = MaintOperation::kRemove;
     cw.prog->browser.current_entry = entry;
     cw.con.Type("Y").Type("C:\\OUT").Enter();
     cw.MakeDir("OUT");
@@ -203,7 +203,7 @@ TEST_F(WorkFlow, EveryArchiveCommandIsLoggedWhenLoggingIsOn) {
   archive::StartLogging(*w.prog, true);
   const size_t header = w.Read("ZIP.LOG").size();
   w.con.Type("Y").Enter();
-  Run("$D", EntryOf("DRAGONS"));
+  Run(MaintOperation::kRemove, EntryOf("DRAGONS"));
   ASSERT_TRUE(Rec().reached_browser);
   const std::string log = w.Read("ZIP.LOG");
   EXPECT_GT(log.size(), header);

@@ -6,6 +6,7 @@
 #include "core/failure.h"
 #include "flows/startup_probe.h"
 #include "startup/trap.h"
+#include "support/browse_result_print.h"
 
 namespace sk::test {
 namespace {
@@ -19,7 +20,13 @@ Entry Failing(Program& p) {
   throw dos::DosError(Error, "test step");
 }
 
-Entry DispatchPresetWord(Program& p) { return startup::DispatchResultWord(p, p.run.result_word); }
+// What the browser stand-in ends with.
+BrowseResult& Preset() {
+  static BrowseResult result;
+  return result;
+}
+
+Entry DispatchPreset(Program& p) { return startup::DispatchBrowseResult(p, Preset()); }
 
 HandlerTable With(Entry e, startup::Handler h) {
   HandlerTable t = StartupHandlers();
@@ -44,11 +51,11 @@ bool ScreenIsBlankWhiteOnBlack(const platform::VirtualConsole& con) {
   return true;
 }
 
-TEST(MainLoop, DollarEEndsAtOnceWithTheScreenClearedWhiteOnBlack) {
+TEST(MainLoop, ExitEndsAtOnceWithTheScreenClearedWhiteOnBlack) {
   ProbeWorld pw;
   Scribble(pw.con);
-  pw.prog.run.result_word = "$E";
-  startup::RunFrom(pw.prog, Entry::kTileBrowser, With(Entry::kTileBrowser, DispatchPresetWord));
+  Preset() = kExitResult;
+  startup::RunFrom(pw.prog, Entry::kTileBrowser, With(Entry::kTileBrowser, DispatchPreset));
   EXPECT_TRUE(ScreenIsBlankWhiteOnBlack(pw.con));
   EXPECT_EQ(pw.prog.run.exit_status, 0);
   EXPECT_TRUE(pw.con.Tones().empty());
@@ -59,23 +66,23 @@ TEST(MainLoop, OnAMonochromeDisplayProgramExitUsesTheMappedEntries) {
   ProbeWorld pw;
   pw.prog.ui.cmap = console::BuildColourMap(false);
   Scribble(pw.con);
-  pw.prog.run.result_word = "$E";
-  startup::RunFrom(pw.prog, Entry::kTileBrowser, With(Entry::kTileBrowser, DispatchPresetWord));
+  Preset() = kExitResult;
+  startup::RunFrom(pw.prog, Entry::kTileBrowser, With(Entry::kTileBrowser, DispatchPreset));
   EXPECT_TRUE(ScreenIsBlankWhiteOnBlack(pw.con));
 }
 
-TEST(MainLoop, WordsReachTheirHandlers) {
+TEST(MainLoop, ResultsReachTheirHandlers) {
   struct Case {
-    const char* word;
+    BrowseResult result;
     Entry reached;
   };
   for (const Case& c :
-       {Case{"$A", Entry::kMaintenance}, Case{"A", Entry::kPlay},
-        Case{"$print", Entry::kPrintListing}, Case{"$kolor", Entry::kParamSelection}}) {
+       {Case{kAppendResult, Entry::kMaintenance}, Case{BrowseResult::Play("A"), Entry::kPlay},
+        Case{kPrintResult, Entry::kPrintListing}, Case{kColoursResult, Entry::kParamSelection}}) {
     ProbeWorld pw;
-    pw.prog.run.result_word = c.word;
-    startup::RunFrom(pw.prog, Entry::kTileBrowser, With(Entry::kTileBrowser, DispatchPresetWord));
-    EXPECT_EQ(Reached(), std::vector<Entry>{c.reached}) << c.word;
+    Preset() = c.result;
+    startup::RunFrom(pw.prog, Entry::kTileBrowser, With(Entry::kTileBrowser, DispatchPreset));
+    EXPECT_EQ(Reached(), std::vector<Entry>{c.reached}) << c.result;
   }
 }
 
@@ -150,11 +157,11 @@ TEST(ErrorTrap, SilentPassesContinueAtTheirRecoveryPoints) {
 TEST(ErrorTrap, PrinterNotReadyGoesBackToTheBrowserWithTheMessageRemoved) {
   ProbeWorld pw;
   startup::HandlerTable t = With(Entry::kPrintListing, Failing<1000, 24>);
-  pw.prog.run.result_word = "$print";
+  Preset() = kPrintResult;
   t[static_cast<size_t>(Entry::kTileBrowser)] = [](Program& p) {
-    if (p.run.result_word == "$print") {
-      p.run.result_word = "done";
-      return startup::DispatchResultWord(p, "$print");
+    if (Preset() == kPrintResult) {
+      Preset() = kExitResult;
+      return startup::DispatchBrowseResult(p, kPrintResult);
     }
     Reached().push_back(Entry::kTileBrowser);
     return startup::ProgramExit(p);

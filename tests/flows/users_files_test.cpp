@@ -133,7 +133,7 @@ TEST_F(UsersFiles, WaitAsideAndComeBackAfterEveryOperation) {
     cw.prog->run.current_tile_set = "DRAGONS";
     cw.prog->browser.current_entry = EntryOf(cw, "DRAGONS");
     cw.prog->params.tile_name = "DRAGONS";
-    cw.prog->maint.word = "$D";
+    cw.prog->maint.operation = MaintOperation::kRemove;
     c.keys(cw);
     startup::HandlerTable t = RecordingHandlers(cw);
     WatchEntry<Entry::kOptionEditor>(t);
@@ -222,7 +222,7 @@ TEST_F(UsersFiles, SetsNamedLikeTheManagersFilesLeaveThemAlone) {
     archive::LoadIndex(*cw.prog);
     archive::StartLogging(*cw.prog, true);
     const std::string log_start = cw.Read("ZIP.LOG");
-    cw.prog->maint.word = "$D";
+    cw.prog->maint.operation = MaintOperation::kRemove;
     cw.prog->browser.current_entry = EntryOf(cw, c.set);
     ASSERT_GT(cw.prog->browser.current_entry, 0);
     cw.con.Type("Y").Type("C:\\OUT").Enter();
@@ -262,7 +262,7 @@ TEST_F(UsersFiles, TwinMembersAreNeverRemovedAndReadAlike) {
     RenameStored(cw, "DRAGONS.TIX", "DRAGONS.TIL");  // a name stored twice
     RenameStored(cw, "DRAGONS.ARX", "DRAGONS.ARG");
     archive::LoadIndex(*cw.prog);
-    cw.prog->maint.word = "$D";
+    cw.prog->maint.operation = MaintOperation::kRemove;
     cw.prog->browser.current_entry = EntryOf(cw, "DRAGONS");
     ASSERT_GT(cw.prog->browser.current_entry, 0);
     const size_t tones = cw.con.Tones().size();

@@ -60,7 +60,7 @@ TEST(PathRefused, Table) {
 }
 
 TEST(TextsFor, EachOperation) {
-  OperationTexts a = TextsFor("$A", "DRAGONS", false);
+  OperationTexts a = TextsFor(MaintOperation::kAppend, "DRAGONS", false);
   EXPECT_EQ(a.verb, "append");
   EXPECT_EQ(a.second_line, "with current *.TIL & *.ARG files...");
   EXPECT_EQ(a.path_target, "*.TIL/ARG");
@@ -68,7 +68,8 @@ TEST(TextsFor, EachOperation) {
   EXPECT_EQ(a.path_top, 18);
   EXPECT_FALSE(a.refused);
 
-  OperationTexts n = TextsFor("$N", "DRAGONS", true);  // entry 1 matters only for "$D"
+  OperationTexts n =
+      TextsFor(MaintOperation::kReplace, "DRAGONS", true);  // entry 1 matters only for a removal
   EXPECT_EQ(n.verb, "replace");
   EXPECT_EQ(n.second_line, "with current *.TIL & *.ARG files...");
   EXPECT_EQ(n.path_target, "*.TIL/ARG");
@@ -76,7 +77,7 @@ TEST(TextsFor, EachOperation) {
   EXPECT_EQ(n.path_top, 17);
   EXPECT_FALSE(n.refused);
 
-  OperationTexts d = TextsFor("$D", "DRAGONS", false);
+  OperationTexts d = TextsFor(MaintOperation::kRemove, "DRAGONS", false);
   EXPECT_EQ(d.verb, "remove from");
   EXPECT_EQ(d.second_line, "         Tilename: DRAGONS");
   EXPECT_EQ(d.path_target, "copy DRAGONS");
@@ -84,7 +85,7 @@ TEST(TextsFor, EachOperation) {
   EXPECT_EQ(d.path_top, 17);
   EXPECT_FALSE(d.refused);
 
-  OperationTexts builtin = TextsFor("$D", "Tessarin", true);
+  OperationTexts builtin = TextsFor(MaintOperation::kRemove, "Tessarin", true);
   EXPECT_TRUE(builtin.refused);
   EXPECT_EQ(builtin.second_line, "        Cannot Remove TESSARIN");
 }

@@ -1,48 +1,44 @@
 #include <gtest/gtest.h>
 
 #include "startup/main_loop.h"
+#include "support/browse_result_print.h"
 #include "support/world.h"
 
 namespace sk::startup {
 namespace {
 
 struct Case {
-  const char* word;
+  BrowseResult result;
   Entry next;
-  const char* tile_set;    // the current tile set afterwards ("" when unchanged)
-  const char* maint_word;  // the word archive maintenance receives ("" when none)
+  const char* tile_set;  // the current tile set afterwards ("" when unchanged)
 };
 
-TEST(DispatchResultWord, ExactCaseSensitiveWordsInTheirOrder) {
+TEST(DispatchBrowseResult, EachCommandToItsStepAndEveryNameToThePlay) {
   const Case cases[] = {
-      {"$setup", Entry::kSetupForPaths, "", ""},
-      {"$kolor", Entry::kSetupForParams, "", ""},
-      {"$print", Entry::kPrintListing, "", ""},
-      {"$E", Entry::kProgramExit, "", ""},
-      {"$A", Entry::kMaintenance, "", "$A"},
-      {"$N", Entry::kMaintenance, "", "$N"},
-      {"$D", Entry::kMaintenance, "", "$D"},
-      // every other word is a tile set name, however it looks
-      {"A", Entry::kPlay, "A", ""},
-      {"N", Entry::kPlay, "N", ""},
-      {"D", Entry::kPlay, "D", ""},
-      {"E", Entry::kPlay, "E", ""},
-      {"$SETUP", Entry::kPlay, "$SETUP", ""},
-      {"$Kolor", Entry::kPlay, "$Kolor", ""},
-      {"$e", Entry::kPlay, "$e", ""},
-      {"$a", Entry::kPlay, "$a", ""},
-      {"$A ", Entry::kPlay, "$A ", ""},
-      {"$print2", Entry::kPlay, "$print2", ""},
-      {"DRAGONS", Entry::kPlay, "DRAGONS", ""},
+      {kSetupResult, Entry::kSetupForPaths, ""},
+      {kColoursResult, Entry::kSetupForParams, ""},
+      {kPrintResult, Entry::kPrintListing, ""},
+      {kExitResult, Entry::kProgramExit, ""},
+      {kAppendResult, Entry::kMaintenance, ""},
+      {kReplaceResult, Entry::kMaintenance, ""},
+      {kRemoveResult, Entry::kMaintenance, ""},
+      // a name is played however it looks, also like a menu letter
+      {BrowseResult::Play("A"), Entry::kPlay, "A"},
+      {BrowseResult::Play("E"), Entry::kPlay, "E"},
+      {BrowseResult::Play("$SETUP"), Entry::kPlay, "$SETUP"},
+      {BrowseResult::Play("DRAGONS"), Entry::kPlay, "DRAGONS"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.result));
     test::World w;
     Program& p = *w.prog;
     p.run.current_tile_set = "";
-    p.maint.word = "";
-    EXPECT_EQ(DispatchResultWord(p, c.word), c.next) << c.word;
-    EXPECT_EQ(p.run.current_tile_set, c.tile_set) << c.word;
-    EXPECT_EQ(p.maint.word, c.maint_word) << c.word;
+    p.maint.operation = MaintOperation::kAppend;
+    EXPECT_EQ(DispatchBrowseResult(p, c.result), c.next);
+    EXPECT_EQ(p.run.current_tile_set, c.tile_set);
+    if (c.result.kind == BrowseResult::Kind::kMaintain) {
+      EXPECT_EQ(p.maint.operation, c.result.operation);
+    }
   }
 }
 
