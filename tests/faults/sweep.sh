@@ -34,15 +34,17 @@ export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 export SELKORAN_LOCK_WAIT=0
 
-# name | command | check | system calls to fail
+# name | command | check | system calls to fail | the archive it works on
 CASES=(
-  "add|PKZIP.EXE -A TESSTILE SRC\\*.*|check_archive|write pwrite64 read openat fsync rename newfstatat getdents64 fchown fchmod close"
-  "replace|PKZIP.EXE -A TESSTILE A.TIL|check_archive|pwrite64 pread64 openat fsync rename fchown"
-  "delete|PKZIP.EXE -D TESSTILE B.TIL|check_archive|pwrite64 pread64 openat fsync rename"
-  "delete all|PKZIP.EXE -D TESSTILE *.*|check_archive|pwrite64 pread64 openat fsync rename"
-  "extract|PKUNZIP.EXE -O TESSTILE B.*|check_extract|write pread64 openat fsync rename fchmod close"
-  "list|PKUNZIP.EXE -V TESSTILE|check_output|write pread64 openat"
-  "sort|SORT.EXE /+61 <LISTING|check_output|write read"
+  "add|PKZIP.EXE -A TESSTILE SRC\\*.*|check_archive|write pwrite64 read openat fsync rename newfstatat getdents64 fchown fchmod close|TESSTILE.ZIP"
+  "replace|PKZIP.EXE -A TESSTILE A.TIL|check_archive|pwrite64 pread64 openat fsync rename fchown|TESSTILE.ZIP"
+  "delete|PKZIP.EXE -D TESSTILE B.TIL|check_archive|pwrite64 pread64 openat fsync rename|TESSTILE.ZIP"
+  "delete all|PKZIP.EXE -D TESSTILE *.*|check_archive|pwrite64 pread64 openat fsync rename|TESSTILE.ZIP"
+  "add after a stub|PKZIP.EXE -A STUBBED SRC\\*.*|check_archive|pwrite64 pread64 openat fsync rename|STUBBED.ZIP"
+  "delete all after a stub|PKZIP.EXE -D STUBBED *.*|check_archive|pwrite64 pread64 fsync rename|STUBBED.ZIP"
+  "extract|PKUNZIP.EXE -O TESSTILE B.*|check_extract|write pread64 openat fsync rename fchmod close|TESSTILE.ZIP"
+  "list|PKUNZIP.EXE -V TESSTILE|check_output|write pread64 openat|TESSTILE.ZIP"
+  "sort|SORT.EXE /+61 <LISTING|check_output|write read|TESSTILE.ZIP"
 )
 
 fixture=$TMPDIR/fixture
@@ -59,6 +61,10 @@ make_fixture() {
   echo "-B4" >"$fixture/src/NEW.ARG"
   for ((i = 0; i < 300; i++)); do echo "replaced row $i"; done >"$fixture/A.TIL"
   (cd "$fixture" && "$zdrive/PKUNZIP.EXE" -V TESSTILE >LISTING) || exit 1
+  # the same archive after 3000 bytes of a program, its offsets moved to count them
+  head -c 3000 /dev/urandom >"$fixture/STUB"
+  cat "$fixture/STUB" "$fixture/TESSTILE.ZIP" >"$fixture/STUBBED.ZIP"
+  zip -qA "$fixture/STUBBED.ZIP" || exit 1
   # B.TIL and B.ARG are on disk in an older form: an extraction replaces them
   echo "old B" >"$fixture/B.TIL"
   echo "old args" >"$fixture/B.ARG"
@@ -108,8 +114,11 @@ leftovers() {
 
 check_archive() {
   local now
-  now=$(members "$run/w/TESSTILE.ZIP")
+  now=$(members "$run/w/$archive")
   leftovers && fail "a temporary file was left"
+  if [[ $archive == STUBBED.ZIP ]] && ! cmp -s -n 3000 "$run/w/$archive" "$fixture/STUB"; then
+    fail "the bytes before the members are gone"
+  fi
   if [[ $rc -eq 0 ]]; then
     [[ $now == "$expected_members" ]] || fail "status 0 but the archive is not the new one"
   else
@@ -158,19 +167,19 @@ sample() {
 make_fixture
 runs=0
 for row in "${CASES[@]}"; do
-  IFS='|' read -r case_name command check syscalls <<<"$row"
+  IFS='|' read -r case_name command check syscalls archive <<<"$row"
   # the run without faults: what a complete run leaves
   reference=$TMPDIR/ref/w
   rm -rf "$TMPDIR/ref" && mkdir -p "$TMPDIR/ref" && cp -a "$fixture" "$reference"
   run_in "$reference" "$command" strace -f -o "$TMPDIR/ref/trace" -e trace="${syscalls// /,}"
   reference_out=$TMPDIR/ref/out
-  old_members=$(members "$fixture/TESSTILE.ZIP")
-  expected_members=$(members "$reference/TESSTILE.ZIP")
+  old_members=$(members "$fixture/$archive")
+  expected_members=$(members "$reference/$archive")
   for syscall in $syscalls; do
     count=$(grep -cE "^[0-9]+ +$syscall\(" "$TMPDIR/ref/trace")
     [[ $count -gt 0 ]] || continue
     case $syscall in
-      write | pwrite64 | fsync) errno=ENOSPC ;;
+      write | pwrite64) errno=ENOSPC ;;
       *) errno=EIO ;;
     esac
     for nth in $(sample "$count"); do
