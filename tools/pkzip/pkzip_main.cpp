@@ -3,7 +3,10 @@
 //   PKZIP -D archive[.ZIP] name...       delete the members matching the names
 // Members are stored under their DOS names in upper case, without folders. The
 // archive is only ever replaced by a complete new copy, by one PKZIP at a time
-// (see common/archive_lock.h), and never when it is write-protected.
+// (see common/archive_lock.h), never when it is write-protected or has other names
+// (hard links), and never before every file to add has been opened. The copy keeps
+// the archive's comment, the bytes before its members, its mode, group and (as
+// root) owner.
 #include <sys/stat.h>
 
 #include <cerrno>
