@@ -80,7 +80,8 @@ DosParts SplitDosName(std::string_view name) {
 
 // Finds `name` in host folder `dir`: the exact name when it is there, else the
 // first (in byte order) of the names equal to it ignoring case. Throws 76 when
-// the folder cannot be searched.
+// the folder cannot be searched, and the host's failure (57 for an I/O error) when
+// it cannot be read to its end.
 std::optional<std::string> MatchEntry(const std::string& dir, const std::string& name) {
   if (name.size() > NAME_MAX) throw DosError(err::kPathNotFound, name);
   struct stat st {};
@@ -91,13 +92,19 @@ std::optional<std::string> MatchEntry(const std::string& dir, const std::string&
   if (!d) throw DosError(err::kPathNotFound, dir);
   const std::string want = ToUpper(name);
   std::optional<std::string> best;
-  while (dirent* e = ::readdir(d)) {
+  for (;;) {
+    errno = 0;
+    dirent* e = ::readdir(d);
+    if (!e) break;
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
     if (n.size() == want.size() && ToUpper(n) == want && (!best || n < *best))
       best = std::string(n);
   }
+  // a folder that could not be read to its end may hold the name: not "not found"
+  const int failed = errno;
   ::closedir(d);
+  if (failed != 0) ThrowErrno(failed, dir);
   return best;
 }
 
