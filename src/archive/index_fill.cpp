@@ -19,7 +19,7 @@ std::string DisplayNumber(int n) {
 
 void SeedIndex(TileIndex& index, bool builtin_arg) {
   for (TileEntry& e : index.entries) e = TileEntry{};
-  index.entries[0] = TileEntry{builtin_arg ? "*" : " ", DisplayNumber(1), "Tessarin", "999999"};
+  index.entries[0] = TileEntry{builtin_arg, DisplayNumber(1), "Tessarin", "999999"};
   index.count = 1;
   index.last_window = 0;
   index.sets_found = 0;
@@ -44,7 +44,7 @@ void AddTableLines(TileIndex& index, const std::vector<std::string>& table_lines
     }
     std::string date = line.size() > 14 ? line.substr(14, 6) : std::string();
     index.Mutable(index.count) =
-        TileEntry{line.substr(0, 1), DisplayNumber(index.count), std::move(name), std::move(date)};
+        TileEntry{line[0] == '*', DisplayNumber(index.count), std::move(name), std::move(date)};
   }
 }
 

@@ -24,7 +24,7 @@ void DrawListLines(Program& p, int window, int plain_line, int highlight_line, i
     con.SetColours(cmap.accent2, cmap.accent3);
     con.Write(ListLine(p.index.tiles.At(first + highlight_line)));
     if (keep_marker == 0) {
-      if (p.index.tiles.At(first + highlight_line).flag == "*") {
+      if (p.index.tiles.At(first + highlight_line).has_arg) {
         console::DrawBox(p.ui, 3, 5, 5, 21, 1, cmap[4], cmap[14]);
         con.Locate(4, 7);
         con.Write("Argument File");

@@ -20,8 +20,8 @@ bool HasName(const TileEntry& entry) {
 }
 
 std::string ListLine(const TileEntry& entry) {
-  if (entry.flag.empty() && entry.number.empty() && entry.name.empty()) return std::string(18, ' ');
-  const char flag = entry.flag.empty() ? ' ' : entry.flag[0];
+  if (!entry.has_arg && entry.number.empty() && entry.name.empty()) return std::string(18, ' ');
+  const char flag = entry.has_arg ? '*' : ' ';
   return std::string(" ") + flag + " " + RightAlign(entry.number, 3) + "  " +
          dos::Fit(entry.name, 8) + "  ";
 }

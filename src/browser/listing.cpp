@@ -44,7 +44,7 @@ std::string Cell(const TileIndex& index, int n) {
   std::snprintf(number, sizeof number, "%3d", n);
   std::string cell = number;
   cell += ". ";
-  cell += e.flag.empty() ? ' ' : e.flag[0];
+  cell += e.has_arg ? '*' : ' ';
   cell += ' ';
   cell += dos::Fit(e.name, 8);
   cell += "    ";

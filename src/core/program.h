@@ -24,10 +24,10 @@ namespace sk {
 inline constexpr int kMaxEntries = 400;
 inline constexpr int kMaxPathDirs = 30;
 
-// One entry of the tile index: four texts, all empty for an entry not in use.
+// One entry of the tile index: all empty for an entry not in use.
 struct TileEntry {
-  std::string flag;    // "*" or " "
-  std::string number;  // right-aligned in 3 characters
+  bool has_arg = false;  // the set has an argument file, shown as "*"
+  std::string number;    // right-aligned in 3 characters
   std::string name;
   std::string date;  // YYMMDD
 };
@@ -122,7 +122,7 @@ struct ParamsState {
   std::string tile_name;  // the highlighted tile set's name
   std::string file_kind;  // ".ARG", ".PRM" or empty
   bool options_loaded = false;
-  std::string save_verb = "Adding";
+  bool updating = false;  // the file was read, so saving says "Updating", else "Adding"
 };
 
 struct Program {

@@ -208,7 +208,7 @@ bool RemoveTileSet(Program& p, int box_top) {
         if (e == f) return true;
       return false;
     };
-    const bool has_arg = p.index.tiles.At(p.browser.current_entry).flag == "*";
+    const bool has_arg = p.index.tiles.At(p.browser.current_entry).has_arg;
     if (!got(til))
       missing = til;
     else if (has_arg && !got(arg))

@@ -146,7 +146,7 @@ void EnterValue(Program& p, size_t r) {
   }
 }
 
-void SetArgumentMark(Program& p, const char* mark) {
+void SetArgumentMark(Program& p, bool has_arg) {
   TileIndex& index = p.index.tiles;
   int n = p.browser.current_entry;
   const std::string wanted = dos::ToUpper(p.params.tile_name);
@@ -158,7 +158,7 @@ void SetArgumentMark(Program& p, const char* mark) {
         break;
       }
   }
-  if (n > 0) index.Mutable(n).flag = mark;
+  if (n > 0) index.Mutable(n).has_arg = has_arg;
 }
 
 Entry Save(Program& p) {
@@ -181,7 +181,7 @@ Entry Save(Program& p) {
   ui.mouse.Hide();
   console::DrawBox(ui, 10, 29, 13, 54, 2, c[0], c[14]);
   p.con.Locate(11, 32, false);
-  p.con.WriteLine(p.params.save_verb + " " + file);
+  p.con.WriteLine((p.params.updating ? "Updating " : "Adding ") + file);
   p.con.Locate(12, 35);
   p.con.WriteLine("Please wait...");
 
@@ -201,7 +201,7 @@ Entry Save(Program& p) {
   const std::string bytes = p.fs.ReadAll(file);
   if (!failed && archive::LookUpArchiveMember(p, file, bytes).same) {
     p.fs.Delete(file);
-    if (p.params.save_verb == "Adding") SetArgumentMark(p, "*");
+    if (!p.params.updating) SetArgumentMark(p, true);
   } else {
     console::ShowMessage(ui, "Unable to save " + file);
   }
@@ -258,7 +258,7 @@ std::optional<Entry> Clear(Program& p) {
   if (archive::LookUpArchiveMember(p, member, "").found)
     console::ShowMessage(ui, "Unable to delete " + member);
   else
-    SetArgumentMark(p, " ");
+    SetArgumentMark(p, false);
   p.run.keep_index = true;
   return Entry::kMainScreen;
 }

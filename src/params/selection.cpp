@@ -113,9 +113,9 @@ Entry ParamSelection(Program& p) {
   }
 
   // A missing or empty file ends here in the trap, which starts the editor with
-  // every option off and the save verb "Adding".
+  // every option off, saving as "Adding".
   p.site = kSiteParamReading;
-  p.params.save_verb = "Adding";
+  p.params.updating = false;
   std::string line;
   {
     dos::TextReader reader(p.fs, file);
@@ -126,7 +126,7 @@ Entry ParamSelection(Program& p) {
     p.fs.Delete(file);
     archive::PutBack(p);
   }
-  p.params.save_verb = "Updating";
+  p.params.updating = true;
   p.params.background_colour = 0;
   p.params.mouse_colour = 0;
 

@@ -34,7 +34,7 @@ TEST(FillIndex, EmptyTableLeavesOnlyTheBuiltInSet) {
     EXPECT_EQ(index.count, 1);
     EXPECT_EQ(index.last_window, 0);
     const TileEntry& own = index.At(1);
-    EXPECT_EQ(own.flag, builtin_arg ? "*" : " ");
+    EXPECT_EQ(own.has_arg, builtin_arg);
     EXPECT_EQ(own.number, "  1");
     EXPECT_EQ(own.name, "Tessarin");
     EXPECT_EQ(own.date, "999999");
@@ -47,11 +47,11 @@ TEST(FillIndex, FieldsOfATableLine) {
   FillIndex(index, false, {Row("DRAGONS", "910307", '*'), Row("ABCDEFGH", "241231")});
   ASSERT_EQ(index.count, 3);
   const TileEntry& e = index.At(2);
-  EXPECT_EQ(e.flag, "*");
+  EXPECT_TRUE(e.has_arg);
   EXPECT_EQ(e.number, "  2");
   EXPECT_EQ(e.name, "DRAGONS");
   EXPECT_EQ(e.date, "910307");
-  EXPECT_EQ(index.At(3).flag, " ");
+  EXPECT_FALSE(index.At(3).has_arg);
   EXPECT_EQ(index.At(3).name, "ABCDEFGH");
   EXPECT_EQ(index.At(3).date, "241231");
 }
@@ -61,7 +61,7 @@ TEST(FillIndex, TessarinNamesAndEmptyLinesUseNoEntry) {
   // The own-set flag follows only the built-in argument flag, not a TESSARIN.TIL mark.
   FillIndex(index, false, {"", Row("TESSARIN", "910101", '*'), Row("MYTESSARIN"), "", Row("KEEP")});
   EXPECT_EQ(index.count, 2);
-  EXPECT_EQ(index.At(1).flag, " ");
+  EXPECT_FALSE(index.At(1).has_arg);
   EXPECT_EQ(index.At(2).name, "KEEP");
   EXPECT_EQ(index.At(2).number, "  2");
 }
@@ -114,10 +114,10 @@ TEST(FillIndex, ReloadWithFewerSetsEmptiesTheRest) {
   FillIndex(index, false, Rows(5));
   EXPECT_EQ(index.count, 6);
   EXPECT_EQ(index.last_window, 0);
-  EXPECT_EQ(index.At(1).flag, " ");
+  EXPECT_FALSE(index.At(1).has_arg);
   for (int n = 7; n <= 45; ++n) {
     const TileEntry& e = index.At(n);
-    EXPECT_TRUE(e.flag.empty() && e.number.empty() && e.name.empty() && e.date.empty()) << n;
+    EXPECT_TRUE(!e.has_arg && e.number.empty() && e.name.empty() && e.date.empty()) << n;
   }
 }
 

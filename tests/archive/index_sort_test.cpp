@@ -60,10 +60,10 @@ TEST(SortEntries, ByDateNewestFirstAcrossTheCentury) {
 
 TEST(SortEntries, RenumbersEveryEntryAndKeepsFieldsTogether) {
   TileIndex index = Make({{"C", "910101"}, {"B", "920101"}, {"A", "930101"}});
-  index.Mutable(2).flag = "*";  // C has an argument file
+  index.Mutable(2).has_arg = true;  // C has an argument file
   SortEntries(index, SortOrder::kByName);
   EXPECT_EQ(index.At(4).name, "C");
-  EXPECT_EQ(index.At(4).flag, "*");
+  EXPECT_TRUE(index.At(4).has_arg);
   EXPECT_EQ(index.At(4).date, "910101");
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(index.At(n).number, DisplayNumber(n));
   EXPECT_TRUE(index.At(5).name.empty());

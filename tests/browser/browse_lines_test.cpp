@@ -16,11 +16,11 @@ TEST(ListLine, EighteenCharacterForm) {
     const char* line;
   };
   const std::vector<Case> cases = {
-      {{"*", "  1", "Tessarin", "999999"}, " *   1  Tessarin  "},
-      {{" ", "  7", "DRAGONS", "910307"}, "     7  DRAGONS   "},
-      {{"*", "123", "A", "910307"}, " * 123  A         "},
-      {{" ", "400", "ABCDEFGHIJKL", "910307"}, "   400  ABCDEFGH  "},  // cut after 8
-      {{}, "                  "},                                      // an empty entry
+      {{true, "  1", "Tessarin", "999999"}, " *   1  Tessarin  "},
+      {{false, "  7", "DRAGONS", "910307"}, "     7  DRAGONS   "},
+      {{true, "123", "A", "910307"}, " * 123  A         "},
+      {{false, "400", "ABCDEFGHIJKL", "910307"}, "   400  ABCDEFGH  "},  // cut after 8
+      {{}, "                  "},                                        // an empty entry
   };
   for (const Case& c : cases) {
     const std::string line = ListLine(c.entry);
@@ -31,8 +31,8 @@ TEST(ListLine, EighteenCharacterForm) {
 
 TEST(HasName, BlankNamesAreEmpty) {
   EXPECT_FALSE(HasName(TileEntry{}));
-  EXPECT_FALSE(HasName(TileEntry{" ", "  2", "   ", "910307"}));
-  EXPECT_TRUE(HasName(TileEntry{" ", "  2", "A", "910307"}));
+  EXPECT_FALSE(HasName(TileEntry{false, "  2", "   ", "910307"}));
+  EXPECT_TRUE(HasName(TileEntry{false, "  2", "A", "910307"}));
 }
 
 TileIndex NameIndex(const std::vector<std::string>& names) {

@@ -14,13 +14,13 @@ namespace {
 TileIndex MakeIndex(int count) {
   TileIndex index;
   index.count = count;
-  index.Mutable(1) = {" ", "  1", "Tessarin", "999999"};
+  index.Mutable(1) = {false, "  1", "Tessarin", "999999"};
   for (int n = 2; n <= count; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "SET%03d", n);
     char number[16];
     std::snprintf(number, sizeof number, "%3d", n);
-    index.Mutable(n) = {n % 3 == 0 ? "*" : " ", number, name, "240101"};
+    index.Mutable(n) = {n % 3 == 0, number, name, "240101"};
   }
   index.last_window = (count - 1) / 15;
   return index;
@@ -143,10 +143,10 @@ TEST(BuildListing, PositionsAboveTheCountShowOnlyTheirNumber) {
             "201. * SET201      251." + blank + "301." + blank + "351." + blank + " ");
 }
 
-TEST(BuildListing, NamesAreCutToEightAndTheFlagToOneCharacter) {
+TEST(BuildListing, NamesAreCutToEightAndAnEntryWithoutArgumentFileHasNoMark) {
   TileIndex index = MakeIndex(3);
   index.Mutable(2).name = "VERYLONGNAME";
-  index.Mutable(3).flag = "";  // an empty flag prints as a space
+  index.Mutable(3).has_arg = false;
   index.Mutable(3).name = "AB";
   Pages p = Split(BuildListing(index, SortOrder::kByName, kNow));
   EXPECT_EQ(p.pages[0][4].substr(0, 19), "  2.   VERYLONG    ");

@@ -172,7 +172,7 @@ TEST_F(BadArchive, NamesNoDosNameCanHoldAreLeftOut) {
   MakeZip(w, members);
   LoadIndex();
   EXPECT_EQ(Names(), (std::vector<std::string>{"Tessarin", "GOOD"}));
-  EXPECT_EQ(w.prog->index.tiles.At(2).flag, "*");
+  EXPECT_TRUE(w.prog->index.tiles.At(2).has_arg);
 }
 
 TEST_F(BadArchive, DatesAtBothEndsOfTheDosRange) {

@@ -52,12 +52,12 @@ TEST_F(RefusedArchive, SaveKeepsTheEditedFileAndTheMark) {
   struct Case {
     const char* set;
     const char* verb;
-    const char* mark;   // before and after
+    bool has_arg;       // the mark, before and after
     const char* saved;  // what the argument file holds
   };
   const Case cases[] = {
-      {"FOO", "Updating", "*", "-H -N -M -B5\r\n"},  // the archive keeps its older FOO.ARG
-      {"BAR", "Adding", " ", "-N\r\n"},              // the archive has no BAR.ARG
+      {"FOO", "Updating", true, "-H -N -M -B5\r\n"},  // the archive keeps its older FOO.ARG
+      {"BAR", "Adding", false, "-N\r\n"},             // the archive has no BAR.ARG
   };
   for (bool read_only : {false, true}) {
     const std::string folder = read_only ? "RO" : "FULL";
@@ -79,7 +79,7 @@ TEST_F(RefusedArchive, SaveKeepsTheEditedFileAndTheMark) {
       EXPECT_EQ(Cell(21, 39).bg, 4);
       EXPECT_EQ(MessageTones(), tones + 1);
       EXPECT_TRUE(p.run.keep_index);
-      EXPECT_EQ(p.index.tiles.At(EntryOf(c.set)).flag, c.mark);
+      EXPECT_EQ(p.index.tiles.At(EntryOf(c.set)).has_arg, c.has_arg);
       EXPECT_EQ(world.Read(folder + "/TESSTILE.ZIP"), archive);
       // The edit is kept where the editor wrote it.
       EXPECT_EQ(world.Read(std::string(c.set) + ".ARG"), c.saved);
@@ -114,7 +114,7 @@ TEST_F(RefusedArchive, ClearKeepsTheMarkWhileTheMemberStays) {
     EXPECT_EQ(MessageBox(), Boxed("Unable to delete FOO.ARG"));
     EXPECT_EQ(MessageTones(), tones + 1);
     EXPECT_TRUE(p.run.keep_index);
-    EXPECT_EQ(p.index.tiles.At(EntryOf("FOO")).flag, "*");
+    EXPECT_TRUE(p.index.tiles.At(EntryOf("FOO")).has_arg);
     EXPECT_EQ(world.Read(folder + "/TESSTILE.ZIP"), archive);
     EXPECT_EQ(world.Files(), std::vector<std::string>{"TESSTILE.ZIP"});
   }
@@ -128,11 +128,11 @@ TEST_F(RefusedArchive, ArchiveThatTakesTheChangeShowsNoMessage) {
   archive::StartLogging(p, true);
   con.Type("e").Scan(kF9);
   EXPECT_EQ(Visit("BAR"), Entry::kMainScreen);
-  EXPECT_EQ(p.index.tiles.At(EntryOf("BAR")).flag, "*");
+  EXPECT_TRUE(p.index.tiles.At(EntryOf("BAR")).has_arg);
   EXPECT_EQ(MemberLine("BAR.ARG"), "-N");
   con.Scan(kF7).Type("y");
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
-  EXPECT_EQ(p.index.tiles.At(EntryOf("FOO")).flag, " ");
+  EXPECT_FALSE(p.index.tiles.At(EntryOf("FOO")).has_arg);
   EXPECT_EQ(MemberLine("FOO.ARG"), "<none>");
   EXPECT_EQ(MessageTones(), 0u);
   EXPECT_EQ(world.Files(), (std::vector<std::string>{"TESSTILE.ZIP", "ZIP.LOG"}));

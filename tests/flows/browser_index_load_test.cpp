@@ -35,11 +35,11 @@ TEST(IndexLoad, ListsTheTileSetsOfTheArchiveWithMarksAndDates) {
 
   const TileIndex& index = b.p.index.tiles;
   EXPECT_EQ(Names(index), (std::vector<std::string>{"Tessarin", "DRAGONS", "EAGLES", "ORPHAN"}));
-  EXPECT_EQ(index.At(1).flag, "*");  // TESSARIN.ARG is in the archive
+  EXPECT_TRUE(index.At(1).has_arg);  // TESSARIN.ARG is in the archive
   EXPECT_EQ(index.At(1).date, "999999");
-  EXPECT_EQ(index.At(2).flag, "*");
+  EXPECT_TRUE(index.At(2).has_arg);
   EXPECT_EQ(index.At(2).date, "910307");
-  EXPECT_EQ(index.At(3).flag, " ");
+  EXPECT_FALSE(index.At(3).has_arg);
   EXPECT_EQ(index.At(3).date, "241102");
   EXPECT_EQ(index.At(4).number, "  4");
   EXPECT_EQ(index.last_window, 0);
@@ -54,13 +54,13 @@ TEST(IndexLoad, BuiltInFlagFollowsEachRebuild) {
   b.MakeArchive({{"TESSARIN", "910307", true}, {"DRAGONS", "910307", false}});
   archive::StartLogging(b.p, false);
   b.MainScreen();
-  EXPECT_EQ(b.p.index.tiles.At(1).flag, "*");
+  EXPECT_TRUE(b.p.index.tiles.At(1).has_arg);
   EXPECT_EQ(Names(b.p.index.tiles), (std::vector<std::string>{"Tessarin", "DRAGONS"}));
 
   b.w.Run("Z:\\PKZIP -D TESSTILE TESSARIN.ARG > nul");
   b.MainScreen();
   EXPECT_FALSE(b.p.index.builtin_arg_flag);
-  EXPECT_EQ(b.p.index.tiles.At(1).flag, " ");
+  EXPECT_FALSE(b.p.index.tiles.At(1).has_arg);
 }
 
 TEST(IndexLoad, LogHoldsTheAddOutputsThenTheRawListing) {
@@ -75,7 +75,7 @@ TEST(IndexLoad, LogHoldsTheAddOutputsThenTheRawListing) {
   b.MainScreen();
 
   EXPECT_EQ(Names(b.p.index.tiles), (std::vector<std::string>{"Tessarin", "FRESH", "OLD"}));
-  EXPECT_EQ(b.p.index.tiles.At(2).flag, "*");
+  EXPECT_TRUE(b.p.index.tiles.At(2).has_arg);
   EXPECT_TRUE(NoWorkFilesLeft(b.w));
   EXPECT_TRUE(b.p.index.add_request);  // the rebuild only reads it
 
@@ -111,7 +111,7 @@ TEST(IndexLoad, MissingArchiveGivesOnlyTheBuiltInSet) {
   b.MainScreen();
   EXPECT_EQ(b.p.index.tiles.count, 1);
   EXPECT_EQ(b.p.index.tiles.At(1).name, "Tessarin");
-  EXPECT_EQ(b.p.index.tiles.At(1).flag, " ");
+  EXPECT_FALSE(b.p.index.tiles.At(1).has_arg);
   EXPECT_TRUE(NoWorkFilesLeft(b.w));
 }
 
@@ -131,7 +131,7 @@ TEST(IndexLoad, FourHundredFiftySetsFillFourHundredEntries) {
   EXPECT_EQ(b.p.index.tiles.At(400).name, "T0399");
   EXPECT_EQ(b.p.index.tiles.At(400).number, "400");
   EXPECT_EQ(b.p.index.tiles.At(8).name, "T0007");
-  EXPECT_EQ(b.p.index.tiles.At(8).flag, "*");
+  EXPECT_TRUE(b.p.index.tiles.At(8).has_arg);
   EXPECT_TRUE(NoWorkFilesLeft(b.w));
 }
 
@@ -150,8 +150,8 @@ TEST(IndexLoad, MemberNamesThatAreNoPlainDosNamesAreLeftOut) {
   archive::StartLogging(b.p, false);
   b.MainScreen();
   EXPECT_EQ(Names(b.p.index.tiles), (std::vector<std::string>{"Tessarin", "A", "GOOD", "LAST"}));
-  EXPECT_EQ(b.p.index.tiles.At(2).flag, " ");  // "*.ARG" marks nothing
-  EXPECT_EQ(b.p.index.tiles.At(3).flag, "*");
+  EXPECT_FALSE(b.p.index.tiles.At(2).has_arg);  // "*.ARG" marks nothing
+  EXPECT_TRUE(b.p.index.tiles.At(3).has_arg);
   EXPECT_TRUE(NoWorkFilesLeft(b.w));
 }
 

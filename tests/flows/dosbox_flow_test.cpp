@@ -71,10 +71,10 @@ TEST(DosBoxFlow, IndexRebuildThroughADosLister) {
   const TileIndex& index = b.p.index.tiles;
   ASSERT_EQ(index.count, 3);
   EXPECT_EQ(index.At(2).name, "ALPHA");
-  EXPECT_EQ(index.At(2).flag, "*");
+  EXPECT_TRUE(index.At(2).has_arg);
   EXPECT_EQ(index.At(2).date, "930102");
   EXPECT_EQ(index.At(3).name, "BETA");
-  EXPECT_EQ(index.At(3).flag, " ");
+  EXPECT_FALSE(index.At(3).has_arg);
   EXPECT_EQ(index.At(3).date, "991231");
   EXPECT_TRUE(b.p.index.builtin_arg_flag);  // TESSARIN.ARG is listed
   EXPECT_FALSE(b.w.Exists("TS.LST"));

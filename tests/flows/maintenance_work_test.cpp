@@ -32,7 +32,7 @@ TEST_F(WorkFlow, AppendFromTheCurrentDirectory) {
                                                           "KNIGHTS.TIL", "NEW.ARG", "NEW.TIL"}));
   const int n = EntryOf("NEW");
   ASSERT_GT(n, 0);
-  EXPECT_EQ(w.prog->index.tiles.At(n).flag, "*");
+  EXPECT_TRUE(w.prog->index.tiles.At(n).has_arg);
   EXPECT_TRUE(w.Exists("NEW.TIL"));  // appending leaves the files where they are
   ExpectDialogBlank(Rec().at_browser);
 }

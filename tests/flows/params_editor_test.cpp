@@ -54,7 +54,7 @@ TEST_F(Editor, ShowsTheFileReadFromTheArchive) {
     EXPECT_EQ(At(24, 27, 16), "╡ F7·Clear ARG ╞");
     EXPECT_EQ(At(24, 47, 14), "╡ Esc·Cancel ╞");
     EXPECT_EQ(At(24, 65, 11), "╡ F9·Save ╞");
-    EXPECT_EQ(p.params.save_verb, "Updating");
+    EXPECT_TRUE(p.params.updating);
   });
   con.Esc();
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
@@ -191,7 +191,7 @@ TEST_F(Editor, SaveWithNothingSetLeavesTheArchiveAlone) {
 }
 
 TEST_F(Editor, SaveAddsANewArgumentFile) {
-  p.index.tiles.Mutable(EntryOf("BAR")).flag = " ";
+  p.index.tiles.Mutable(EntryOf("BAR")).has_arg = false;
   con.Type("b").Type("h").Type("7\r").Type("k").Type("stats\r").Scan(kF9);
   EXPECT_EQ(Visit("BAR"), Entry::kMainScreen);
   EXPECT_EQ(At(11, 32, 14), "Adding BAR.ARG");
@@ -199,7 +199,7 @@ TEST_F(Editor, SaveAddsANewArgumentFile) {
   EXPECT_EQ(Cell(11, 32).fg, 14);
   EXPECT_EQ(At(10, 29, 3), "╔══");
   EXPECT_TRUE(p.run.keep_index);
-  EXPECT_EQ(p.index.tiles.At(EntryOf("BAR")).flag, "*");
+  EXPECT_TRUE(p.index.tiles.At(EntryOf("BAR")).has_arg);
   EXPECT_FALSE(world.Exists("BAR.ARG"));
   EXPECT_EQ(MemberLine("BAR.ARG"), "-E -B7 -Fstats");
   // One line with CR LF, nothing else.
@@ -212,11 +212,11 @@ TEST_F(Editor, SaveAddsANewArgumentFile) {
 
 TEST_F(Editor, SaveUpdatesAnExistingArgumentFile) {
   // The mark is left as it was, even when it was wrong.
-  p.index.tiles.Mutable(EntryOf("FOO")).flag = " ";
+  p.index.tiles.Mutable(EntryOf("FOO")).has_arg = false;
   con.Type("a").Type("n").Scan(kF9);  // "n" is no row: 90 Hz
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
   EXPECT_EQ(At(11, 32, 16), "Updating FOO.ARG");
-  EXPECT_EQ(p.index.tiles.At(EntryOf("FOO")).flag, " ");
+  EXPECT_FALSE(p.index.tiles.At(EntryOf("FOO")).has_arg);
   EXPECT_EQ(MemberLine("FOO.ARG"), "-H -M -B5");
   EXPECT_FALSE(world.Exists("FOO.ARG"));
 
@@ -244,7 +244,7 @@ TEST_F(Editor, SaveIsConfirmedThroughAListerOfTheUsersOwn) {
                   "fi\n");
   ASSERT_EQ(::chmod(world.Host("OWN/PKUNZIP.EXE").c_str(), 0755), 0);
   p.setup.tool_paths[Tool::kUnzip] = "C:\\OWN\\";
-  p.index.tiles.Mutable(EntryOf("BAR")).flag = " ";
+  p.index.tiles.Mutable(EntryOf("BAR")).has_arg = false;
   struct Case {
     const char* set;
     const char* shown;
@@ -262,7 +262,7 @@ TEST_F(Editor, SaveIsConfirmedThroughAListerOfTheUsersOwn) {
     // No "Unable to save": the listing named the member, so the local copy went.
     EXPECT_EQ(At(21, 39, 14), "              ");
     EXPECT_FALSE(world.Exists(std::string(c.set) + ".ARG"));
-    EXPECT_EQ(p.index.tiles.At(EntryOf(c.set)).flag, "*");
+    EXPECT_TRUE(p.index.tiles.At(EntryOf(c.set)).has_arg);
     EXPECT_EQ(MemberLine(std::string(c.set) + ".ARG"), c.member);
   }
   EXPECT_TRUE(con.Tones().empty());
@@ -317,7 +317,7 @@ TEST_F(Editor, ClearDeletesTheArgumentFileFromTheArchive) {
   EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
   EXPECT_EQ(At(20, 33, 16), "Deleting...Wait!");
   EXPECT_TRUE(p.run.keep_index);
-  EXPECT_EQ(p.index.tiles.At(EntryOf("FOO")).flag, " ");
+  EXPECT_FALSE(p.index.tiles.At(EntryOf("FOO")).has_arg);
   EXPECT_EQ(Values(), ".|.|.|.|.|.|.|.|.|.|.");
   EXPECT_EQ(world.ArchiveMembers(),
             (std::vector<std::string>{"BAR.TIL", "BAZ.ARG", "BAZ.TIL", "FOO.TIL"}));
@@ -328,7 +328,7 @@ TEST_F(Editor, NoArgumentFileStartsWithEverythingOff) {
   const size_t header = world.Read("ZIP.LOG").size();
   con.Then([&] {
     EXPECT_EQ(Values(), ".|.|.|.|.|.|.|.|.|.|.");
-    EXPECT_EQ(p.params.save_verb, "Adding");
+    EXPECT_FALSE(p.params.updating);
     EXPECT_EQ(At(22, 4, 18), std::string(18, ' '));  // no message
   });
   con.Esc();
@@ -342,7 +342,7 @@ TEST_F(Editor, NoArgumentFileStartsWithEverythingOff) {
 TEST_F(Editor, AnEmptyArgumentFileIsNotDeleted) {
   Tiles({{"FOO.TIL", "foo"}, {"FOO.ARG", ""}});
   con.Then([&] {
-    EXPECT_EQ(p.params.save_verb, "Adding");
+    EXPECT_FALSE(p.params.updating);
     EXPECT_EQ(Values(), ".|.|.|.|.|.|.|.|.|.|.");
   });
   con.Esc();
@@ -409,7 +409,7 @@ TEST_F(BuiltIn, SavesAndClearsTheParameterFile) {
 
   // Clearing again finds no file and still goes on.
   p.run.keep_index = false;
-  con.Type("2").Then([&] { EXPECT_EQ(p.params.save_verb, "Adding"); });
+  con.Type("2").Then([&] { EXPECT_FALSE(p.params.updating); });
   con.Scan(kF7).Type("y");
   EXPECT_EQ(Visit("Tessarin"), Entry::kMainScreen);
   EXPECT_TRUE(p.run.keep_index);
@@ -440,7 +440,7 @@ TEST_F(BuiltIn, AFailedSaveLeavesTheOldFileWhole) {
 
 TEST_F(BuiltIn, ANewParameterFileGetsItsDosName) {
   world.Run("DEL TESSARIN.PRM");
-  con.Type("2").Then([&] { EXPECT_EQ(p.params.save_verb, "Adding"); });
+  con.Type("2").Then([&] { EXPECT_FALSE(p.params.updating); });
   con.Type("g").Scan(kF9);
   EXPECT_EQ(Visit("Tessarin"), Entry::kMainScreen);
   EXPECT_EQ(At(11, 32, 19), "Adding TESSARIN.PRM");

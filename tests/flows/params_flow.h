@@ -48,9 +48,9 @@ struct ParamsFlow : ::testing::Test {
       e.number = std::to_string(i + 1);
       e.number.insert(0, 3 - e.number.size(), ' ');
       e.date = "261223";
-      e.flag = " ";
+      e.has_arg = false;
       for (const auto& [file, content] : members)
-        if (file == names[i] + ".ARG" || (i == 0 && file == "TESSARIN.ARG")) e.flag = "*";
+        if (file == names[i] + ".ARG" || (i == 0 && file == "TESSARIN.ARG")) e.has_arg = true;
     }
     p.index.tiles.count = static_cast<int>(names.size());
   }

@@ -18,11 +18,11 @@ namespace {
 void FillIndex(TileIndex& index, int count) {
   index = TileIndex{};
   index.count = count;
-  index.Mutable(1) = {"*", "  1", "Tessarin", "999999"};
+  index.Mutable(1) = {true, "  1", "Tessarin", "999999"};
   for (int n = 2; n <= count; ++n) {
     std::string number = std::to_string(n);
     number.insert(0, 3 - number.size(), ' ');
-    index.Mutable(n) = {n % 2 ? "*" : " ", number, "SET" + std::to_string(n), "240101"};
+    index.Mutable(n) = {n % 2 == 1, number, "SET" + std::to_string(n), "240101"};
   }
   index.last_window = (count - 1) / 15;
 }
