@@ -115,7 +115,7 @@ class Browser {
 
   void BlankLetterGrid() {
     SiteScope site(p_.site, kSiteBrowseLeaving);
-    DrawLetterGrid(p_.ui, 0);
+    DrawLetterGrid(p_.ui, false);
   }
 
   void DrawWindow() {
@@ -125,9 +125,9 @@ class Browser {
     console::DrawBox(p_.ui, 7, 10, 23, 29, 1, cmap[1], cmap[15]);
     for (int l = 1; l <= kWindowLines; ++l) {
       if (l == line_)
-        DrawListLines(p_, window_, 0, l, 0);
+        DrawListLines(p_, window_, 0, l, false);
       else
-        DrawListLines(p_, window_, l, 0, 1);
+        DrawListLines(p_, window_, l, 0, true);
     }
     last_shown_ = kWindowLines * window_ + kWindowLines;
     p_.site = kSiteBrowseMarker;
@@ -168,7 +168,7 @@ class Browser {
         break;
       case platform::scan::kDown:
         if (line_ < kWindowLines && HasName(p_.index.tiles.At(Current() + 1))) {
-          DrawListLines(p_, window_, line_, line_ + 1, 0);
+          DrawListLines(p_, window_, line_, line_ + 1, false);
           ++line_;
         } else {
           step = PageDown();
@@ -176,7 +176,7 @@ class Browser {
         break;
       case platform::scan::kUp:
         if (line_ > 1) {
-          DrawListLines(p_, window_, line_, line_ - 1, 0);
+          DrawListLines(p_, window_, line_, line_ - 1, false);
           --line_;
         } else {
           step = PageUp();
@@ -216,7 +216,7 @@ class Browser {
   void ClickLine(int r) {
     if (r < 1 || r > kWindowLines) return;
     if (HasName(p_.index.tiles.At(kWindowLines * window_ + r))) {
-      DrawListLines(p_, window_, line_, r, 0);
+      DrawListLines(p_, window_, line_, r, false);
       line_ = r;
     } else {
       p_.ui.con.Tone(100, 3);
@@ -239,7 +239,7 @@ class Browser {
     }
     {
       SiteScope site(p_.site, kSiteBrowseLeaving);
-      DrawLetterGrid(p_.ui, 1);
+      DrawLetterGrid(p_.ui, true);
     }
     const console::Input in = console::ReadInput(
         p_.ui, {.max_length = 1, .screen = kGridScreen, .mouse_mode = console::MouseMode::kHeld});

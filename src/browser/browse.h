@@ -20,8 +20,8 @@ void SortIndex(Program& p, SortOrder order);
 // which does nothing else; then the screen is exactly as before.
 void ShowKeyList(console::Ui& ui);
 
-// Shows (mode 1) or blanks (mode 0) the letter grid.
-void DrawLetterGrid(console::Ui& ui, int mode);
+// Shows or blanks the letter grid.
+void DrawLetterGrid(console::Ui& ui, bool shown);
 
 // The 18 characters of an entry's list line; 18 spaces for an empty entry.
 std::string ListLine(const TileEntry& entry);
@@ -30,9 +30,9 @@ std::string ListLine(const TileEntry& entry);
 bool HasName(const TileEntry& entry);
 
 // Draws list line `plain_line` (when above 0) plain and `highlight_line` (when
-// above 0) highlighted, both of `window`; with keep_marker 0 also shows or blanks
+// above 0) highlighted, both of `window`; unless `keep_box`, also shows or blanks
 // the "Argument File" box for the highlighted entry.
-void DrawListLines(Program& p, int window, int plain_line, int highlight_line, int keep_marker);
+void DrawListLines(Program& p, int window, int plain_line, int highlight_line, bool keep_box);
 
 // The scroll marker on the list box's right edge and the two clickable marks on
 // its left edge, for the window whose line 15 is entry `last_shown`.

@@ -24,11 +24,11 @@ const std::array<std::string, 7> kLetterGrid = {
 
 }  // namespace
 
-void DrawLetterGrid(console::Ui& ui, int mode) {
+void DrawLetterGrid(console::Ui& ui, bool shown) {
   auto& con = ui.con;
   const auto& cmap = ui.cmap;
   ui.mouse.Hide();
-  if (mode != 1) {
+  if (!shown) {
     con.SetColours(7, 0);
     for (int r = 0; r < 7; ++r) {
       con.Locate(kGridTop + r, kGridColumn);

@@ -8,7 +8,7 @@
 
 namespace sk::browser {
 
-void DrawListLines(Program& p, int window, int plain_line, int highlight_line, int keep_marker) {
+void DrawListLines(Program& p, int window, int plain_line, int highlight_line, bool keep_box) {
   SiteScope site(p.site, kSiteListLines);
   auto& con = p.ui.con;
   const auto& cmap = p.ui.cmap;
@@ -23,7 +23,7 @@ void DrawListLines(Program& p, int window, int plain_line, int highlight_line, i
     con.Locate(highlight_line + 7, 11);
     con.SetColours(cmap.accent2, cmap.accent3);
     con.Write(ListLine(p.index.tiles.At(first + highlight_line)));
-    if (keep_marker == 0) {
+    if (!keep_box) {
       if (p.index.tiles.At(first + highlight_line).has_arg) {
         console::DrawBox(p.ui, 3, 5, 5, 21, 1, cmap[4], cmap[14]);
         con.Locate(4, 7);
