@@ -106,10 +106,10 @@ void ListAndParse(Program& p, const RebuildCommands& cmd) {
     // A listing with no lines of members at all (a DOS lister that did not run)
     // lists nothing, which the index shows; one cut short is a failure.
     if (!no_archive && members != total && (members > 0 || total > 0)) {
-      const std::string words = total < 0 ? "The archive listing TS.LST ends before its total line"
-                                          : "The archive listing TS.LST holds " +
-                                                std::to_string(members) + " of " +
-                                                std::to_string(total) + " members";
+      const std::string words =
+          total < 0 ? "The listing of TESSTILE.ZIP in TS.LST ends before its total line"
+                    : "The listing of TESSTILE.ZIP in TS.LST holds " + std::to_string(members) +
+                          " of " + std::to_string(total) + " members";
       console::ShowToolWords(p.ui, words);
       p.fs.NoteFailure({dos::err::kPastEnd, words});
       throw DosError(dos::err::kPastEnd, words);

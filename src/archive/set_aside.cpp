@@ -74,12 +74,6 @@ bool IsOwnFile(std::string_view name) {
   return false;
 }
 
-bool IsAside(const Program& p, std::string_view name) {
-  for (const Moved& m : ReadJournal(p))
-    if (dos::ToUpper(m.name) == dos::ToUpper(name)) return true;
-  return false;
-}
-
 void MoveAside(Program& p, const std::vector<std::string>& names, std::string_view set_name,
                AsideKind kind) {
   std::vector<Moved> journal = ReadJournal(p);

@@ -41,7 +41,4 @@ void MoveAside(Program& p, const std::vector<std::string>& names, std::string_vi
 // their name. No journal: nothing to do.
 std::vector<std::pair<std::string, std::string>> PutBack(Program& p);
 
-// True when the user's file `name` waits aside in the journal.
-bool IsAside(const Program& p, std::string_view name);
-
 }  // namespace sk::archive

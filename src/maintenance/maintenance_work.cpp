@@ -57,7 +57,10 @@ void CopyOut(Program& p, const std::vector<std::string>& files, int box_top) {
     if (!p.fs.Exists(file)) continue;
     const std::string target = p.index.source_directory + file;
     try {
-      if (p.fs.Resolve(target).host == p.fs.Resolve(file).host) return;
+      const dos::Resolved there = p.fs.Resolve(target);
+      if (there.host == p.fs.Resolve(file).host) return;
+      // A folder of the file's name is in the way: no copy goes into it.
+      if (there.is_dir) throw DosError(dos::err::kPathFileAccess, target);
       const std::string bytes = p.fs.ReadAll(file);
       p.fs.Copy(file, target);
       p.fs.Delete(file);

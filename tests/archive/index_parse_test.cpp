@@ -170,3 +170,37 @@ TEST(ListingMemberName, ColumnsSixtyOneToNinety) {
 
 }  // namespace
 }  // namespace sk::archive
+
+namespace sk::archive {
+namespace {
+
+// A listing is whole when it holds as many member lines as its total line counts;
+// one cut short (a full disk, a lister that stopped) holds fewer, or no total.
+TEST(ListingCount, MembersAgainstTheTotalLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    int members;
+    int total;
+  };
+  const std::string bare_total = "    4936         4936   0%                              2";
+  const Case cases[] = {
+      {"whole", Listing({Member("A.TIL"), Member("A.ARG"), Member("B.TIL")}), 3, 3},
+      {"a member line lost", Listing({Member("A.TIL"), Member("B.TIL")}), 2, 3},
+      {"cut before the total", Banner(), 0, -1},
+      {"a bare count as the total", {Member("A.TIL"), Member("B.TIL"), bare_total}, 2, 2},
+      {"one file", {Member("A.TIL"), std::string(60, ' ') + "1 file"}, 1, 1},
+      {"nothing at all", {}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(CountMemberLines(c.lines), c.members);
+    EXPECT_EQ(ListingTotal(c.lines), c.total);
+  }
+  // A heading or a banner line is no member line, whatever its columns hold.
+  EXPECT_FALSE(IsMemberLine(Banner()[2]));
+  EXPECT_TRUE(IsMemberLine(Member("A.TIL")));
+}
+
+}  // namespace
+}  // namespace sk::archive

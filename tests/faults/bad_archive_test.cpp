@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,21 @@ TEST_F(BadArchive, AppendLeavesADamagedArchiveAsItIsAndNewReplacesIt) {
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Tessarin", "NEW"}));
   EXPECT_EQ(w.ArchiveMembers(), std::vector<std::string>{"NEW.TIL"});
+}
+
+// A lister that loses a member line and still says all went well: the listing
+// holds fewer members than its total line, and no index of it is shown.
+TEST_F(BadArchive, AShortListingIsAFailure) {
+  MakeZip(w, {{"DRAGONS.TIL"}, {"KNIGHTS.TIL"}, {"ZEBRAS.TIL"}});
+  w.Write("CUT/PKUNZIP.EXE",
+          "#!/bin/sh\n\"$SK_REAL_PKUNZIP\" \"$@\" | grep -v KNIGHTS.TIL\nexit 0\n");
+  std::filesystem::permissions(w.Host("CUT/PKUNZIP.EXE"), std::filesystem::perms::owner_all);
+  setenv("SK_REAL_PKUNZIP", (w.zdrive + "/PKUNZIP.EXE").c_str(), 1);
+  w.prog->setup.tool_paths[Tool::kUnzip] = "C:\\CUT\\";
+  LoadIndexFails();
+  unsetenv("SK_REAL_PKUNZIP");
+  EXPECT_NE(w.prog->trap.ending_cause.find("holds 2 of 3 members"), std::string::npos)
+      << w.prog->trap.ending_cause;
 }
 
 TEST_F(BadArchive, FiveThousandMembersFillTheIndexToItsLimit) {

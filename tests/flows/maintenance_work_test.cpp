@@ -125,12 +125,17 @@ TEST_F(WorkFlow, FailedCopyKeepsThatFileHere) {
   w.MakeDir("OUT/DRAGONS.TIL");  // a folder where the copy should go
   w.con.Type("Y").Type("C:\\OUT").Enter();
   Run(MaintOperation::kRemove, EntryOf("DRAGONS"));
+  // The user is told that the copy failed (the words' tone and their pause).
+  int told = 0;
+  for (const auto& t : NewTones()) told += t.hz == 440;
+  EXPECT_EQ(told, 1);
 
   ASSERT_TRUE(Rec().reached_browser);
   EXPECT_EQ(w.ArchiveMembers(), std::vector<std::string>{"KNIGHTS.TIL"});
   EXPECT_EQ(w.Read("DRAGONS.TIL"), "dragon tiles");  // not copied, so not deleted
   EXPECT_FALSE(w.Exists("DRAGONS.ARG"));
   EXPECT_EQ(w.Read("OUT/DRAGONS.ARG"), "-E\r\n");
+  EXPECT_TRUE(w.Files("OUT/DRAGONS.TIL").empty()) << "a copy went into the folder";
 }
 
 TEST_F(WorkFlow, LeftoverFilesDoNotPassForAnExtraction) {
