@@ -75,7 +75,7 @@ members() {
   if [[ ! -f $1 ]]; then
     echo "NONE"
   elif unzip -tqq "$1" >/dev/null 2>&1 || unzip -tqq "$1" 2>&1 | grep -q "zipfile is empty"; then
-    unzip -v "$1" 2>/dev/null | awk 'NF >= 8 && $7 ~ /^[0-9a-f]{8}$/ {print $7, $1, $8}' | sort
+    unzip -v "$1" 2>/dev/null | awk 'NF >= 8 && length($7) == 8 && $7 ~ /^[0-9a-f]+$/ {print $7, $1, $8}' | sort
   else
     echo "BAD"
   fi
@@ -215,6 +215,133 @@ awk -v dir="$run/w" '
         if (!dir_synced) print "the folder was not flushed after the renames" }
 ' "$run/trace" >"$run/flush"
 [[ -s $run/flush ]] && fail "$(cat "$run/flush")"
+
+# --- the manager's own operations ---------------------------------------------------
+# A, N, D and F4 of the manager (through tests/faults/manager_driver.cpp, which types
+# the user's keys on the virtual console) under the same faults, the stand-ins it
+# starts included. After each run, and a start of the manager that puts back what
+# a run ended half way left aside: the archive tests and is the old or the new one,
+# no member of the set is lost (each is in the archive or on disk), the user's own
+# files are whole, no work file is left, and a run that did not do all of its work
+# told the user (a message, or an ending that says why).
+# name | driver operation | check | system calls to fail
+MANAGER_CASES=(
+  "manager A|A|check_manager|write openat rename"
+  "manager N|N|check_manager|write openat rename fsync"
+  "manager D|D|check_removal|write openat rename fsync unlink"
+  "manager F4|F4|check_manager|write openat rename unlink"
+)
+
+make_manager_fixture() {
+  mkdir -p "$mfixture/SRC" "$mfixture/OUT"
+  local i
+  for ((i = 0; i < 200; i++)); do echo "A row $i ${RANDOM}"; done >"$mfixture/A.TIL"
+  for ((i = 0; i < 200; i++)); do echo "B row $i ${RANDOM}"; done >"$mfixture/B.TIL"
+  echo "-M" >"$mfixture/B.ARG"
+  (cd "$mfixture" && "$zdrive/PKZIP.EXE" -A TESSTILE A.TIL B.TIL B.ARG >/dev/null) || exit 1
+  mkdir -p "$TMPDIR/members"
+  mv "$mfixture/B.TIL" "$mfixture/B.ARG" "$TMPDIR/members/"
+  rm "$mfixture/A.TIL"
+  for ((i = 0; i < 100; i++)); do echo "new row $i"; done >"$mfixture/SRC/NEW.TIL"
+  echo "-B4" >"$mfixture/SRC/NEW.ARG"
+  echo "the user's own B.TIL" >"$mfixture/B.TIL"
+  echo "the user's notes" >"$mfixture/B.BAK"
+}
+
+# The user's files are whole: B.BAK as it was, and their B.TIL under its name or,
+# where a removal's copy now has that name, under the ~SK name it was kept as.
+users_files_whole() {
+  cmp -s "$run/w/B.BAK" "$mfixture/B.BAK" || return 1
+  local f
+  for f in "$run/w/B.TIL" "$run/w"/~SK*.TIL; do
+    [[ -f $f ]] && cmp -s "$f" "$mfixture/B.TIL" && return 0
+  done
+  return 1
+}
+
+manager_told() { grep -qE "^told$|^error [0-9]+" "$run/out"; }
+
+# The stand-ins' temporary files; the manager's own work files (the listing, the
+# new archive of "N", the journal) may stay where the call that deletes them was
+# the one that failed: the next run replaces them.
+manager_leftovers() { leftovers; }
+
+check_manager() {
+  local now
+  now=$(members "$run/w/TESSTILE.ZIP")
+  [[ $now == "$expected_members" || $now == "$old_members" ]] ||
+    fail "the archive is neither the old one nor the new one"
+  if [[ $now != "$expected_members" ]] || ! grep -q "^status 0$" "$run/out"; then
+    manager_told || fail "the work was not all done and the user was not told"
+  fi
+  users_files_whole || fail "a file of the user's is lost or changed"
+  manager_leftovers && fail "a work file was left: $(cd "$run/w" && ls -A)"
+}
+
+# Each member of the set B is in the archive or, with its bytes, on disk.
+check_removal() {
+  local now f
+  now=$(members "$run/w/TESSTILE.ZIP")
+  [[ $now == "$expected_members" || $now == "$old_members" ]] ||
+    fail "the archive is neither the old one nor the new one"
+  for f in B.TIL B.ARG; do
+    grep -q " $f\$" <<<"$now" && continue
+    cmp -s "$run/w/OUT/$f" "$TMPDIR/members/$f" && continue
+    cmp -s "$run/w/$f" "$TMPDIR/members/$f" && continue
+    fail "the member $f is neither in the archive nor on disk"
+  done
+  if [[ $now != "$expected_members" ]] || ! grep -q "^status 0$" "$run/out"; then
+    manager_told || fail "the removal was not all done and the user was not told"
+  fi
+  users_files_whole || fail "a file of the user's is lost or changed"
+  manager_leftovers && fail "a work file was left: $(cd "$run/w" && ls -A)"
+}
+
+# run_manager DIR OPERATION [STRACE-ARGS...]: the driver in DIR, then a start in it.
+run_manager() {
+  local dir=$1 op=$2
+  shift 2
+  (cd "$dir" && timeout 60 "$@" "$SK_FAULT_MANAGER" "$op" >"$dir/../out" 2>"$dir/../err")
+  local rc=$?
+  (cd "$dir" && timeout 60 "$SK_FAULT_MANAGER" start >/dev/null 2>&1)
+  return $rc
+}
+
+if [[ -x ${SK_FAULT_MANAGER:-} ]]; then
+  mfixture=$TMPDIR/mfixture
+  make_manager_fixture
+  for row in "${MANAGER_CASES[@]}"; do
+    IFS='|' read -r case_name op check syscalls <<<"$row"
+    rm -rf "$TMPDIR/ref" && mkdir -p "$TMPDIR/ref" && cp -a "$mfixture" "$TMPDIR/ref/w"
+    run_manager "$TMPDIR/ref/w" "$op" strace -f -o "$TMPDIR/ref/trace" -e trace="${syscalls// /,}"
+    old_members=$(members "$mfixture/TESSTILE.ZIP")
+    expected_members=$(members "$TMPDIR/ref/w/TESSTILE.ZIP")
+    [[ $expected_members != "$old_members" ]] || { syscall=none nth=0; fail "a run without faults changed nothing"; }
+    for syscall in $syscalls; do
+      count=$(grep -cE "^[0-9]+ +$syscall\(" "$TMPDIR/ref/trace")
+      [[ $count -gt 0 ]] || continue
+      case $syscall in
+        write | fsync) errno=ENOSPC ;;
+        *) errno=EIO ;;
+      esac
+      for nth in $(sample "$count"); do
+        run=$TMPDIR/run
+        rm -rf "$run" && mkdir -p "$run" && cp -a "$mfixture" "$run/w"
+        run_manager "$run/w" "$op" strace -f -o "$run/trace" -e trace="$syscall" \
+          -e inject="$syscall:error=$errno:when=$nth"
+        rc=$?
+        runs=$((runs + 1))
+        if [[ $rc -eq 124 || $rc -ge 128 ]]; then
+          fail "ended by a signal or the time limit (status $rc)"
+          continue
+        fi
+        "$check"
+      done
+    done
+  done
+else
+  echo "sweep: SK_FAULT_MANAGER names no driver: the manager's operations are not swept"
+fi
 
 echo "sweep: $runs runs with one failing call each, $failures failures"
 [[ $failures -eq 0 ]]
