@@ -78,7 +78,9 @@ int RunOperation(const std::string& op) {
       if (p.index.tiles.At(n).name == "B") b = n;
     p.browser.current_entry = op == "D" || op == "F4" ? b : 1;
     p.params.tile_name = "B";
-    p.maint.word = "$" + op;
+    p.maint.operation = op == "A"   ? MaintOperation::kAppend
+                        : op == "N" ? MaintOperation::kReplace
+                                    : MaintOperation::kRemove;
     if (op == "F4") {
       first = Entry::kSetupForParams;
       con.Type("e").Scan(67);  // option E on, then F9: save
