@@ -76,6 +76,11 @@ class Console : public shell::TerminalHandover {
 
   // The BIOS video mode: 3 on a colour display, 7 on a monochrome one.
   virtual int VideoMode() = 0;
+  // The program uses the monochrome colours on a colour display (its /M switch):
+  // the grid is then shown as a monochrome screen shows it (bright as bold, a white
+  // background as reverse video), so that no bright text stands on grey.
+  virtual void SetMonochrome(bool on) { monochrome_ = on; }
+  bool Monochrome() const { return monochrome_; }
 
   // Waits for a key without redrawing the grid, so what a program just left on
   // the screen stays visible; the key is consumed.
@@ -87,6 +92,7 @@ class Console : public shell::TerminalHandover {
  protected:
   TextGrid grid_;
   MouseModel mouse_;
+  bool monochrome_ = false;
 };
 
 }  // namespace sk::platform

@@ -46,6 +46,8 @@ Entry StartUp(Program& p) {
 
   if (HasSwitch(p.run.command_line, 'M')) {
     p.run.colour_display = false;
+    // The monochrome map on a colour screen would put bright white on grey.
+    p.con.SetMonochrome(true);
   } else {
     p.run.colour_display = !MonochromeMode(p.con.VideoMode());
   }

@@ -40,6 +40,21 @@ done
 rm -f "$dir/out" "$dir/err"
 e2e_pass "unknown words refused with status 2"
 
+# --- /m on a colour terminal: drawn as a monochrome screen is, no colour but the
+# terminal's white on black, with bold and reverse video (no bright text on grey) ---
+mkdir -p "$dir/mono"
+E2E_CWD="$dir/mono"
+start /m
+e2e_wait_for "Setup Drive and Paths for the following files:"
+e2e_wait_settled
+colours=$(e2e_screen_sgr | grep -oE $'\e\\[[0-9;]*m' | tr -d $'\e[m' | tr ';' '\n' | sort -u | tr '\n' ' ')
+[[ " $colours" != *" 3"[0-689]" "* && " $colours" != *" 4"[1-9]" "* && " $colours" != *" 9"* && " $colours" != *" 10"[0-7]" "* ]] ||
+  e2e_fail "/m drew colours: $colours"
+[[ " $colours" == *" 7 "* ]] || e2e_fail "/m drew no reverse video: $colours"
+e2e_keys Escape
+e2e_expect_exit 0
+e2e_pass "/m on a colour terminal: bold and reverse video, no colours"
+
 # --- a first start in an empty folder: "Unable to find: " and the setup screen ---
 mkdir -p "$dir/first" "$dir/games"
 E2E_CWD="$dir/first"

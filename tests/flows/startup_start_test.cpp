@@ -33,6 +33,8 @@ TEST(StartUp, SwitchesAreWholeWordsOfTheUpperCasedCommandLine) {
     EXPECT_EQ(pw.prog.run.colour_display, c.colour) << label;
     EXPECT_EQ(pw.prog.ui.cmap[12], c.colour ? 12 : 0) << label;
     EXPECT_EQ(pw.prog.ui.cmap.accent2, c.colour ? 14 : 0) << label;
+    // /M on a colour display: the screen is drawn as a monochrome one draws it.
+    EXPECT_EQ(pw.con.Monochrome(), !c.colour) << label;
   }
 }
 

@@ -81,6 +81,10 @@ class TerminalConsole final : public Console {
   DosDateTime Now() override;
   int64_t MonotonicMs() override { return ClockMs(CLOCK_MONOTONIC); }
   int VideoMode() override { return mode_ == ColourMode::kMono ? 7 : 3; }
+  void SetMonochrome(bool on) override {
+    if (on != monochrome_) need_full_ = true;
+    Console::SetMonochrome(on);
+  }
   Key WaitKeyNoRedraw() override;
   bool HasRealTerminal() const override { return true; }
   void Suspend() override;
@@ -263,7 +267,7 @@ bool TerminalConsole::FitSize() {
 }
 
 void TerminalConsole::PutCell(int row, int col, const Cell& cell) {
-  const term::CellStyle st = term::StyleOf(cell, mode_);
+  const term::CellStyle st = term::StyleOf(cell, monochrome_ ? ColourMode::kMono : mode_);
   attr_t attrs = A_NORMAL;
   if (st.bold) attrs |= A_BOLD;
   if (st.blink) attrs |= A_BLINK;
