@@ -41,17 +41,29 @@ void ShowMessage(Ui& ui, std::string_view message) {
   ui.mouse.Show();
 }
 
-void ShowUnableToFind(Ui& ui, std::string_view name) {
+namespace {
+
+void ShowFileMessage(Ui& ui, std::string_view label, std::string_view name) {
   auto& con = ui.con;
   con.SetColours(ui.cmap[15], ui.cmap[0]);
   con.Tone(60, 3);
   con.Locate(22, 4);
   con.Write(std::string(74, ' '));
   con.Locate(22, 4);
-  con.Write("Unable to find: ");
+  con.Write(label);
   con.SetColours(ui.cmap[27], ui.cmap[0]);
   con.Write(name);
   con.Pause(4);
+}
+
+}  // namespace
+
+void ShowUnableToFind(Ui& ui, std::string_view name) {
+  ShowFileMessage(ui, "Unable to find: ", name);
+}
+
+void ShowAccessDenied(Ui& ui, std::string_view name) {
+  ShowFileMessage(ui, "Access denied: ", name);
 }
 
 void WarnNoParameters(Ui& ui, std::string_view braced) {

@@ -19,6 +19,8 @@ void ShowNotice(Ui& ui, std::string_view text);
 // then a pause of 4 seconds that a key ends early. The message and its colours
 // stay, and the mouse cursor is left as it is: callers hide it first.
 void ShowUnableToFind(Ui& ui, std::string_view name);
+// The same with "Access denied: ": the file is there but may not be read.
+void ShowAccessDenied(Ui& ui, std::string_view name);
 // The warning for a parameter file whose first line is blank: a tone, then on row
 // 22 from column 4, with the mouse cursor hidden, "{" + `braced` + "} file has no
 // parameters on line one:  will use defaults!" (`braced` in entry 27, the rest in

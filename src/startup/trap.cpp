@@ -75,6 +75,11 @@ void Act(Program& p, const TrapRow& row, int error, int site) {
       p.run.keep_index = true;  // the browser as it was
       break;
     }
+    case TrapAction::kAccessDenied:
+      ui.mouse.Hide();
+      console::ShowAccessDenied(ui, ToolName(ToolOfField(p.setup.check_file)));
+      p.setup.forced = true;
+      break;
     case TrapAction::kFatalBox:
       ShowFatalErrorBox(p, error, site);
       break;

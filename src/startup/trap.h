@@ -17,6 +17,7 @@ enum class TrapAction {
   kInvalidSubdirectory,
   kResetOptions,
   kParamFileUnreadable,  // the cause on the message line; back to the browser
+  kAccessDenied,         // "Access denied: " and the file of the five-file check; the setup screen
   kFatalBox,
 };
 

@@ -11,6 +11,7 @@ using dos::err::kDiskNotReady;
 using dos::err::kFileNotFound;
 using dos::err::kPastEnd;
 using dos::err::kPathNotFound;
+using dos::err::kPermissionDenied;
 
 }  // namespace
 
@@ -24,6 +25,9 @@ const std::vector<TrapRow>& TrapTable() {
       {kSitePlayDeleteOldTile, kAny, TrapAction::kNone, Entry::kPlayDeleteOldArg, false},
       {kSitePlayDeleteOldArg, kAny, TrapAction::kNone, Entry::kPlayExtract, false},
       {kSitePlayTestTile, kAny, TrapAction::kUnableToFindTile, Entry::kProgramExit, true},
+      // A file that is there but may not be read is no missing one: searching PATH
+      // for another copy would hide that, so the setup screen says so at once.
+      {kSiteFileAtItsPath, kPermissionDenied, TrapAction::kAccessDenied, Entry::kSetupForPaths, false},
       {kSiteFileAtItsPath, kAny, TrapAction::kNone, Entry::kPathSearch, false},
       {kSitePathSearch, kAny, TrapAction::kNone, Entry::kNextPathDirectory, false},
       {kSiteNextPathDirectory, kAny, TrapAction::kNone, Entry::kProgramExit, true},

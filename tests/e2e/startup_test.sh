@@ -107,6 +107,26 @@ e2e_expect_exit 0
 [[ "$(tr -d '\r' <"$dir/first/SELKORAN.PRM" | sed -n 2p)" == 'D:\' ]] || e2e_fail "the setup file was not written in the folder of before"
 e2e_pass "shell escape"
 
+# --- an archive the user may not read: "Access denied: ", not "Unable to find: ",
+# and the setup screen (run as the user nobody, for whom the archive is closed) ---
+as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+mkdir -p "$dir/denied"
+(cd "$dir/denied" && printf 'tiles\r\n' >DRAGONS.TIL && "$zdrive/PKZIP.EXE" -a TESSTILE DRAGONS.TIL >/dev/null && rm DRAGONS.TIL)
+chmod 755 "$dir"
+chmod 777 "$dir/denied"
+chmod 000 "$dir/denied/TESSTILE.ZIP"
+if ! "${as_user[@]}" test -x "$bin" 2>/dev/null || "${as_user[@]}" test -r "$dir/denied/TESSTILE.ZIP"; then
+  echo "skipped [$E2E_NAME]: an unreadable archive needs the user nobody (setpriv, as root)"
+else
+  E2E_CWD="$dir/denied"
+  e2e_run "${as_user[@]}" "$bin"
+  e2e_wait_row 22 "Access denied: TESSTILE.ZIP"
+  e2e_wait_for "Setup Drive and Paths for the following files:"
+  e2e_keys Escape
+  e2e_expect_exit 0
+  e2e_pass "an unreadable archive: Access denied"
+fi
+
 # --- a setup file of three lines: the flashing message, then the end ---
 mkdir -p "$dir/corrupt"
 printf 'a\r\nb\r\nc\r\n' >"$dir/corrupt/SELKORAN.PRM"

@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{53, 100, A::kUnableToFindTile, E::kProgramExit, true},
         // the five-file check and the PATH search
         Case{53, 50, A::kNone, E::kPathSearch, false},
+        // a file there that may not be read is said to be so, not searched for
+        Case{70, 50, A::kAccessDenied, E::kSetupForPaths, false},
         Case{76, 50, A::kNone, E::kPathSearch, false},
         Case{71, 5000, A::kNone, E::kNextPathDirectory, false},
         Case{53, 5010, A::kNone, E::kProgramExit, true},
@@ -78,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{53, -1, A::kFatalBox, E::kProgramExit, true},
         Case{-1, 70, A::kFatalBox, E::kProgramExit, true}));
 
-TEST(TrapTable, HasTwentyRowsEndingInTheCatchAll) {
+TEST(TrapTable, HasTwentyOneRowsEndingInTheCatchAll) {
   const auto& t = TrapTable();
-  ASSERT_EQ(t.size(), 20u);
+  ASSERT_EQ(t.size(), 21u);
   EXPECT_EQ(t.back().site, -1);
   EXPECT_EQ(t.back().error, -1);
   EXPECT_EQ(t.back().action, TrapAction::kFatalBox);
@@ -97,13 +99,13 @@ TEST(TrapTable, HasTwentyRowsEndingInTheCatchAll) {
 
 TEST(TrapTable, OrderOfTheMaintenanceRowsAroundThePrinterRow) {
   const auto& t = TrapTable();
-  // Rows 13 to 16 as the decision lists them: drive not ready, printer, invalid
+  // Rows 14 to 17 as the decision lists them: drive not ready, printer, invalid
   // subdirectory, probe file missing.
-  EXPECT_EQ(std::make_tuple(t[12].site, t[12].error), std::make_tuple(4060, 71));
-  EXPECT_EQ(t[13].site, 1000);
-  EXPECT_EQ(std::make_tuple(t[14].site, t[14].error), std::make_tuple(4060, 76));
-  EXPECT_EQ(std::make_tuple(t[15].site, t[15].error), std::make_tuple(4060, 53));
-  EXPECT_EQ(t[16].site, 7000);
+  EXPECT_EQ(std::make_tuple(t[13].site, t[13].error), std::make_tuple(4060, 71));
+  EXPECT_EQ(t[14].site, 1000);
+  EXPECT_EQ(std::make_tuple(t[15].site, t[15].error), std::make_tuple(4060, 76));
+  EXPECT_EQ(std::make_tuple(t[16].site, t[16].error), std::make_tuple(4060, 53));
+  EXPECT_EQ(t[17].site, 7000);
 }
 
 struct LineCase {
