@@ -14,8 +14,8 @@ void LoadIndex(Program& p) {
   RebuildIndex(p);
 
   p.ui.mouse.Hide();
-  console::DrawBox(p.ui, 17, 35, 22, 75, 0, p.ui.cmap[0],
-                   p.ui.cmap[0]);  // wipes the progress lines
+  console::DrawBox(p.ui, 17, 35, 22, 75, console::kBlankBox, p.ui.cmap[kBlack],
+                   p.ui.cmap[kBlack]);  // wipes the progress lines
   p.ui.mouse.Show();
 
   {

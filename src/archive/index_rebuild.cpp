@@ -41,7 +41,7 @@ void RebuildIndex(Program& p) {
     if (p.index.add_request) {
       con.Locate(19, 37, false);
       con.Write("Adding *.TIL/ARG files to TESSTILE");
-      con.SetColours(cmap[30], cmap[4]);
+      con.SetColours(cmap[kBlinking + kYellow], cmap[kRed]);
       con.Locate(21, 37);
       con.Write("      Working, please wait...     ");
       // A failed add stops the adding, so that no argument file goes in without
@@ -59,7 +59,7 @@ void RebuildIndex(Program& p) {
         console::ClearMessageLine(p.ui);
         p.ui.mouse.Hide();
       }
-      con.SetColours(cmap[7], cmap[4]);
+      con.SetColours(cmap[kLightGrey], cmap[kRed]);
       con.Locate(21, 37);
       con.Write(std::string(35, ' '));
     }
@@ -91,7 +91,7 @@ void ListAndParse(Program& p, const RebuildCommands& cmd) {
       ShowCommandWords(p);
       console::ClearMessageLine(p.ui);
       p.ui.mouse.Hide();
-      con.SetColours(cmap[7], cmap[4]);
+      con.SetColours(cmap[kLightGrey], cmap[kRed]);
     }
     RunCommand(p, cmd.sort);
     if (CommandFailed(p)) FailCommand(p);

@@ -27,13 +27,13 @@ void OpenScreen(Program& p) {
   auto& con = p.ui.con;
   const auto& cmap = p.ui.cmap;
   p.ui.mouse.Hide();
-  console::DrawBox(p.ui, 7, 35, 15, 75, 1, cmap[3], cmap[0]);
+  console::DrawBox(p.ui, 7, 35, 15, 75, console::kSingleBox, cmap[kCyan], cmap[kBlack]);
   if (p.setup.prm_active) {
     con.Locate(7, 45);
     con.Write("\xB4");
-    con.SetColours(cmap[14], cmap[3]);
+    con.SetColours(cmap[kYellow], cmap[kCyan]);
     con.Write("TESSARIN.PRM Active");
-    con.SetColours(cmap[0], cmap[3]);
+    con.SetColours(cmap[kBlack], cmap[kCyan]);
     con.Write("\xC3");
   }
   const std::string menu[] = {
@@ -48,13 +48,13 @@ void OpenScreen(Program& p) {
   int row = 8;
   for (const std::string& text : menu) {
     con.Locate(row++, 37);
-    console::PrintHighlighted(p.ui, cmap[4], text, cmap[0]);
+    console::PrintHighlighted(p.ui, cmap[kRed], text, cmap[kBlack]);
   }
   con.Locate(15, 53);
   con.Write("\xB4");
-  con.SetForeground(cmap[4]);
+  con.SetForeground(cmap[kRed]);
   con.Write("Ins");
-  con.SetForeground(cmap[0]);
+  con.SetForeground(cmap[kBlack]);
   con.Write("\xC3");
 }
 
@@ -122,7 +122,7 @@ class Browser {
     p_.site = kSiteBrowseWindow;
     const auto& cmap = p_.ui.cmap;
     p_.ui.mouse.Hide();
-    console::DrawBox(p_.ui, 7, 10, 23, 29, 1, cmap[1], cmap[15]);
+    console::DrawBox(p_.ui, 7, 10, 23, 29, console::kSingleBox, cmap[kBlue], cmap[kWhite]);
     for (int l = 1; l <= kWindowLines; ++l) {
       if (l == line_)
         DrawListLines(p_, window_, 0, l, false);
@@ -219,7 +219,7 @@ class Browser {
       DrawListLines(p_, window_, line_, r, false);
       line_ = r;
     } else {
-      p_.ui.con.Tone(100, 3);
+      console::Sound(p_.ui.con, console::kToneEmptyLine);
     }
   }
 
@@ -234,7 +234,7 @@ class Browser {
 
   Step LetterSearch() {
     if (p_.browser.sort_order != SortOrder::kByName) {
-      p_.ui.con.Tone(100, 5);
+      console::Sound(p_.ui.con, console::kToneNoLetterSearch);
       return Step::kWait;
     }
     {
@@ -256,7 +256,7 @@ class Browser {
     auto& con = p_.ui.con;
     const auto& cmap = p_.ui.cmap;
     p_.ui.mouse.Hide();
-    console::DrawBox(p_.ui, 12, 15, 14, 25, 1, cmap[4], cmap[14]);
+    console::DrawBox(p_.ui, 12, 15, 14, 25, console::kSingleBox, cmap[kRed], cmap[kYellow]);
     con.Locate(13, 17);
     con.Write("Sorting");
     SortIndex(p_, OtherOrder(p_.browser.sort_order));

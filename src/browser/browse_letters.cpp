@@ -36,12 +36,12 @@ void DrawLetterGrid(console::Ui& ui, bool shown) {
     }
     return;
   }
-  con.SetColours(cmap[0], cmap[3]);
+  con.SetColours(cmap[kBlack], cmap[kCyan]);
   for (int r = 0; r < 7; ++r) {
     con.Locate(kGridTop + r, kGridColumn);
     con.Write(kLetterGrid[static_cast<size_t>(r)]);
   }
-  con.SetColours(cmap[4], cmap[3]);
+  con.SetColours(cmap[kRed], cmap[kCyan]);
   for (int cell = 0; cell < 27; ++cell) {
     const int row = kGridTop + 1 + 2 * (cell / 9);
     const int column = 47 + 2 * (cell % 9);
@@ -49,7 +49,7 @@ void DrawLetterGrid(console::Ui& ui, bool shown) {
     if (cell < 26) {
       con.Write(std::string(1, static_cast<char>('A' + cell)));
     } else {
-      con.SetColours(cmap[30], cmap[1]);
+      con.SetColours(cmap[kBlinking + kYellow], cmap[kBlue]);
       con.Write("\x18");  // ↑ closes the grid
     }
   }

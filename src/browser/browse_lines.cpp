@@ -16,7 +16,7 @@ void DrawListLines(Program& p, int window, int plain_line, int highlight_line, b
   const int first = kWindowLines * window;
   if (plain_line > 0) {
     con.Locate(plain_line + 7, 11);
-    con.SetColours(cmap[15], cmap[1]);
+    con.SetColours(cmap[kWhite], cmap[kBlue]);
     con.Write(ListLine(p.index.tiles.At(first + plain_line)));
   }
   if (highlight_line > 0) {
@@ -25,15 +25,15 @@ void DrawListLines(Program& p, int window, int plain_line, int highlight_line, b
     con.Write(ListLine(p.index.tiles.At(first + highlight_line)));
     if (!keep_box) {
       if (p.index.tiles.At(first + highlight_line).has_arg) {
-        console::DrawBox(p.ui, 3, 5, 5, 21, 1, cmap[4], cmap[14]);
+        console::DrawBox(p.ui, 3, 5, 5, 21, console::kSingleBox, cmap[kRed], cmap[kYellow]);
         con.Locate(4, 7);
         con.Write("Argument File");
       } else {
-        console::DrawBox(p.ui, 3, 5, 5, 25, 0, cmap[0], cmap[7]);
+        console::DrawBox(p.ui, 3, 5, 5, 25, console::kBlankBox, cmap[kBlack], cmap[kLightGrey]);
       }
     }
   }
-  con.SetColours(cmap[7], cmap[0]);
+  con.SetColours(cmap[kLightGrey], cmap[kBlack]);
 }
 
 void DrawScrollMarks(Program& p, int last_shown) {
@@ -43,7 +43,7 @@ void DrawScrollMarks(Program& p, int last_shown) {
   char marker = '\x12';                                             // ↕
   if (!HasName(p.index.tiles.At(last_shown + 1))) marker = '\x18';  // ↑: nothing after this window
   if (last_shown <= kWindowLines) marker = '\x19';                  // ↓: the first window
-  con.SetColours(cmap[30], cmap[1]);
+  con.SetColours(cmap[kBlinking + kYellow], cmap[kBlue]);
   con.Locate(22, 29);
   con.Write(std::string(1, marker));
   con.SetForeground(15);

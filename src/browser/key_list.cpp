@@ -39,11 +39,11 @@ constexpr std::array<const char*, 16> kLines = {
 void EdgeLabel(console::Ui& ui, int row, int col, const std::string& text) {
   const auto& cmap = ui.cmap;
   ui.con.Locate(row, col);
-  ui.con.SetColours(cmap[0], cmap[3]);
+  ui.con.SetColours(cmap[kBlack], cmap[kCyan]);
   ui.con.Write("\xB4");
-  ui.con.SetColours(cmap[14], cmap[3]);
+  ui.con.SetColours(cmap[kYellow], cmap[kCyan]);
   ui.con.Write(text);
-  ui.con.SetColours(cmap[0], cmap[3]);
+  ui.con.SetColours(cmap[kBlack], cmap[kCyan]);
   ui.con.Write("\xC3");
 }
 
@@ -54,13 +54,14 @@ void ShowKeyList(console::Ui& ui) {
   const auto& cmap = ui.cmap;
   ui.mouse.Hide();
   const platform::TextGrid before = con.Grid();
-  console::DrawBox(ui, kTop, kLeft, kBottom, kRight, 1, cmap[3], cmap[0]);
+  console::DrawBox(ui, kTop, kLeft, kBottom, kRight, console::kSingleBox, cmap[kCyan],
+                   cmap[kBlack]);
   EdgeLabel(ui, kTop, 33, " Keys and mouse ");
   EdgeLabel(ui, kBottom, 22, " Any key or click closes this list ");
   int row = kTop + 1;
   for (const char* line : kLines) {
     con.Locate(row++, kTextColumn);
-    console::PrintHighlighted(ui, cmap[4], line, cmap[0]);
+    console::PrintHighlighted(ui, cmap[kRed], line, cmap[kBlack]);
   }
   // The key or click that closes the list is taken here and does nothing else.
   console::WaitForKeyOrClick(ui);

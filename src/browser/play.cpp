@@ -21,8 +21,6 @@ namespace {
 std::string TileFile(const Program& p) { return p.run.current_tile_set + ".TIL"; }
 std::string ArgFile(const Program& p) { return p.run.current_tile_set + ".ARG"; }
 
-int Colour(const Program& p, int entry) { return p.ui.cmap[entry]; }
-
 // The warning for an argument file whose first line is blank (site 115).
 void WarnEmptyArgumentLine(Program& p) {
   console::WarnNoParameters(p.ui, ArgFile(p));
@@ -55,7 +53,7 @@ void MoveUsersFileAside(Program& p, const std::string& file) {
 void ShowPlayLine(Program& p, int column, const std::string& text) {
   p.con.Locate(10, column);
   p.ui.mouse.Hide();
-  console::PrintHighlighted(p.ui, Colour(p, 27), text, Colour(p, 14));
+  console::PrintHighlighted(p.ui, p.ui.cmap[kBlinking + kLightCyan], text, p.ui.cmap[kYellow]);
   p.ui.mouse.Show();
 }
 
@@ -64,7 +62,8 @@ void ShowPlayLine(Program& p, int column, const std::string& text) {
 Entry Play(Program& p) {
   p.site = kSiteTileBrowser;
   p.ui.mouse.Hide();
-  console::DrawBox(p.ui, 7, 3, 23, 78, 0, Colour(p, 0), Colour(p, 7));
+  console::DrawBox(p.ui, 7, 3, 23, 78, console::kBlankBox, p.ui.cmap[kBlack],
+                   p.ui.cmap[kLightGrey]);
   p.ui.mouse.Show();
   ShowPlayLine(p, 17, "Extracting {" + p.run.current_tile_set + "} files from TESSTILE.ZIP");
 
@@ -166,7 +165,7 @@ Entry PlayDeleteArg(Program& p) {
 Entry PlayFinish(Program& p) {
   p.site = kSitePlayFinish;
   p.con.Pause(2);
-  p.con.SetColours(Colour(p, 7), Colour(p, 0));
+  p.con.SetColours(p.ui.cmap[kLightGrey], p.ui.cmap[kBlack]);
   p.con.Locate(10, 5);
   p.ui.mouse.Hide();
   p.con.Write(std::string(60, ' '));

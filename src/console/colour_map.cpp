@@ -9,25 +9,25 @@ ColourMap BuildColourMap(bool colour_display) {
     for (int i = first; i <= last; ++i) map.entry[static_cast<size_t>(i)] = value;
   };
   if (!colour_display) {
-    // Fold every colour onto black, white, bright white and blinking bright white;
-    // entries 0 and 31 keep their own values.
-    set(1, 8, 0);
-    set(7, 7, 7);
-    set(9, 16, 15);
-    set(17, 24, 23);
-    set(25, 30, 31);
-    // Cyan backgrounds must stay readable (white), light red text turns black.
-    set(3, 3, 7);
-    set(12, 12, 0);
+    // Fold every colour onto black, light grey, white and their blinking forms;
+    // black and blinking white keep their own values.
+    set(kBlue, kDarkGrey, kBlack);
+    set(kLightGrey, kLightGrey, kLightGrey);
+    set(kLightBlue, kBlinking + kBlack, kWhite);
+    set(kBlinking + kBlue, kBlinking + kDarkGrey, kBlinking + kLightGrey);
+    set(kBlinking + kLightBlue, kBlinking + kYellow, kBlinking + kWhite);
+    // Cyan backgrounds must stay readable (light grey), light red text turns black.
+    set(kCyan, kCyan, kLightGrey);
+    set(kLightRed, kLightRed, kBlack);
   }
   if (colour_display) {
-    map.accent1 = map[12];
-    map.accent2 = map[14];
-    map.accent3 = map[4];
+    map.accent1 = map[kLightRed];
+    map.accent2 = map[kYellow];
+    map.accent3 = map[kRed];
   } else {
-    map.accent1 = map[7];
-    map.accent2 = map[0];
-    map.accent3 = map[7];
+    map.accent1 = map[kLightGrey];
+    map.accent2 = map[kBlack];
+    map.accent3 = map[kLightGrey];
   }
   return map;
 }

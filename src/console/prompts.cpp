@@ -32,8 +32,8 @@ void ShowMessage(Ui& ui, std::string_view message) {
   auto& con = ui.con;
   con.Locate(21, 38);
   ui.mouse.Hide();
-  con.Tone(1000, 6);
-  con.SetColours(ui.cmap[14], ui.cmap[4]);
+  Sound(con, kToneError);
+  con.SetColours(ui.cmap[kYellow], ui.cmap[kRed]);
   std::string line = " " + std::string(message);
   line.resize(kWidth, ' ');
   con.Write(line);
@@ -45,13 +45,13 @@ namespace {
 
 void ShowFileMessage(Ui& ui, std::string_view label, std::string_view name) {
   auto& con = ui.con;
-  con.SetColours(ui.cmap[15], ui.cmap[0]);
-  con.Tone(60, 3);
+  con.SetColours(ui.cmap[kWhite], ui.cmap[kBlack]);
+  Sound(con, kToneNotFound);
   con.Locate(22, 4);
   con.Write(std::string(74, ' '));
   con.Locate(22, 4);
   con.Write(label);
-  con.SetColours(ui.cmap[27], ui.cmap[0]);
+  con.SetColours(ui.cmap[kBlinking + kLightCyan], ui.cmap[kBlack]);
   con.Write(name);
   con.Pause(4);
 }
@@ -68,13 +68,13 @@ void ShowAccessDenied(Ui& ui, std::string_view name) {
 
 void WarnNoParameters(Ui& ui, std::string_view braced) {
   auto& con = ui.con;
-  con.Tone(60, 3);
+  Sound(con, kToneNotFound);
   con.Locate(22, 4);
   ui.mouse.Hide();
   PrintHighlighted(
-      ui, ui.cmap[27],
+      ui, ui.cmap[kBlinking + kLightCyan],
       "{" + std::string(braced) + "} file has no parameters on line one:  will use defaults!",
-      ui.cmap[15]);
+      ui.cmap[kWhite]);
   con.Pause(5);
 }
 
@@ -82,7 +82,7 @@ void ShowNotice(Ui& ui, std::string_view text) {
   auto& con = ui.con;
   ui.mouse.Hide();
   const platform::TextGrid before = con.Grid();
-  con.SetColours(ui.cmap[15], ui.cmap[0]);
+  con.SetColours(ui.cmap[kWhite], ui.cmap[kBlack]);
   con.Locate(22, 4);
   con.Write(text.substr(0, 74));
   con.Pause(kNoticeSeconds);
@@ -94,8 +94,8 @@ void ShowToolWords(Ui& ui, std::string_view words) {
   constexpr size_t kWidth = 74;  // row 22, columns 4 to 77
   auto& con = ui.con;
   ui.mouse.Hide();
-  con.Tone(440, 3);
-  con.SetColours(ui.cmap[14], ui.cmap[0]);
+  Sound(con, kToneToolWords);
+  con.SetColours(ui.cmap[kYellow], ui.cmap[kBlack]);
   con.Locate(22, 4);
   std::string line(words.substr(0, kWidth));
   line.resize(kWidth, ' ');

@@ -35,11 +35,11 @@ constexpr char kCh250 = static_cast<char>(250);  // ·
 
 const char* const kVersionLine = "Version 1.0.0";
 
-void DrawBox(Ui& ui, int top, int left, int bottom, int right, int style, int background,
+void DrawBox(Ui& ui, int top, int left, int bottom, int right, BoxStyle style, int background,
              int foreground) {
   if (bottom - top < 2 || right - left < 2) return;
-  const char* code = kBorderCodes[static_cast<size_t>(std::clamp(style, 0, 2))];
-  if (style == 0) foreground = background;
+  const char* code = kBorderCodes[static_cast<size_t>(style)];
+  if (style == kBlankBox) foreground = background;
   ui.con.SetColours(foreground, background);
   const auto w = static_cast<size_t>(right - left - 1);
   const char tl = BorderChar(code, 0), hz = BorderChar(code, 1), tr = BorderChar(code, 2),
@@ -67,29 +67,29 @@ void DrawTitleBox(Ui& ui) {
   auto& con = ui.con;
   const ColourMap& cm = ui.cmap;
   ui.mouse.Hide();
-  DrawBox(ui, 1, 1, 24, 80, 2, cm[0], cm[14]);
-  DrawBox(ui, 1, 26, 5, 57, 2, cm[0], cm[14]);
+  DrawBox(ui, 1, 1, 24, 80, kDoubleBox, cm[kBlack], cm[kYellow]);
+  DrawBox(ui, 1, 26, 5, 57, kDoubleBox, cm[kBlack], cm[kYellow]);
   con.Locate(1, 26);
   con.Write(std::string(1, kCh203));
   con.Locate(1, 57);
   con.Write(std::string(1, kCh203));
   con.Locate(1, 32, false);
   con.Write(std::string(1, kCh181));
-  con.SetColours(cm[15], cm[0]);
+  con.SetColours(cm[kWhite], cm[kBlack]);
   con.Locate(1, 33);
   con.WriteLine(" S E L K O R A N ");
-  con.SetColours(cm[14], cm[0]);
+  con.SetColours(cm[kYellow], cm[kBlack]);
   con.Locate(1, 50);
   con.Write(std::string(1, kCh198));
-  con.SetColours(cm[11], cm[0]);
+  con.SetColours(cm[kLightCyan], cm[kBlack]);
   con.Locate(2, 29);
   con.WriteLine("Tessarin Tile File Manager");
   con.Locate(3, 36);
   con.WriteLine(kVersionLine);
-  con.SetColours(cm.accent1, cm[0]);
+  con.SetColours(cm.accent1, cm[kBlack]);
   con.Locate(4, 35);
   con.Write(UnscrambleText());
-  con.SetColours(cm[14], cm[0]);
+  con.SetColours(cm[kYellow], cm[kBlack]);
 }
 
 void DrawKeyLabel(Ui& ui, int column, std::string_view label) {
@@ -97,12 +97,12 @@ void DrawKeyLabel(Ui& ui, int column, std::string_view label) {
   const ColourMap& cm = ui.cmap;
   ui.mouse.Hide();
   con.Locate(24, column);
-  con.SetColours(cm[14], cm[0]);
+  con.SetColours(cm[kYellow], cm[kBlack]);
   con.Write(std::string(1, kCh181));
-  con.SetColours(cm[4], cm[3]);
+  con.SetColours(cm[kRed], cm[kCyan]);
   con.Write(" " + std::string(label) + " ");
   con.Locate(24, column + static_cast<int>(label.size()) + 3);
-  con.SetColours(cm[14], cm[0]);
+  con.SetColours(cm[kYellow], cm[kBlack]);
   con.Write(std::string(1, kCh198));
   ui.mouse.Show();
 }

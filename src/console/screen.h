@@ -7,8 +7,10 @@
 
 namespace sk::console {
 
-// Box styles: 0 blank, 1 single line, 2 double line.
-void DrawBox(Ui& ui, int top, int left, int bottom, int right, int style, int background,
+// A blank box is the background colour only: no frame, nothing inside.
+enum BoxStyle { kBlankBox, kSingleBox, kDoubleBox };
+
+void DrawBox(Ui& ui, int top, int left, int bottom, int right, BoxStyle style, int background,
              int foreground);
 void DrawTitleBox(Ui& ui);
 std::string UnscrambleText();           // the 14 characters of row 4 of the title box

@@ -6,6 +6,33 @@
 
 #include "platform/console.h"
 
+namespace sk {
+
+// The colours a screen asks the colour map for, by their PC numbers: the sixteen
+// colours and, from 16 on, the same ones blinking (a foreground only). A colour
+// display shows each as it is; BuildColourMap folds them for a monochrome one.
+enum Colour : int {
+  kBlack,
+  kBlue,
+  kGreen,
+  kCyan,
+  kRed,
+  kMagenta,
+  kBrown,
+  kLightGrey,
+  kDarkGrey,
+  kLightBlue,
+  kLightGreen,
+  kLightCyan,
+  kLightRed,
+  kLightMagenta,
+  kYellow,
+  kWhite,
+  kBlinking = 16,  // added to a colour
+};
+
+}  // namespace sk
+
 namespace sk::console {
 
 // The 32-entry colour map and the three accent colours, fixed at start.
@@ -16,7 +43,7 @@ struct ColourMap {
 };
 
 // Identity on a colour display; folded onto black, white, bright white and
-// blinking on a monochrome one (with entries 3 and 12 overridden); the accents too.
+// blinking on a monochrome one (with cyan and light red overridden); the accents too.
 ColourMap BuildColourMap(bool colour_display);
 
 // The thin layer over interrupt 33h.
@@ -51,6 +78,27 @@ class MouseDriver {
   platform::Console& con_;
   int wheel_steps_ = 0;
 };
+
+// A tone: its pitch and its length in clock ticks (18.2 a second).
+struct Tone {
+  int hz;
+  int ticks;
+};
+
+// The tones of the screens, each named by what it tells the user.
+inline constexpr Tone kToneError{1000, 6};          // a message, a refusal, the error box
+inline constexpr Tone kToneNotFound{60, 3};         // "Unable to find", no parameter file
+inline constexpr Tone kToneToolWords{440, 3};       // a tool's words on the message line
+inline constexpr Tone kToneEmptyLine{100, 3};       // a click on a list line without a set
+inline constexpr Tone kToneNoLetterSearch{100, 5};  // Ins while the list is sorted by date
+inline constexpr Tone kToneNoSuchColour{100, 4};    // a colour number outside 0 to 15
+inline constexpr Tone kToneColourKey{1000, 3};      // a key the colour screen does not take
+inline constexpr Tone kToneOptionOff{350, 4};       // an option's value turned off
+inline constexpr Tone kToneWrongKey{90, 4};   // a key the option editor or its F10 does not take
+inline constexpr Tone kToneFileKind{130, 3};  // neither 1 nor 2 for the file kind
+inline constexpr Tone kToneSwitchLetter{110, 3};  // neither E nor D for the statistics
+
+inline void Sound(platform::Console& con, Tone tone) { con.Tone(tone.hz, tone.ticks); }
 
 struct Ui {
   explicit Ui(platform::Console& c) : con(c), mouse(c) {}

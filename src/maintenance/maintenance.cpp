@@ -12,7 +12,7 @@ namespace sk::maintenance {
 
 namespace {
 
-void Beep(Program& p) { p.con.Tone(1000, 6); }
+void Beep(Program& p) { console::Sound(p.con, console::kToneError); }
 
 void WriteAt(Program& p, int row, int col, std::string_view text) {
   p.con.Locate(row, col);
@@ -33,7 +33,7 @@ Entry Maintenance(Program& p) {
     if (texts.refused) Beep(p);
 
     p.ui.mouse.Hide();
-    console::DrawBox(p.ui, 18, 35, 22, 75, 1, cmap[4], cmap[7]);
+    console::DrawBox(p.ui, 18, 35, 22, 75, console::kSingleBox, cmap[kRed], cmap[kLightGrey]);
     p.ui.mouse.Show();
     WriteAt(p, 19, 38, "This will " + texts.verb + " TESSTILE.ZIP");
     WriteAt(p, 20, 38, texts.second_line);
@@ -46,14 +46,15 @@ Entry Maintenance(Program& p) {
 
     p.con.Locate(21, 43);
     p.ui.mouse.Hide();
-    console::PrintHighlighted(p.ui, cmap[30], "Continue: {Y}es, {N}o ", cmap[7]);
+    console::PrintHighlighted(p.ui, cmap[kBlinking + kYellow], "Continue: {Y}es, {N}o ",
+                              cmap[kLightGrey]);
     p.ui.mouse.Show();
 
     const console::Input in = console::ReadInput(p.ui, {.max_length = 1, .screen = 2});
     const std::string answer = dos::ToUpper(in.text);
     if (in.Is(console::kKeyText) && (answer == "Y" || answer == "N")) {
       p.maint.confirmed = answer == "Y";
-      p.con.SetColours(cmap[7], cmap[4]);
+      p.con.SetColours(cmap[kLightGrey], cmap[kRed]);
       WriteAt(p, 21, 59, answer);
       return Entry::kMaintenancePathStep;
     }

@@ -14,7 +14,8 @@ namespace {
 
 void BlankDialogArea(Program& p) {
   p.ui.mouse.Hide();
-  console::DrawBox(p.ui, 17, 35, 22, 75, 0, p.ui.cmap[0], p.ui.cmap[7]);
+  console::DrawBox(p.ui, 17, 35, 22, 75, console::kBlankBox, p.ui.cmap[kBlack],
+                   p.ui.cmap[kLightGrey]);
   p.ui.mouse.Show();
 }
 
@@ -31,18 +32,20 @@ Entry MaintenancePathStep(Program& p) {
   const OperationTexts texts =
       TextsFor(p.maint.operation, p.maint.name, p.browser.current_entry == 1);
   p.ui.mouse.Hide();
-  console::DrawBox(p.ui, texts.path_top, 35, 22, 75, 1, cmap[4], cmap[7]);
+  console::DrawBox(p.ui, texts.path_top, 35, 22, 75, console::kSingleBox, cmap[kRed],
+                   cmap[kLightGrey]);
   p.con.Locate(19, 38);
   p.con.Write("Enter Drive & Path to " + texts.path_target);
   p.con.Locate(20, 38);
-  console::PrintHighlighted(p.ui, cmap[30], "  {Enter} = Current Directory", cmap[7]);
+  console::PrintHighlighted(p.ui, cmap[kBlinking + kYellow], "  {Enter} = Current Directory",
+                            cmap[kLightGrey]);
   p.con.Locate(21, 38);
   p.con.Write(std::string(35, '_'));
   p.ui.mouse.Show();
 
   std::string typed;
   for (;;) {
-    p.con.SetColours(cmap[14], cmap[4]);
+    p.con.SetColours(cmap[kYellow], cmap[kRed]);
     const console::Input in =
         console::ReadInput(p.ui, {.row = 21, .col = 38, .max_length = 35, .screen = 3});
     if (in.Is(console::kKeyEsc)) {
@@ -56,10 +59,10 @@ Entry MaintenancePathStep(Program& p) {
       typed = typed_text ? in.text : std::string();
       break;
     }
-    p.con.Tone(1000, 6);
+    console::Sound(p.con, console::kToneError);
   }
 
-  p.con.SetColours(cmap[7], cmap[4]);
+  p.con.SetColours(cmap[kLightGrey], cmap[kRed]);
   p.index.source_directory = NormaliseSourceDirectory(typed);
 
   // Error 53 (no such file, the directory exists) goes on at the work step through

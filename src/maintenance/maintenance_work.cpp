@@ -21,7 +21,8 @@ namespace {
 
 void DrawPathBox(Program& p, int top) {
   p.ui.mouse.Hide();
-  console::DrawBox(p.ui, top, 35, 22, 75, 1, p.ui.cmap[4], p.ui.cmap[7]);
+  console::DrawBox(p.ui, top, 35, 22, 75, console::kSingleBox, p.ui.cmap[kRed],
+                   p.ui.cmap[kLightGrey]);
   p.ui.mouse.Show();
 }
 
@@ -35,7 +36,7 @@ void Run(Program& p, const std::string& command_line) {
 void ReportMissing(Program& p, const std::string& file, int box_top) {
   p.ui.mouse.Hide();
   console::ShowUnableToFind(p.ui, file);
-  p.con.SetColours(p.ui.cmap[7], p.ui.cmap[0]);
+  p.con.SetColours(p.ui.cmap[kLightGrey], p.ui.cmap[kBlack]);
   console::ClearMessageLine(p.ui);
   DrawPathBox(p, box_top);
 }
@@ -44,7 +45,7 @@ void ReportMissing(Program& p, const std::string& file, int box_top) {
 // a file of the user's kept under another name.
 void Tell(Program& p, const std::string& words, int box_top) {
   console::ShowToolWords(p.ui, words);
-  p.con.SetColours(p.ui.cmap[7], p.ui.cmap[0]);
+  p.con.SetColours(p.ui.cmap[kLightGrey], p.ui.cmap[kBlack]);
   console::ClearMessageLine(p.ui);
   DrawPathBox(p, box_top);
 }
@@ -339,7 +340,8 @@ Entry MaintenanceWork(Program& p) {
   if (!changed) {
     // Refused or failed before anything changed: the index stays as it is.
     p.ui.mouse.Hide();
-    console::DrawBox(p.ui, 17, 35, 22, 75, 0, p.ui.cmap[0], p.ui.cmap[7]);
+    console::DrawBox(p.ui, 17, 35, 22, 75, console::kBlankBox, p.ui.cmap[kBlack],
+                     p.ui.cmap[kLightGrey]);
     p.ui.mouse.Show();
     return Entry::kTileBrowser;
   }
@@ -348,7 +350,8 @@ Entry MaintenanceWork(Program& p) {
   archive::LoadIndex(p);
   p.site = kSiteMaintWork;
   p.ui.mouse.Hide();
-  console::DrawBox(p.ui, 17, 35, 22, 75, 0, p.ui.cmap[0], p.ui.cmap[7]);
+  console::DrawBox(p.ui, 17, 35, 22, 75, console::kBlankBox, p.ui.cmap[kBlack],
+                   p.ui.cmap[kLightGrey]);
   p.ui.mouse.Show();
   return Entry::kTileBrowser;
 }

@@ -24,25 +24,25 @@ void DrawMousePreview(Program& p) {
   const int m = RemapColour(p.params.mouse_colour);
   for (int r = 6; r <= 10; ++r) {
     con.Locate(r, 60);
-    con.SetColours(c[7], c[0]);
+    con.SetColours(c[kLightGrey], c[kBlack]);
     con.Write(" ");
-    con.SetColours(m, c[7]);
+    con.SetColours(m, c[kLightGrey]);
     con.Write("\xDB");
-    con.SetColours(c[0], c[7]);
+    con.SetColours(c[kBlack], c[kLightGrey]);
     con.Write(std::string(8, ' '));
-    con.SetColours(m, c[7]);
+    con.SetColours(m, c[kLightGrey]);
     con.Write("\xDB");
   }
-  con.SetColours(m, c[7]);
+  con.SetColours(m, c[kLightGrey]);
   con.Locate(6, 62);
   con.Write(std::string(8, '\xDF'));
-  con.SetColours(m, c[0]);
+  con.SetColours(m, c[kBlack]);
   con.Locate(11, 61);
   con.Write(std::string(10, '\xDF'));
-  con.SetColours(c[0], c[0]);
+  con.SetColours(c[kBlack], c[kBlack]);
   con.Locate(11, 60);
   con.Write("\xDB");
-  con.SetColours(c[0], c[7]);
+  con.SetColours(c[kBlack], c[kLightGrey]);
   con.Locate(7, 65);
   con.Write("\x94 \x94");
   con.Locate(8, 66);
@@ -53,7 +53,7 @@ void DrawMousePreview(Program& p) {
 
 void DrawBackgroundPreview(Program& p) {
   const auto& c = p.ui.cmap;
-  p.con.SetColours(RemapColour(p.params.background_colour), c[0]);
+  p.con.SetColours(RemapColour(p.params.background_colour), c[kBlack]);
   for (int r = 4; r <= 13; ++r) {
     p.con.Locate(r, 56);
     p.con.Write(std::string(20, '\xDB'));
@@ -66,15 +66,15 @@ void DrawList(Program& p) {
   for (int i = 0; i < 16; ++i) {
     const int shown = RemapColour(i);
     p.con.Locate(i + 3, 10);
-    p.con.SetColours(shown == 0 ? c[15] : shown, c[0]);
+    p.con.SetColours(shown == 0 ? c[kWhite] : shown, c[kBlack]);
     std::string number = std::to_string(i);
     if (number.size() < 2) number = " " + number;
     p.con.Write(number + "   " + ColourName(shown) + "  ");
-    p.con.SetColours(c[15], c[0]);
+    p.con.SetColours(c[kWhite], c[kBlack]);
     p.con.Write("\xAE ");
-    p.con.SetColours(shown, c[0]);
+    p.con.SetColours(shown, c[kBlack]);
     p.con.Write(std::string(15, '\xDB'));
-    p.con.SetColours(c[15], c[0]);
+    p.con.SetColours(c[kWhite], c[kBlack]);
     p.con.Write(" \xAF");
   }
 }
@@ -89,9 +89,9 @@ std::optional<ColourNumber> AskColourNumber(Program& p, const std::string& promp
   auto& ui = p.ui;
   const auto& c = ui.cmap;
   std::optional<ColourNumber> result;
-  console::DrawBox(ui, 20, 20, 22, 50, 1, c[4], c[7]);
+  console::DrawBox(ui, 20, 20, 22, 50, console::kSingleBox, c[kRed], c[kLightGrey]);
   p.con.Locate(21, 23, true);
-  p.con.SetColours(c[15], c[4]);
+  p.con.SetColours(c[kWhite], c[kRed]);
   p.con.Write(prompt);
   console::Input in = console::ReadInput(
       ui, {.row = 21, .col = 23 + static_cast<int>(prompt.size()), .max_length = 2, .screen = 6});
@@ -103,13 +103,13 @@ std::optional<ColourNumber> AskColourNumber(Program& p, const std::string& promp
     candidate = std::to_string(in.key);  // a click on the list row of that colour
 
   if (!candidate) {
-    p.con.Tone(100, 4);
+    console::Sound(p.con, console::kToneNoSuchColour);
   } else if (!IsIntegerText(*candidate)) {
-    p.con.Tone(1000, 3);
+    console::Sound(p.con, console::kToneColourKey);
   } else {
     int v = IntegerValue(*candidate);
     if (v < 0 || v > 15) {
-      p.con.Tone(100, 4);
+      console::Sound(p.con, console::kToneNoSuchColour);
     } else {
       std::string text;
       for (char ch : *candidate)
@@ -119,7 +119,7 @@ std::optional<ColourNumber> AskColourNumber(Program& p, const std::string& promp
       result = ColourNumber{text, v};
     }
   }
-  console::DrawBox(ui, 20, 20, 22, 50, 0, c[0], c[0]);
+  console::DrawBox(ui, 20, 20, 22, 50, console::kBlankBox, c[kBlack], c[kBlack]);
   return result;
 }
 
@@ -131,15 +131,15 @@ std::string ColourScreen(Program& p) {
   const auto& c = ui.cmap;
   ColourState st;
 
-  p.con.SetColours(c[7], c[0]);
+  p.con.SetColours(c[kLightGrey], c[kBlack]);
   p.con.Clear();
   ui.mouse.Hide();
-  console::DrawBox(ui, 1, 1, 24, 80, 2, c[0], c[14]);
+  console::DrawBox(ui, 1, 1, 24, 80, console::kDoubleBox, c[kBlack], c[kYellow]);
   p.con.Locate(1, 22);
   p.con.Write("\xB5");
-  p.con.SetColours(c[12], c[3]);
+  p.con.SetColours(c[kLightRed], c[kCyan]);
   p.con.Write(" Select Background & Mouse Colors ");
-  p.con.SetColours(c[14], c[0]);
+  p.con.SetColours(c[kYellow], c[kBlack]);
   p.con.Write("\xC6");
   console::DrawKeyLabel(ui, 8,
                         "F5\xFA"
@@ -199,10 +199,10 @@ std::string ColourScreen(Program& p) {
       }
       continue;
     }
-    p.con.Tone(1000, 3);
+    console::Sound(p.con, console::kToneColourKey);
   }
 
-  p.con.SetColours(c[7], c[0]);
+  p.con.SetColours(c[kLightGrey], c[kBlack]);
   p.con.Clear();
   return st.background_text + " " + st.mouse_text;
 }

@@ -42,34 +42,34 @@ void DrawEditor(Program& p) {
   auto& ui = p.ui;
   const auto& c = ui.cmap;
   ui.mouse.Hide();
-  console::DrawBox(ui, 7, 22, 22, 60, 2, c[4], c[7]);
-  p.con.SetColours(c[7], c[4]);
+  console::DrawBox(ui, 7, 22, 22, 60, console::kDoubleBox, c[kRed], c[kLightGrey]);
+  p.con.SetColours(c[kLightGrey], c[kRed]);
   p.con.Locate(7, 33);
   p.con.Write("\xB5 Tile: ");
-  p.con.SetColours(c[15], c[4]);
+  p.con.SetColours(c[kWhite], c[kRed]);
   p.con.Write(p.params.tile_name + " ");
-  p.con.SetColours(c[7], c[4]);
+  p.con.SetColours(c[kLightGrey], c[kRed]);
   p.con.Write("\xC6");
   for (size_t r = 0; r < p.params.options.size(); ++r) {
     int row = static_cast<int>(r) + 8;
     p.con.Locate(row, 25, false);
-    p.con.SetColours(c[7], c[4]);
+    p.con.SetColours(c[kLightGrey], c[kRed]);
     std::string text = " ";
     text += static_cast<char>('A' + r);
     text += ".  " + dos::Fit(kOptions[r].label, 17);
     p.con.Write(text);
     if (p.params.options[r].value != "0") {
       p.con.Locate(row, kValueColumn);
-      p.con.SetColours(c[15], c[4]);
+      p.con.SetColours(c[kWhite], c[kRed]);
       p.con.Write(ShownValue(p, r));
-      p.con.SetColours(c[7], c[4]);
+      p.con.SetColours(c[kLightGrey], c[kRed]);
     }
   }
 }
 
 void ChooseDisplay(Program& p, size_t chosen) {
   const auto& c = p.ui.cmap;
-  p.con.SetColours(c[15], c[4]);
+  p.con.SetColours(c[kWhite], c[kRed]);
   for (size_t r = 0; r < 4; ++r) {
     int row = static_cast<int>(r) + 8;
     p.con.Locate(row, kValueColumn, false);
@@ -86,7 +86,7 @@ void ChooseDisplay(Program& p, size_t chosen) {
 void Toggle(Program& p, size_t r) {
   const auto& c = p.ui.cmap;
   p.con.Locate(static_cast<int>(r) + 8, kValueColumn, false);
-  p.con.SetColours(c[15], c[4]);
+  p.con.SetColours(c[kWhite], c[kRed]);
   if (p.params.options[r].value == "0") {
     p.con.Write(p.params.options[r].sw);
     p.params.options[r].value = "1";
@@ -106,7 +106,7 @@ void EnterValue(Program& p, size_t r) {
   const int row = static_cast<int>(r) + 8;
   const int width = r == kRowBoard ? 5 : r == kRowTime ? 2 : 8;
   p.con.Locate(row, kValueColumn, true);
-  p.con.SetColours(c[14], c[0]);
+  p.con.SetColours(c[kYellow], c[kBlack]);
   p.con.Write(std::string(static_cast<size_t>(width), ' '));
   console::Input in =
       console::ReadInput(ui, {.row = row, .col = kValueColumn, .max_length = width});
@@ -128,7 +128,7 @@ void EnterValue(Program& p, size_t r) {
   // no tail of a longer value read from the file stays beside the new one.
   p.con.Locate(row, kValueColumn, false);
   if (accepted) {
-    p.con.SetColours(c[15], c[4]);
+    p.con.SetColours(c[kWhite], c[kRed]);
     if (unset) {
       // A value of 0, or a blank name, shows blank: it leaves the option off.
       p.con.Write(std::string(kValueRoom, ' '));
@@ -139,10 +139,10 @@ void EnterValue(Program& p, size_t r) {
       p.params.options[r].value = padded;
     }
   } else {
-    p.con.SetColours(c[7], c[4]);
+    p.con.SetColours(c[kLightGrey], c[kRed]);
     p.con.Write(std::string(kValueRoom, ' '));
     p.params.options[r].value = "0";
-    p.con.Tone(350, 4);
+    console::Sound(p.con, console::kToneOptionOff);
   }
 }
 
@@ -179,7 +179,7 @@ Entry Save(Program& p) {
     writer.Commit();
   }
   ui.mouse.Hide();
-  console::DrawBox(ui, 10, 29, 13, 54, 2, c[0], c[14]);
+  console::DrawBox(ui, 10, 29, 13, 54, console::kDoubleBox, c[kBlack], c[kYellow]);
   p.con.Locate(11, 32, false);
   p.con.WriteLine((p.params.updating ? "Updating " : "Adding ") + file);
   p.con.Locate(12, 35);
@@ -220,25 +220,25 @@ std::optional<Entry> Clear(Program& p) {
   bool confirmed = false;
   for (;;) {
     ui.mouse.Hide();
-    console::DrawBox(ui, 19, 29, 21, 53, 1, c[3], c[0]);
+    console::DrawBox(ui, 19, 29, 21, 53, console::kSingleBox, c[kCyan], c[kBlack]);
     p.con.Locate(20, 30, false);
-    console::PrintHighlighted(ui, c[28], "Confirm Deletion: {Y,N}", c[0]);
+    console::PrintHighlighted(ui, c[kBlinking + kLightRed], "Confirm Deletion: {Y,N}", c[kBlack]);
     console::Input in = console::ReadInput(ui, {.max_length = 1, .screen = 8});
     if (in.Is(console::kKeyText)) {
       confirmed = dos::ToUpper(in.text) == "Y";
       break;
     }
     if (in.Is(console::kKeyEsc)) break;
-    p.con.Tone(90, 4);
+    console::Sound(p.con, console::kToneWrongKey);
   }
   if (!confirmed) {
     ui.mouse.Hide();
-    console::DrawBox(ui, 19, 29, 21, 53, 0, c[4], c[4]);
+    console::DrawBox(ui, 19, 29, 21, 53, console::kBlankBox, c[kRed], c[kRed]);
     return std::nullopt;
   }
 
   ui.mouse.Hide();
-  console::DrawBox(ui, 19, 29, 21, 53, 1, c[0], c[14]);
+  console::DrawBox(ui, 19, 29, 21, 53, console::kSingleBox, c[kBlack], c[kYellow]);
   p.con.Locate(20, 33);
   p.con.WriteLine("Deleting...Wait!");
   ResetOptions(p);
@@ -285,7 +285,7 @@ Entry OptionEditor(Program& p) {
   DrawEditor(p);
   for (;;) {
     p.con.Locate(20, 33, true);
-    p.con.SetColours(c[15], c[4]);
+    p.con.SetColours(c[kWhite], c[kRed]);
     p.con.Write("Select {A-K}      ");
     console::Input in =
         console::ReadInput(ui, {.row = 20, .col = 47, .max_length = 1, .screen = 7});
@@ -293,7 +293,7 @@ Entry OptionEditor(Program& p) {
       std::string letter = dos::ToUpper(in.text);
       char l = letter.empty() ? '\0' : letter[0];
       if (l < 'A' || l > 'K') {
-        p.con.Tone(90, 4);
+        console::Sound(p.con, console::kToneWrongKey);
         continue;
       }
       size_t r = static_cast<size_t>(l - 'A');

@@ -38,10 +38,10 @@ bool ChooseKind(Program& p) {
   auto& ui = p.ui;
   const auto& c = ui.cmap;
   p.con.Locate(12, 30);
-  console::PrintHighlighted(ui, c[15], "1 = {TESSARIN.ARG}", c[7]);
+  console::PrintHighlighted(ui, c[kWhite], "1 = {TESSARIN.ARG}", c[kLightGrey]);
   p.con.Locate(13, 30);
-  console::PrintHighlighted(ui, c[15], "2 = {TESSARIN.PRM}", c[7]);
-  p.con.SetColours(c[7], c[1]);
+  console::PrintHighlighted(ui, c[kWhite], "2 = {TESSARIN.PRM}", c[kLightGrey]);
+  p.con.SetColours(c[kLightGrey], c[kBlue]);
   p.con.Locate(11, 30);
   p.con.Write("Select ARG or PRM:");
   for (;;) {
@@ -51,7 +51,7 @@ bool ChooseKind(Program& p) {
       return true;
     }
     if (in.Is(console::kKeyEsc)) return false;
-    p.con.Tone(130, 3);
+    console::Sound(p.con, console::kToneFileKind);
   }
 }
 
@@ -67,7 +67,7 @@ Entry ParamSelection(Program& p) {
   p.params.options_loaded = true;
   ui.mouse.Hide();
   p.params.file_kind = ".ARG";
-  console::DrawBox(ui, 10, 25, 14, 60, 2, c[1], c[7]);
+  console::DrawBox(ui, 10, 25, 14, 60, console::kDoubleBox, c[kBlue], c[kLightGrey]);
   p.con.Locate(12, 30, false);
   const std::string& name = p.params.tile_name;
   if (dos::ToUpper(name) == "TESSARIN") {
@@ -75,15 +75,15 @@ Entry ParamSelection(Program& p) {
       p.run.keep_index = true;
       return Entry::kMainScreen;
     }
-    console::DrawBox(ui, 10, 25, 14, 60, 2, c[1], c[7]);
+    console::DrawBox(ui, 10, 25, 14, 60, console::kDoubleBox, c[kBlue], c[kLightGrey]);
   }
 
   // The F7 label names the kind now chosen.
-  p.con.SetColours(c[4], c[3]);
+  p.con.SetColours(c[kRed], c[kCyan]);
   p.con.Locate(24, 38);
   p.con.Write(KindWord(p.params.file_kind));
 
-  p.con.SetColours(c[7], c[1]);
+  p.con.SetColours(c[kLightGrey], c[kBlue]);
   p.con.Locate(12, 30, false);
   p.con.Write("Looking for: " + name + p.params.file_kind);
   ui.mouse.Show();

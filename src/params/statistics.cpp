@@ -28,14 +28,14 @@ Entry StatisticsCommand(Program& p) {
   auto& ui = p.ui;
   const auto& c = ui.cmap;
   ui.mouse.Hide();
-  console::DrawBox(ui, 8, 23, 21, 59, 0, c[4], c[4]);
+  console::DrawBox(ui, 8, 23, 21, 59, console::kBlankBox, c[kRed], c[kRed]);
   p.con.Locate(11, 28, true);
-  p.con.SetColours(c[7], c[4]);
+  p.con.SetColours(c[kLightGrey], c[kRed]);
   p.con.WriteLine("Enter Statistics Filename:");
   p.con.Locate(13, 32);
   console::PrintHighlighted(ui, 15, "{Enter} = TESSTATS", 7);
   p.con.Locate(15, 38);
-  p.con.SetColours(c[14], c[0]);
+  p.con.SetColours(c[kYellow], c[kBlack]);
   p.con.WriteLine(std::string(8, ' '));
 
   std::string name;
@@ -55,14 +55,14 @@ Entry StatisticsCommand(Program& p) {
       break;
     }
     if (in.Is(console::kKeyEsc)) return Entry::kOptionEditor;
-    p.con.Tone(90, 4);
+    console::Sound(p.con, console::kToneWrongKey);
   }
   p.con.Locate(15, 38);
-  p.con.SetColours(c[15], c[4]);
+  p.con.SetColours(c[kWhite], c[kRed]);
   p.con.WriteLine(dos::Fit(name, 8));
 
   p.con.Locate(17, 30, false);
-  console::PrintHighlighted(ui, c[14], " {E}dit or {D}isplay ", c[7]);
+  console::PrintHighlighted(ui, c[kYellow], " {E}dit or {D}isplay ", c[kLightGrey]);
   std::string sw;
   for (;;) {
     console::Input in = console::ReadInput(ui, {.max_length = 1, .screen = 10});
@@ -77,11 +77,11 @@ Entry StatisticsCommand(Program& p) {
     } else if (in.Is(console::kKeyEsc)) {
       return Entry::kOptionEditor;
     }
-    p.con.Tone(110, 3);
+    console::Sound(p.con, console::kToneSwitchLetter);
   }
 
   ui.mouse.Hide();
-  p.con.SetColours(c[7], c[0]);
+  p.con.SetColours(c[kLightGrey], c[kBlack]);
   p.con.Clear();
   std::string file = name;
   while (!file.empty() && file.back() == ' ') file.pop_back();

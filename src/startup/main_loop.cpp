@@ -48,7 +48,7 @@ Entry ProgramExit(Program& p) {
     // They stay in the journal for the next start.
   }
   const console::ColourMap& cm = p.ui.cmap;
-  p.con.SetColours(cm[7], cm[0]);
+  p.con.SetColours(cm[kLightGrey], cm[kBlack]);
   p.con.Clear();
   p.con.Shutdown();
   return Entry::kProgramExit;

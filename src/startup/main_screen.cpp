@@ -18,7 +18,7 @@ Entry MainScreen(Program& p) {
   }
   const console::ColourMap& cm = p.ui.cmap;
   p.ui.mouse.Hide();
-  console::DrawBox(p.ui, 19, 35, 22, 75, 1, cm[4], cm[7]);
+  console::DrawBox(p.ui, 19, 35, 22, 75, console::kSingleBox, cm[kRed], cm[kLightGrey]);
   p.ui.mouse.Show();
   archive::LoadIndex(p);
   return Entry::kTileBrowser;

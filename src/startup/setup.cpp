@@ -86,7 +86,7 @@ Entry PrmReading(Program& p) {
   if (p.setup.prm_line.empty()) {
     const console::ColourMap& cm = p.ui.cmap;
     console::WarnNoParameters(p.ui, " TESSARIN.PRM ");
-    p.con.SetColours(cm[14], cm[0]);
+    p.con.SetColours(cm[kYellow], cm[kBlack]);
     console::ClearMessageLine(p.ui);
   } else if (p.setup.prm_line.find("-U") == std::string::npos) {
     p.setup.active_param_line = p.setup.prm_line;

@@ -21,23 +21,25 @@ void DrawFixedPart(Program& p) {
   console::Ui& ui = p.ui;
   platform::Console& con = p.con;
   const console::ColourMap& cm = ui.cmap;
-  console::DrawBox(ui, 6, 15, 8, 65, 2, cm[3], cm[4]);
+  console::DrawBox(ui, 6, 15, 8, 65, console::kDoubleBox, cm[kCyan], cm[kRed]);
   con.Locate(7, 18);
-  con.SetForeground(cm[0]);
+  con.SetForeground(cm[kBlack]);
   con.Write("Setup Drive and Paths for the following files:");
   for (int i = 1; i <= kToolCount; ++i) {
     con.Locate(i + 9, 15);
-    con.SetColours(cm[0], cm[3]);
+    con.SetColours(cm[kBlack], cm[kCyan]);
     con.Write(" " + std::to_string(i) + ".  " + dos::Fit(ToolName(ToolOfField(i)), 13) + "  ");
-    con.SetColours(cm[15], cm[0]);
+    con.SetColours(cm[kWhite], cm[kBlack]);
     con.Write("     " + dos::Fit(p.setup.tool_paths[ToolOfField(i)], kFieldLength));
   }
   p.setup.current_field = 1;
-  console::DrawBox(ui, 18, 15, 21, 65, 2, cm[3], cm[4]);
+  console::DrawBox(ui, 18, 15, 21, 65, console::kDoubleBox, cm[kCyan], cm[kRed]);
   con.Locate(19, 18);
-  console::PrintHighlighted(ui, cm[4], " { \x18 \x19 }=Move  { F8 }=DosShell  { F9 }=Save", cm[0]);
+  console::PrintHighlighted(ui, cm[kRed], " { \x18 \x19 }=Move  { F8 }=DosShell  { F9 }=Save",
+                            cm[kBlack]);
   con.Locate(20, 20);
-  console::PrintHighlighted(ui, cm[4], "  {Esc}=Exit to Dos      { F6 }=No Changes ", cm[0]);
+  console::PrintHighlighted(ui, cm[kRed], "  {Esc}=Exit to Dos      { F6 }=No Changes ",
+                            cm[kBlack]);
 }
 
 // Writes the five paths and goes on at the setup file reading, which reads them
@@ -48,10 +50,11 @@ Entry Save(Program& p) {
   const console::ColourMap& cm = ui.cmap;
   p.setup.forced = false;
   ui.mouse.Hide();
-  console::DrawBox(ui, 18, 15, 21, 65, 0, cm[0], cm[0]);
-  console::DrawBox(ui, 18, 15, 20, 65, 2, cm[3], cm[4]);
+  console::DrawBox(ui, 18, 15, 21, 65, console::kBlankBox, cm[kBlack], cm[kBlack]);
+  console::DrawBox(ui, 18, 15, 20, 65, console::kDoubleBox, cm[kCyan], cm[kRed]);
   p.con.Locate(19, 17);
-  console::PrintHighlighted(ui, cm[28], "Writing setup file {SELKORAN.PRM} to hard drive", cm[0]);
+  console::PrintHighlighted(ui, cm[kBlinking + kLightRed],
+                            "Writing setup file {SELKORAN.PRM} to hard drive", cm[kBlack]);
   ui.mouse.Show();
   dos::TextWriter writer(p.fs, "SELKORAN.PRM");
   for (const std::string& path : p.setup.tool_paths) writer.WriteLine(path);
@@ -66,7 +69,7 @@ Entry ShellEscape(Program& p) {
   p.site = kSiteSetupFields;
   const console::ColourMap& cm = p.ui.cmap;
   p.ui.mouse.Hide();
-  p.con.SetColours(cm[7], cm[0]);
+  p.con.SetColours(cm[kLightGrey], cm[kBlack]);
   p.con.Clear();
   p.con.Locate(1, 20);
   p.con.WriteLine("Enter EXIT to return to program:");
@@ -112,12 +115,12 @@ Entry SetupScreen(Program& p) {
     p.site = kSiteSetupFields;
     if (p.setup.previous_field != 0) {
       con.Locate(p.setup.previous_field + 9, 38);
-      con.SetColours(cm[15], cm[0]);
+      con.SetColours(cm[kWhite], cm[kBlack]);
       con.Write("  " +
                 dos::Fit(p.setup.tool_paths[ToolOfField(p.setup.previous_field)], kFieldLength));
     }
     con.Locate(i + 9, 38);
-    con.SetColours(cm[30], cm[0]);
+    con.SetColours(cm[kBlinking + kYellow], cm[kBlack]);
     con.Write("\x10");
     con.SetColours(ui.cmap.accent2, ui.cmap.accent3);
     con.Locate(i + 9, 40);
@@ -156,7 +159,7 @@ Entry SetupScreen(Program& p) {
         case platform::scan::kF8:
           return ShellEscape(p);
         default:
-          con.Tone(1000, 6);
+          console::Sound(con, console::kToneError);
           break;
       }
     } else {
@@ -170,7 +173,7 @@ Entry SetupScreen(Program& p) {
           break;
         case console::kKeyText: {
           if (!shell::FitsOneCommandWord(in.text)) {
-            con.Tone(1000, 6);
+            console::Sound(con, console::kToneError);
             break;
           }
           p.site = kSiteSetupNormalise;
@@ -181,7 +184,7 @@ Entry SetupScreen(Program& p) {
           break;
         }
         default:
-          con.Tone(1000, 6);
+          console::Sound(con, console::kToneError);
           break;
       }
     }

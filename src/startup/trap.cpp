@@ -149,7 +149,7 @@ void ShowFatalErrorBox(Program& p, int error, int site) {
   platform::Console& con = p.con;
   const console::ColourMap& cm = p.ui.cmap;
   p.ui.mouse.Hide();
-  console::DrawBox(p.ui, 18, 5, 21, 40, 2, cm[7], cm[0]);
+  console::DrawBox(p.ui, 18, 5, 21, 40, console::kDoubleBox, cm[kLightGrey], cm[kBlack]);
   con.Locate(19, 7);
   con.Write(FatalErrorLine(error, site));
   con.Locate(20, 7);
@@ -161,11 +161,11 @@ void ShowCorruptSetupFile(Program& p) {
   platform::Console& con = p.con;
   const console::ColourMap& cm = p.ui.cmap;
   p.ui.mouse.Hide();
-  con.Tone(1000, 6);
+  console::Sound(con, console::kToneError);
   int phase = 1;
   for (int pass = 0; pass < 8; ++pass) {
     phase = 1 - phase;
-    con.SetColours(phase == 0 ? cm[14] : cm[12], cm[0]);
+    con.SetColours(phase == 0 ? cm[kYellow] : cm[kLightRed], cm[kBlack]);
     con.Locate(22, 4);
     con.Write("Setup file corrupted!  Delete SELKORAN.PRM and re-run.");
     con.Pause(1);

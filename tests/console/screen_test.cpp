@@ -32,16 +32,16 @@ struct Screen : ::testing::Test {
 // Each cell of a drawn box: glyph and colours; every cell outside stays untouched.
 TEST_F(Screen, BoxesDrawTheirStyleAndFillTheirInterior) {
   struct Case {
-    int style;
+    BoxStyle style;
     const char* top;
     const char* middle;
     const char* bottom;
     int fg;  // expected foreground
   };
   const Case cases[] = {
-      {1, "┌──────┐", "│      │", "└──────┘", 14},
-      {2, "╔══════╗", "║      ║", "╚══════╝", 14},
-      {0, "        ", "        ", "        ", 4},  // style 0: foreground = background
+      {kSingleBox, "┌──────┐", "│      │", "└──────┘", 14},
+      {kDoubleBox, "╔══════╗", "║      ║", "╚══════╝", 14},
+      {kBlankBox, "        ", "        ", "        ", 4},  // foreground = background
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
@@ -81,7 +81,7 @@ TEST_F(Screen, BoxesUnderThreeByThreeDrawNothingAndKeepTheColours) {
     FillSentinel();
     con.Locate(10, 10);
     const auto version = con.Grid().Version();
-    DrawBox(ui, s.top, s.left, s.bottom, s.right, 1, 4, 14);
+    DrawBox(ui, s.top, s.left, s.bottom, s.right, kSingleBox, 4, 14);
     EXPECT_EQ(con.Grid().Version(), version);
     EXPECT_EQ(con.Grid().Foreground(), 2);
     EXPECT_EQ(con.Grid().Background(), 5);
@@ -89,20 +89,20 @@ TEST_F(Screen, BoxesUnderThreeByThreeDrawNothingAndKeepTheColours) {
     EXPECT_EQ(con.CursorCol(), 10);
   }
   // Exactly 3 x 3 is drawn.
-  DrawBox(ui, 3, 5, 5, 7, 1, 4, 14);
+  DrawBox(ui, 3, 5, 5, 7, kSingleBox, 4, 14);
   EXPECT_EQ(con.RowUtf8(3, 5, 3), "┌─┐");
   EXPECT_EQ(con.RowUtf8(4, 5, 3), "│ │");
   EXPECT_EQ(con.RowUtf8(5, 5, 3), "└─┘");
 }
 
 TEST_F(Screen, TextAfterABoxWithOnlyAForegroundChangeKeepsTheBoxBackground) {
-  DrawBox(ui, 7, 35, 15, 75, 1, ui.cmap[3], ui.cmap[0]);
+  DrawBox(ui, 7, 35, 15, 75, kSingleBox, ui.cmap[kCyan], ui.cmap[kBlack]);
   con.SetForeground(15);
   con.Locate(8, 37);
   con.Write("x");
   EXPECT_EQ(At(8, 37), (Cell{'x', 15, 3}));
   // A style-0 box leaves foreground and background equal.
-  DrawBox(ui, 3, 5, 5, 21, 0, ui.cmap[0], ui.cmap[7]);
+  DrawBox(ui, 3, 5, 5, 21, kBlankBox, ui.cmap[kBlack], ui.cmap[kLightGrey]);
   EXPECT_EQ(con.Grid().Foreground(), 0);
   EXPECT_EQ(con.Grid().Background(), 0);
 }

@@ -159,7 +159,8 @@ class BrowserWorld {
   void MainScreen() {
     console::DrawTitleBox(p.ui);
     console::DrawKeyBar(p.ui, SortKeyWord(p.browser.sort_order), p.log.enabled);
-    console::DrawBox(p.ui, 19, 35, 22, 75, 1, p.ui.cmap[4], p.ui.cmap[7]);
+    console::DrawBox(p.ui, 19, 35, 22, 75, console::kSingleBox, p.ui.cmap[kRed],
+                     p.ui.cmap[kLightGrey]);
     archive::LoadIndex(p);
   }
 

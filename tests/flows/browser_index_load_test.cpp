@@ -161,7 +161,8 @@ TEST(IndexLoad, ProgressLinesThenTheBlankBox) {
   archive::StartLogging(b.p, false);
   b.p.index.add_request = true;
   b.p.index.source_directory = "";
-  console::DrawBox(b.p.ui, 19, 35, 22, 75, 1, b.p.ui.cmap[4], b.p.ui.cmap[7]);
+  console::DrawBox(b.p.ui, 19, 35, 22, 75, console::kSingleBox, b.p.ui.cmap[kRed],
+                   b.p.ui.cmap[kLightGrey]);
   archive::RebuildIndex(b.p);
   EXPECT_EQ(b.Text(19, 37, 34), "Adding *.TIL/ARG files to TESSTILE");
   EXPECT_EQ(b.Text(20, 37, 30), "Extract & Sort Tile File Names");

@@ -31,7 +31,7 @@ TEST(StartUp, SwitchesAreWholeWordsOfTheUpperCasedCommandLine) {
     EXPECT_EQ(pw.prog.log.redirection_suffix, c.logging ? " > zip.out" : " > nul") << label;
     EXPECT_EQ(pw.w.Exists("ZIP.LOG"), c.logging) << label;
     EXPECT_EQ(pw.prog.run.colour_display, c.colour) << label;
-    EXPECT_EQ(pw.prog.ui.cmap[12], c.colour ? 12 : 0) << label;
+    EXPECT_EQ(pw.prog.ui.cmap[kLightRed], c.colour ? 12 : 0) << label;
     EXPECT_EQ(pw.prog.ui.cmap.accent2, c.colour ? 14 : 0) << label;
     // /M on a colour display: the screen is drawn as a monochrome one draws it.
     EXPECT_EQ(pw.con.Monochrome(), !c.colour) << label;
@@ -45,7 +45,7 @@ TEST(StartUp, MonochromeVideoModesGiveTheMonochromeMap) {
     startup::StartUp(pw.prog);
     const bool mono = mode == 0 || mode == 2 || mode == 7 || mode == 15 || mode == 17;
     EXPECT_EQ(pw.prog.run.colour_display, !mono) << "mode " << mode;
-    EXPECT_EQ(pw.prog.ui.cmap[3], mono ? 7 : 3) << "mode " << mode;
+    EXPECT_EQ(pw.prog.ui.cmap[kCyan], mono ? 7 : 3) << "mode " << mode;
   }
 }
 
