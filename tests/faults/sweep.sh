@@ -42,7 +42,7 @@ CASES=(
   "delete all|PKZIP.EXE -D TESSTILE *.*|check_archive|pwrite64 pread64 openat fsync rename|TESSTILE.ZIP"
   "add after a stub|PKZIP.EXE -A STUBBED SRC\\*.*|check_archive|pwrite64 pread64 openat fsync rename|STUBBED.ZIP"
   "delete all after a stub|PKZIP.EXE -D STUBBED *.*|check_archive|pwrite64 pread64 fsync rename|STUBBED.ZIP"
-  "extract|PKUNZIP.EXE -O TESSTILE B.*|check_extract|write pread64 openat fsync rename fchmod close|TESSTILE.ZIP"
+  "extract|PKUNZIP.EXE -O TESSTILE B.*|check_extract|write pread64 openat rename fchmod close|TESSTILE.ZIP"
   "list|PKUNZIP.EXE -V TESSTILE|check_output|write pread64 openat|TESSTILE.ZIP"
   "sort|SORT.EXE /+61 <LISTING|check_output|write read|TESSTILE.ZIP"
 )
@@ -198,23 +198,6 @@ for row in "${CASES[@]}"; do
     done
   done
 done
-
-# An extraction is on disk before it is reported: each file flushed before its
-# rename, the folder after the last rename.
-run=$TMPDIR/run
-rm -rf "$run" && mkdir -p "$run" && cp -a "$fixture" "$run/w"
-case_name="flush" syscall=fsync nth=0
-run_in "$run/w" "PKUNZIP.EXE -O TESSTILE B.*" strace -f -y -o "$run/trace" -e trace=fsync,rename
-awk -v dir="$run/w" '
-  /fsync\([0-9]+</ { p = $0; sub(/.*</, "", p); sub(/>.*/, "", p); synced[p] = 1
-                     if (p == dir && renames > 0) dir_synced = 1 }
-  /rename\(/       { split($0, q, "\""); if (!synced[dir "/" q[2]]) bad = bad " " q[4]
-                     renames++; dir_synced = 0 }
-  END { if (bad != "") print "renamed before its flush:" bad
-        if (renames != 2) print "expected 2 renames, saw " renames
-        if (!dir_synced) print "the folder was not flushed after the renames" }
-' "$run/trace" >"$run/flush"
-[[ -s $run/flush ]] && fail "$(cat "$run/flush")"
 
 # --- the manager's own operations ---------------------------------------------------
 # A, N, D and F4 of the manager (through tests/faults/manager_driver.cpp, which types

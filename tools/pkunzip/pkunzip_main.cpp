@@ -1,11 +1,13 @@
 // PKUNZIP.EXE: lists an archive or extracts members into the current directory.
 //   PKUNZIP -V archive[.ZIP] [name...]      list the members (all when no name is given)
 //   PKUNZIP [-O] archive[.ZIP] [name...]    extract; -O replaces files that already exist
-// A member is written to a temporary file, checked against its CRC, flushed to disk
-// and only then renamed into place, with the member's date; a second member that
-// would land on a file this run already wrote is not written. Members whose names would leave the
-// current directory, links and encrypted members are never written. The archive is
-// read under a shared lock, so that no PKZIP replaces it meanwhile.
+// A member is written to a temporary file, checked against its CRC and only then
+// renamed into place, with the member's date; a second member that would land on a
+// file this run already wrote is not written. Flushing to disk is left to the caller
+// that needs it (the manager flushes the copies before it deletes members), so that
+// the everyday extraction for a game does not wait for the disk. Members whose names would leave
+// the current directory, links and encrypted members are never written. The archive is read under a
+// shared lock, so that no PKZIP replaces it meanwhile.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,21 +102,8 @@ void ExtractMember(zip_t* za, const Member& m, const std::string& target) {
   times[0].tv_nsec = 0;
   times[1] = times[0];
   futimens(partial.fd(), times);
-  // on disk before it is reported: the caller may delete the member next
-  if (!partial.Sync() || !partial.Close() || !partial.RenameOver(target))
+  if (!partial.Close() || !partial.RenameOver(target))
     fail(status::kWriteFailed, std::strerror(errno));
-}
-
-// Flushes the folder `dir` to disk: false (errno set) when the disk fails; a file
-// system that cannot flush a folder is no failure.
-bool SyncFolder(const char* dir) {
-  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-  int e = errno;
-  close(fd);
-  errno = e;
-  return ok;
 }
 
 int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected, bool overwrite,
@@ -208,11 +197,6 @@ int Extract(const dos::DosFs& fs, zip_t* za, const std::vector<Member>& selected
       Complain(e.what());
       worse(e.status());
     }
-  }
-  // The renames are on disk too before any member is reported extracted.
-  if (!extracted.empty() && !SyncFolder(".")) {
-    Complain("Cannot flush the extracted files to disk: " + std::string(std::strerror(errno)));
-    return std::max(result, status::kWriteFailed);
   }
   for (const std::string& line : extracted) Report(line);
   return result;
