@@ -69,8 +69,8 @@ int RunOperation(const std::string& op) {
       archive::LoadIndex(p);
     } catch (const dos::DosError& e) {
       // The program's main screen: the trap's fatal ending says why.
-      Report("error " + std::to_string(e.error()) + " at the index load before the operation: " +
-             e.what() + "\nstatus 1\n");
+      Report("error " + std::to_string(e.error()) +
+             " at the index load before the operation: " + e.what() + "\nstatus 1\n");
       return 1;
     }
     int b = 0;
