@@ -28,6 +28,9 @@ inline constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 =
                          kDel = 83;
 }
 
+// The console's line for a wait that has no text of its own, as DOS's PAUSE says it.
+inline constexpr std::string_view kPressAnyKey = "Press any key to continue . . .";
+
 struct DosDateTime {
   int year = 1980, month = 1, day = 1;
   int hour = 0, minute = 0, second = 0, hundredths = 0;
@@ -83,7 +86,8 @@ class Console : public shell::TerminalHandover {
   bool Monochrome() const { return monochrome_; }
 
   // Waits for a key without redrawing the grid, so what a program just left on
-  // the screen stays visible; the key is consumed.
+  // the screen stays visible, after the line that asks for one (kPressAnyKey);
+  // the key is consumed. The stop key stops the program there, as anywhere.
   virtual Key WaitKeyNoRedraw() = 0;
 
   // Leaves the console for good (program exit): the terminal as it was found.

@@ -71,12 +71,21 @@ gone() {
   [[ -z $state || $state == Z* ]]
 }
 
+# What every case does first, in its subshell: tmux sockets of its own (the
+# subshells share the script's $$ and $RANDOM, which name the sockets), ended
+# with the case.
+case_setup() {
+  _E2E_SOCKETS=()
+  E2E_SOCKET=""
+  _E2E_STARTS=$((BASHPID * 100))
+  RANDOM=$BASHPID
+}
+
 # One case: the signal, the state. Runs in a subshell of its own.
 run_case() {
   local sig=$1 state=$2
   E2E_NAME="endings $sig/$state"
-  _E2E_SOCKETS=()
-  E2E_SOCKET=""
+  case_setup
   trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
   local dir="$root/case-$sig-$state"
   mkdir -p "$dir/tmp"
@@ -226,8 +235,7 @@ expect_terminal_back() {
 # The file-size limit met for real: the operation log cannot be written at start.
 run_size_limit() {
   E2E_NAME="endings ulimit -f 0"
-  _E2E_SOCKETS=()
-  E2E_SOCKET=""
+  case_setup
   trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
   local dir="$root/case-ulimit"
   mkdir -p "$dir/tmp"
@@ -255,8 +263,7 @@ run_size_limit() {
 # for all three: its prompt and its errors show there, none go into the file.
 run_shell_stderr() {
   E2E_NAME="endings F8 shell with stderr in a file"
-  _E2E_SOCKETS=()
-  E2E_SOCKET=""
+  case_setup
   trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
   local dir="$root/case-stderr"
   mkdir -p "$dir/tmp" "$root/home-stderr"
@@ -293,6 +300,136 @@ run_shell_stderr() {
   e2e_pass "the F8 shell has the terminal whatever the manager's standard error is"
 }
 
+# While a command runs (the held PKUNZIP of the start-up listing) the manager
+# serves the terminal at once: a resize, Ctrl-L, Ctrl-Z and fg; Ctrl-C ends the
+# command alone (its whole process group), and a key typed meanwhile is kept for
+# after (it answers the fatal error box of the listing that was cut short).
+run_while_held() {
+  E2E_NAME="endings keys while a command runs"
+  case_setup
+  trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
+  local dir="$root/case-keys"
+  mkdir -p "$dir/tmp"
+  cp "$root/template/"* "$dir/"
+  printf 'Z:\\\r\n\r\n%s\r\nZ:\\\r\nZ:\\\r\n' "$held_dos" >"$dir/SELKORAN.PRM"
+  E2E_CWD=$dir
+  E2E_ENV=(PS1='$ ' ENV= TMPDIR="$dir/tmp" SELKORAN_DRIVES="Z=$zdrive")
+  e2e_start /bin/sh -i
+  e2e_wait_for '$'
+  e2e_type "ulimit -c 0; stty -g > before; stty -a > before-a; clear; $root/with-pid pid $selkoran"
+  e2e_keys Enter
+  local limit=$((SECONDS + E2E_TIMEOUT))
+  while [[ ! -s $dir/held.started ]]; do
+    ((SECONDS < limit)) || e2e_fail "the held command did not start"
+    sleep 0.02
+  done
+  local manager sid held
+  manager=$(cat "$dir/pid")
+  sid=$(ps -o sid= -p "$manager" | tr -d ' ')
+  held=$(cat "$dir/held.started")
+  e2e_wait_row 1 "S E L K O R A N"
+  # A resize is served at once: too small, the notice; large again, the grid.
+  _e2e_tmux resize-window -t e2e -x 60 -y 20
+  e2e_wait_for "SELKORAN needs a window of at least 80 x 25"
+  _e2e_tmux resize-window -t e2e -x 80 -y 25
+  e2e_wait_row 1 "S E L K O R A N"
+  # Ctrl-L draws the screen anew over what another program wrote on it.
+  printf '\033[8;10HSCRIBBLED-OVER' >"/dev/$(ps -o tty= -p "$manager" | tr -d ' ')"
+  e2e_wait_for "SCRIBBLED-OVER"
+  e2e_keys C-l
+  e2e_wait_gone "SCRIBBLED-OVER"
+  # Ctrl-Z stops the job, the command with it; fg brings both back.
+  e2e_keys C-z
+  e2e_wait_for "Stopped"
+  e2e_wait_pane alternate_on 0
+  [[ "$(ps -o stat= -p "$held" | tr -d ' ')" == T* ]] || e2e_fail "the command was not stopped with the manager"
+  e2e_type "stty -g > stopped"
+  e2e_keys Enter
+  limit=$((SECONDS + E2E_TIMEOUT))
+  while [[ ! -s $dir/stopped ]]; do
+    ((SECONDS < limit)) || e2e_fail "the shell did not take the terminal back"
+    sleep 0.02
+  done
+  cmp -s "$dir/before" "$dir/stopped" || e2e_fail "the tty settings differ while stopped"
+  e2e_type "fg"
+  e2e_keys Enter
+  e2e_wait_pane alternate_on 1
+  e2e_wait_row 1 "S E L K O R A N"
+  [[ "$(ps -o stat= -p "$held" | tr -d ' ')" != T* ]] || e2e_fail "the command was not continued"
+  # A key typed now waits for after the command; Ctrl-C ends the command.
+  local pids
+  pids=$(session_pids "$sid" | grep -vx "$manager")
+  e2e_type "e"
+  e2e_keys C-c
+  local p
+  for p in $pids; do
+    limit=$((SECONDS + E2E_TIMEOUT))
+    while ! gone "$p"; do
+      ((SECONDS < limit)) || e2e_fail "process $p ($(ps -o args= -p "$p")) outlived Ctrl-C"
+      sleep 0.02
+    done
+  done
+  # A listing cut short is a failed listing: the fatal error box, whose wait the
+  # key typed ahead ends.
+  e2e_wait_pane alternate_on 0
+  e2e_wait_for "failed: it was ended"
+  e2e_type "echo status=\$?"
+  e2e_keys Enter
+  e2e_wait_for "status=1"
+  expect_terminal_back "$dir"
+  e2e_pass "Ctrl-Z, Ctrl-L, a resize and Ctrl-C while a command runs"
+}
+
+# After SCORVEX the manager says it waits for a key, and Ctrl-Z works there.
+run_statistics_wait() {
+  E2E_NAME="endings the wait after SCORVEX"
+  case_setup
+  trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
+  local dir="$root/case-scorvex"
+  mkdir -p "$dir/tmp"
+  cp "$root/template/"* "$dir/"
+  E2E_CWD=$dir
+  E2E_ENV=(PS1='$ ' ENV= TMPDIR="$dir/tmp" EDITOR= VISUAL= SELKORAN_DRIVES="Z=$zdrive")
+  e2e_start /bin/sh -i
+  e2e_wait_for '$'
+  e2e_type "ulimit -c 0; stty -g > before; stty -a > before-a; clear; $selkoran"
+  e2e_keys Enter
+  e2e_wait_row 9 "DRAGONS"
+  e2e_keys Down F4
+  e2e_wait_for "Tile: DRAGONS"
+  e2e_keys F4
+  e2e_wait_for "Enter Statistics Filename:"
+  e2e_keys Enter
+  e2e_wait_for "{E}dit or {D}isplay"
+  e2e_type "d"
+  e2e_wait_for "Press any key to continue . . ."
+  e2e_keys C-z
+  e2e_wait_for "Stopped"
+  rm -f "$dir/stopped"
+  e2e_type "stty -g > stopped"
+  e2e_keys Enter
+  local limit=$((SECONDS + E2E_TIMEOUT))
+  while [[ ! -s $dir/stopped ]]; do
+    ((SECONDS < limit)) || e2e_fail "the shell did not take the terminal back"
+    sleep 0.02
+  done
+  cmp -s "$dir/before" "$dir/stopped" || e2e_fail "the tty settings differ while stopped"
+  e2e_type "clear; fg"
+  e2e_keys Enter
+  e2e_wait_gone "Stopped"
+  e2e_keys x
+  e2e_wait_for "Tile: DRAGONS"
+  e2e_keys Escape
+  e2e_wait_for "F4·Color"
+  e2e_type "e"
+  e2e_wait_pane alternate_on 0
+  e2e_type "echo status=\$?"
+  e2e_keys Enter
+  e2e_wait_for "status=0"
+  expect_terminal_back "$dir"
+  e2e_pass "the wait after SCORVEX says so, and Ctrl-Z stops it"
+}
+
 # --- the table, several cases at a time ---
 started=$SECONDS
 cases=()
@@ -310,18 +447,22 @@ reap_one() {
   cat "$root/log-$name"
   if ((rc != 0)); then failed=1; fi
 }
-for c in "${cases[@]}" ulimit stderr; do
+for c in "${cases[@]}" ulimit stderr keys scorvex; do
   while ((${#running[@]} >= jobs)); do reap_one; done
   name=${c// /-}
   if [[ $c == ulimit ]]; then
     (run_size_limit) >"$root/log-$name" 2>&1 &
   elif [[ $c == stderr ]]; then
     (run_shell_stderr) >"$root/log-$name" 2>&1 &
+  elif [[ $c == keys ]]; then
+    (run_while_held) >"$root/log-$name" 2>&1 &
+  elif [[ $c == scorvex ]]; then
+    (run_statistics_wait) >"$root/log-$name" 2>&1 &
   else
     (run_case $c) >"$root/log-$name" 2>&1 &
   fi
   running[$!]=$name
 done
 while ((${#running[@]} > 0)); do reap_one; done
-echo "endings: ${#cases[@]} cases, the size limit and the shell's stderr in $((SECONDS - started)) s"
+echo "endings: ${#cases[@]} cases and 4 more in $((SECONDS - started)) s"
 exit $failed

@@ -44,9 +44,11 @@ TEST_F(Statistics, RunsTheProgramAndReadsTheFileAfresh) {
     EXPECT_EQ(Cell(17, 30).fg, 7);
   });
   con.Type("d").Then([&] {
-    // The program has run on a cleared screen; the manager waits for a key.
+    // The program has run on a cleared screen; the manager waits for a key and
+    // says so (the virtual screen shows no program's output).
     EXPECT_EQ(FirstLine("scorvex.log"), "TESSTATS -D");
-    for (int r = 1; r <= 25; ++r) EXPECT_EQ(At(r, 1, 80), std::string(80, ' ')) << r;
+    EXPECT_EQ(At(1, 1, 31), "Press any key to continue . . .");
+    for (int r = 2; r <= 25; ++r) EXPECT_EQ(At(r, 1, 80), std::string(80, ' ')) << r;
   });
   con.Type("x").Then([&] {
     // Back through the setup screen: the file was read again, E is lost.

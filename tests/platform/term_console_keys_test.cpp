@@ -31,6 +31,11 @@ TEST(ConsoleKeys, RepaintStopAndTheWayOutOfTheSmallWindow) {
     SCOPED_TRACE(testing::Message() << "ch=" << int(c.key.ch) << " scan=" << int(c.key.scan));
     EXPECT_EQ(ConsoleKeyOf(c.key, false), c.shown);
     EXPECT_EQ(ConsoleKeyOf(c.key, true), c.too_small);
+    // While a command runs, only Ctrl-C changes: it ends the command (unless the
+    // window is too small, where it ends the program as ever).
+    const ConsoleKey running = c.key.ch == 3 ? ConsoleKey::kEndCommand : c.shown;
+    EXPECT_EQ(ConsoleKeyOf(c.key, false, true), running);
+    EXPECT_EQ(ConsoleKeyOf(c.key, true, true), c.too_small);
   }
 }
 

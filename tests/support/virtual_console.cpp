@@ -183,6 +183,7 @@ DosDateTime VirtualConsole::Now() {
 }
 
 Key VirtualConsole::WaitKeyNoRedraw() {
+  Write(kPressAnyKey);
   for (;;) {
     if (auto k = PollKey()) return *k;
     WaitInput(-1);

@@ -307,10 +307,13 @@ int Interpreter::Collect(signals::Child& child, int out_pipe, int err_pipe, int 
     const bool open_pipes = pf[0].fd >= 0 || pf[1].fd >= 0;
     if (!open_pipes) break;
     if (!ended) {
-      const int n = ::poll(pf, 3, -1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      if (pf[2].fd >= 0 && (pf[2].revents & POLLIN)) {
+      // The console serves the keyboard meanwhile; Ctrl-C there ends the program.
+      const bool go_on = terminal_.WaitWhileRunning(pf, 3);
+      if (!go_on) {
+        child.End();
+        NoteFailure("it was ended with Ctrl-C");
+      }
+      if (!go_on || (pf[2].fd >= 0 && (pf[2].revents & POLLIN))) {
         ended = true;
         for (int i = 0; i < 2; ++i)
           if (pf[i].fd >= 0) ::fcntl(pf[i].fd, F_SETFL, ::fcntl(pf[i].fd, F_GETFL) | O_NONBLOCK);

@@ -1,6 +1,9 @@
 #pragma once
 // The terminal handover, on its own so that the console (and every screen drawing
 // on it) does not depend on the interpreter that calls it.
+#include <poll.h>
+
+#include <cerrno>
 
 namespace sk::shell {
 
@@ -22,6 +25,16 @@ class TerminalHandover {
   // at the keyboard raises SIGINT (the terminal otherwise reads it as a key, and
   // nobody reads keys then); off, the terminal is as it was.
   virtual void InterruptKeyRaisesSignal(bool on) { (void)on; }
+  // Waits, as poll() with no time limit does, until one of `fds` has an event,
+  // while a program that does not have the terminal runs. A console serves the
+  // keyboard meanwhile: the stop key suspends, a repaint or a resize is drawn at
+  // once, other keys wait for after. False when the user asked to end the program
+  // (Ctrl-C); the events of `fds` are then not set.
+  virtual bool WaitWhileRunning(pollfd* fds, nfds_t count) {
+    while (::poll(fds, count, -1) < 0 && errno == EINTR) {
+    }
+    return true;
+  }
 };
 
 }  // namespace sk::shell

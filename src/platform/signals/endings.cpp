@@ -471,7 +471,7 @@ int Child::Forget() {
 }
 
 int Child::Wait() {
-  if (slot_ < 0) return pid_ > 0 ? Reap(pid_) : -1;
+  if (slot_ < 0) return ended_status_ >= 0 ? ended_status_ : pid_ > 0 ? Reap(pid_) : -1;
   const bool holds_terminal = (g.children[slot_].flags & kChildHoldsTerminal) != 0;
   for (;;) {
     // Waits for the end without reaping, so that the child's process id stays its
@@ -499,6 +499,7 @@ int Child::End() {
   const bool held_terminal = (c.flags & kChildHoldsTerminal) != 0;
   const int status = EndChild(c, SIGTERM);
   slot_ = -1;
+  ended_status_ = status;
   if (held_terminal) TakeBack();
   return status;
 }

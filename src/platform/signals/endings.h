@@ -84,7 +84,7 @@ class Child {
   // The rest of its process group, if any is left, is ended first.
   int Wait();
   // Ends the child as an ending would (SIGTERM, bounded wait, SIGKILL), forgets
-  // it and reaps it: its wait status.
+  // it and reaps it: its wait status, which a later Wait() returns too.
   int End();
   // Sends `sig` to the child's process group (the child alone when it has none).
   void Signal(int sig) const;
@@ -95,6 +95,7 @@ class Child {
   int Forget();  // reaps; returns the wait status
   int slot_ = -1;
   pid_t pid_ = 0;
+  int ended_status_ = -1;  // once End() has reaped it
 };
 
 // The process group of the terminal's foreground, given to a child and taken

@@ -91,6 +91,7 @@ class TerminalConsole final : public Console {
   void Resume() override { suspended_ = false; }
   void UpdateScreen() override { Show(); }
   void InterruptKeyRaisesSignal(bool on) override;
+  bool WaitWhileRunning(pollfd* fds, nfds_t count) override;
   void Shutdown() override;
 
  private:
@@ -109,11 +110,13 @@ class TerminalConsole final : public Console {
   bool ReadForeignSequence(char introducer, Arrivals& a, int& r, wint_t& next);
   void HandleMouse(Arrivals& a);
   void AddKey(Key k, Arrivals& a);
-  // Waits until the tty is readable, a signal arrives or `timeout_ms` passes
-  // (-1: no limit); SIGWINCH is let in only while waiting, so a resize that comes
-  // after the last look at the input still wakes the wait.
+  // Reads the input and asks `look` whether the wait is over, until it is, the
+  // deadline passes (-1: none; false) or one of `also` has an event (true). The
+  // wait blocks until the tty is readable, a signal arrives or one of `also` has
+  // an event; SIGWINCH is let in only while waiting, so a resize that comes after
+  // the last look at the input still wakes the wait.
   template <typename Look>
-  bool WaitFor(int64_t deadline, Look look);
+  bool WaitFor(int64_t deadline, Look look, pollfd* also = nullptr, nfds_t also_count = 0);
   std::optional<Key> ReadRawKey(int timeout_ms);
   [[noreturn]] static void TerminalGone();
   void WriteRaw(std::string_view s) const;
@@ -135,7 +138,9 @@ class TerminalConsole final : public Console {
   // full-screen mode is off, so the user's own screen is never written on.
   bool alternate_held_ = false;
   bool too_small_ = false;
-  bool leave_ = false;  // Esc or Ctrl-C in the too-small notice
+  bool leave_ = false;            // Esc or Ctrl-C in the too-small notice
+  bool command_running_ = false;  // in WaitWhileRunning: Ctrl-C ends the command
+  bool end_command_ = false;      // and it was typed
   int drawn_small_rows_ = -1, drawn_small_cols_ = -1;
   bool need_full_ = true;
   std::array<Cell, kRows * kCols> shown_{};
@@ -375,7 +380,7 @@ void TerminalConsole::Show() {
 // --- input ---
 
 void TerminalConsole::AddKey(Key k, Arrivals& a) {
-  switch (term::ConsoleKeyOf(k, too_small_)) {
+  switch (term::ConsoleKeyOf(k, too_small_, command_running_)) {
     case term::ConsoleKey::kRepaint:
       // What another program wrote to the terminal may have shifted or covered
       // the picture: everything is drawn anew, the mouse mode sent again.
@@ -390,6 +395,10 @@ void TerminalConsole::AddKey(Key k, Arrivals& a) {
       return;
     case term::ConsoleKey::kLeave:
       leave_ = true;
+      a.key = a.any = true;
+      return;
+    case term::ConsoleKey::kEndCommand:
+      end_command_ = true;
       a.key = a.any = true;
       return;
     case term::ConsoleKey::kDrop:
@@ -516,7 +525,8 @@ TerminalConsole::Arrivals TerminalConsole::ReadPending() {
 }
 
 template <typename Look>
-bool TerminalConsole::WaitFor(int64_t deadline, Look look) {
+bool TerminalConsole::WaitFor(int64_t deadline, Look look, pollfd* also, nfds_t also_count) {
+  std::vector<pollfd> p(1 + also_count);
   for (;;) {
     sigset_t winch, old;
     sigemptyset(&winch);
@@ -536,16 +546,23 @@ bool TerminalConsole::WaitFor(int64_t deadline, Look look) {
       sigprocmask(SIG_SETMASK, &old, nullptr);
       return false;
     }
-    pollfd p{in_fd_, POLLIN, 0};
+    p[0] = {in_fd_, POLLIN, 0};
+    for (nfds_t i = 0; i < also_count; ++i) p[i + 1] = {also[i].fd, also[i].events, 0};
     timespec ts{};
     if (deadline >= 0) {
       const int64_t left = deadline - now;
       ts.tv_sec = static_cast<time_t>(left / 1000);
       ts.tv_nsec = static_cast<long>(left % 1000) * 1000000L;
     }
-    const int r = ppoll(&p, 1, deadline >= 0 ? &ts : nullptr, &old);
+    const int r = ppoll(p.data(), p.size(), deadline >= 0 ? &ts : nullptr, &old);
     sigprocmask(SIG_SETMASK, &old, nullptr);
-    if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) TerminalGone();
+    if (r > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) TerminalGone();
+    bool ready = false;
+    for (nfds_t i = 0; r > 0 && i < also_count; ++i) {
+      also[i].revents = p[i + 1].revents;
+      ready = ready || also[i].revents != 0;
+    }
+    if (ready) return true;
   }
 }
 
@@ -670,6 +687,14 @@ std::optional<Key> TerminalConsole::ReadRawKey(int timeout_ms) {
       TerminalGone();
     }
     bytes.append(buf, static_cast<size_t>(n));
+    // The suspend key, which this raw mode turns into a byte, stops the program
+    // here too, with the terminal in the mode it had before the read.
+    if (const size_t z = bytes.find(static_cast<char>(term::kCtrlZ)); z != std::string::npos) {
+      bytes.erase(z, 1);
+      tcsetattr(in_fd_, TCSANOW, &saved);
+      kill(0, SIGTSTP);
+      tcsetattr(in_fd_, TCSANOW, &raw_mode);
+    }
   }
   tcsetattr(in_fd_, TCSANOW, &saved);
   std::optional<Key> first;
@@ -688,6 +713,20 @@ std::optional<Key> TerminalConsole::ReadRawKey(int timeout_ms) {
 }
 
 Key TerminalConsole::WaitKeyNoRedraw() {
+  // The line that says what the wait is for: on the normal screen below what the
+  // program left there, or in the grid.
+  const bool on_normal_screen = !open_;
+  if (on_normal_screen)
+    WriteRaw(kPressAnyKey);
+  else
+    Write(kPressAnyKey);
+  struct LineEnd {
+    const TerminalConsole* con;
+    bool raw;
+    ~LineEnd() {
+      if (raw) con->WriteRaw("\r\n");
+    }
+  } line_end{this, on_normal_screen};
   for (;;) {
     if (!keys_.empty()) {
       const Key k = keys_.front();
@@ -700,6 +739,31 @@ Key TerminalConsole::WaitKeyNoRedraw() {
     }
     WaitFor(-1, [](const Arrivals& a) { return a.key; });
   }
+}
+
+bool TerminalConsole::WaitWhileRunning(pollfd* fds, nfds_t count) {
+  if (closed_ || suspended_) return TerminalHandover::WaitWhileRunning(fds, count);
+  Show();
+  command_running_ = true;
+  end_command_ = false;
+  struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{command_running_};
+  for (nfds_t i = 0; i < count; ++i) fds[i].revents = 0;
+  WaitFor(
+      -1,
+      [&](const Arrivals&) {
+        if (need_full_ || term::TakeContinued()) {  // Ctrl-L, resized, back from a stop
+          need_full_ = true;
+          Show();
+        }
+        return end_command_;
+      },
+      fds, count);
+  const bool go_on = !end_command_;
+  end_command_ = false;
+  return go_on;
 }
 
 // --- handing the terminal to a child program ---
