@@ -267,6 +267,10 @@ Input ReadInput(Ui& ui, const InputRequest& request) {
     }
     if (c != kKeyEnter) {
       if (static_cast<int>(buffer.size()) < max_length) {
+        if (buffer.empty() && echo && request.blank_on_typing) {
+          con.Locate(field_row, start_column);
+          con.Write(std::string(static_cast<size_t>(max_length), ' '));
+        }
         buffer += c;
         if (echo) {
           con.Locate(field_row, current_column);

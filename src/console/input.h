@@ -61,6 +61,10 @@ struct InputRequest {
   // while nothing is typed; 0: the wheel does nothing here. A step's keys come one
   // per call, before anything typed after them.
   int wheel_keys = 0;
+  // The field shows a text that typing replaces whole: its max_length cells are
+  // blanked when the first character is typed, so the field shows exactly the text
+  // that will be taken.
+  bool blank_on_typing = false;
 };
 
 Input ReadInput(Ui& ui, const InputRequest& request);

@@ -126,12 +126,17 @@ Entry SetupScreen(Program& p) {
     con.Locate(i + 9, 40);
     con.Write(dos::Fit(p.setup.tool_paths[ToolOfField(i)], kFieldLength));
 
+    // The text cursor stands in the field while it waits, as in the option editor;
+    // what is typed replaces the whole path, so the old one goes at the first key.
+    con.Locate(i + 9, 40, true);
     const console::Input in = console::ReadInput(ui, {.row = i + 9,
                                                       .col = 40,
                                                       .max_length = kFieldLength,
                                                       .screen = 4,
                                                       .mouse_mode = console::MouseMode::kHeld,
-                                                      .wheel_keys = 1});
+                                                      .wheel_keys = 1,
+                                                      .blank_on_typing = true});
+    con.Grid().SetCursorVisible(false);
     p.setup.previous_field = i;
     bool next_field = false;
     if (in.extended) {

@@ -107,6 +107,29 @@ e2e_expect_exit 0
 [[ "$(tr -d '\r' <"$dir/first/SELKORAN.PRM" | sed -n 2p)" == 'D:\' ]] || e2e_fail "the setup file was not written in the folder of before"
 e2e_pass "shell escape"
 
+# --- typing over a longer path: the field shows only the typed text, with the text
+# cursor after it (line 2 names a folder of a long name that holds the archive) ---
+mkdir -p "$dir/long/a-folder-of-a-long-name"
+cp "$dir/first/TESSTILE.ZIP" "$dir/long/a-folder-of-a-long-name/"
+dos_long="C:$(tr / '\\' <<<"$dir/long/a-folder-of-a-long-name")\\"
+printf '\r\n%s\r\n\r\n\r\n\r\n' "$dos_long" >"$dir/long/SELKORAN.PRM"
+E2E_CWD="$dir/long"
+start
+e2e_wait_for "DRAGONS"
+e2e_keys F5
+e2e_wait_for "Setup Drive and Paths for the following files:"
+e2e_keys Down
+upper_long=$(tr '[:lower:]' '[:upper:]' <<<"$dos_long")
+e2e_wait_row 11 "► ${upper_long:0:35}"
+e2e_wait_pane cursor_flag 1
+e2e_type "d:"
+e2e_wait_row 11 "► d:$(printf '%38s' '')║"
+[[ "$(e2e_pane cursor_y),$(e2e_pane cursor_x)" == 10,41 ]] ||
+  e2e_fail "the text cursor is at $(e2e_pane cursor_y),$(e2e_pane cursor_x), not after the typed text"
+e2e_keys Escape Escape
+e2e_expect_exit 0
+e2e_pass "typing over a longer path shows the typed text and the cursor"
+
 # --- an archive the user may not read: "Access denied: ", not "Unable to find: ",
 # and the setup screen (run as the user nobody, for whom the archive is closed) ---
 as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)

@@ -191,6 +191,38 @@ TEST_F(SetupScreenTest, TypedTextReplacesThePathNormalised) {
   }
 }
 
+// Typing over a longer path: the field shows only what was typed (the text that
+// will be stored), with the text cursor after it; before the first key the old
+// path stands there with the cursor at its start.
+TEST_F(SetupScreenTest, TypingOverALongerPathShowsOnlyTheTypedTextAndTheCursor) {
+  p().setup.tool_paths = {"C:\\A-LONG-OLD-PATH\\GAMES\\", "", "", "", ""};
+  std::string before, typed;
+  bool cursor_before = false, cursor_typed = false;
+  int col_before = 0, col_typed = 0;
+  con()
+      .Then([&] {
+        before = con().RowUtf8(10, 40, 35);
+        cursor_before = con().Grid().CursorVisible();
+        col_before = con().Grid().CursorCol();
+      })
+      .Type("d:")
+      .Then([&] {
+        typed = con().RowUtf8(10, 40, 35);
+        cursor_typed = con().Grid().CursorVisible();
+        col_typed = con().Grid().CursorCol();
+      })
+      .Enter()
+      .Esc();
+  RunSetup();
+  EXPECT_EQ(before, Fit("C:\\A-LONG-OLD-PATH\\GAMES\\", 35));
+  EXPECT_TRUE(cursor_before);
+  EXPECT_EQ(col_before, 40);
+  EXPECT_EQ(typed, Fit("d:", 35));
+  EXPECT_TRUE(cursor_typed);
+  EXPECT_EQ(col_typed, 42);
+  EXPECT_EQ(p().setup.tool_paths[Tool::kGame], "D:\\");
+}
+
 TEST_F(SetupScreenTest, EscAfterTypingBeepsAndDropsTheText) {
   p().setup.tool_paths = {"C:\\KEEP\\", "", "", "", ""};
   con().Type("new").Esc();  // key code 0: a beep, the same field
