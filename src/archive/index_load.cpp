@@ -30,7 +30,7 @@ void LoadIndex(Program& p) {
   }
   // TILE.TBL is in name order; a list the user put in date order stays so, which
   // keeps it in step with the F3 label.
-  if (p.browser.sort_order == SortOrder::kByDate) SortEntries(p.index.tiles, SortOrder::kByDate);
+  if (p.index.sort_order == SortOrder::kByDate) SortEntries(p.index.tiles, SortOrder::kByDate);
 
   // Without a word, a user with more tile sets than the list holds cannot tell
   // why most of them are missing.

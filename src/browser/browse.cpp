@@ -92,7 +92,7 @@ class Browser {
         DrawScrollMarks(p_, last_shown_);
       }
       p_.site = kSiteBrowseWaiting;
-      p_.browser.current_entry = Current();
+      p_.index.current_entry = Current();
       BlankLetterGrid();
       const console::Input in = console::ReadInput(p_.ui, {.max_length = 1,
                                                            .screen = kListScreen,
@@ -233,7 +233,7 @@ class Browser {
   Step PageUp() { return window_ >= 1 ? MoveTo(window_ - 1, kWindowLines) : Step::kWait; }
 
   Step LetterSearch() {
-    if (p_.browser.sort_order != SortOrder::kByName) {
+    if (p_.index.sort_order != SortOrder::kByName) {
       console::Sound(p_.ui.con, console::kToneNoLetterSearch);
       return Step::kWait;
     }
@@ -259,10 +259,10 @@ class Browser {
     console::DrawBox(p_.ui, 12, 15, 14, 25, console::kSingleBox, cmap[kRed], cmap[kYellow]);
     con.Locate(13, 17);
     con.Write("Sorting");
-    SortIndex(p_, OtherOrder(p_.browser.sort_order));
+    SortIndex(p_, OtherOrder(p_.index.sort_order));
     {
       SiteScope site(p_.site, kSiteBrowseLeaving);
-      console::DrawKeyLabel(p_.ui, 31, console::SortKeyLabel(SortKeyWord(p_.browser.sort_order)));
+      console::DrawKeyLabel(p_.ui, 31, console::SortKeyLabel(SortKeyWord(p_.index.sort_order)));
     }
     return Step::kRedraw;
   }

@@ -9,7 +9,7 @@ namespace sk::browser {
 void SortIndex(Program& p, SortOrder order) {
   SiteScope site(p.site, kSiteSharedRoutine);
   archive::SortEntries(p.index.tiles, order);
-  p.browser.sort_order = order;
+  p.index.sort_order = order;
 }
 
 }  // namespace sk::browser

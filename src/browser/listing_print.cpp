@@ -8,7 +8,7 @@ namespace sk::browser {
 // ("Printer Not Ready!"), and never leaves a channel open for the next attempt.
 Entry PrintListing(Program& p) {
   p.site = kSitePrintListing;
-  const std::string job = BuildListing(p.index.tiles, p.browser.sort_order, p.con.Now());
+  const std::string job = BuildListing(p.index.tiles, p.index.sort_order, p.con.Now());
   p.printer.Print(job);
   return Entry::kTileBrowser;
 }

@@ -148,7 +148,7 @@ Entry PlayRunGame(Program& p) {
   p.site = kSitePlayRedraw;
   p.con.Clear();
   console::DrawTitleBox(p.ui);
-  console::DrawKeyBar(p.ui, SortKeyWord(p.browser.sort_order), p.log.enabled);
+  console::DrawKeyBar(p.ui, SortKeyWord(p.index.sort_order), p.log.enabled);
   ShowPlayLine(p, 20, "Removing {" + p.run.current_tile_set + "} files from hard drive!");
 
   p.site = kSitePlayDeleteTile;

@@ -93,18 +93,16 @@ struct LogState {
   std::string redirection_suffix = " > nul";
 };
 
-// --- index rebuild and load ---
+// --- the tile index: its rebuild and load, its order and the highlighted entry ---
 struct IndexState {
   bool add_request = false;
   std::string source_directory;
   bool builtin_arg_flag = false;
   TileIndex tiles;
-};
-
-// --- tile list browser ---
-struct BrowserState {
+  // The selection: the browser moves it, and the steps that act on "the
+  // highlighted set" (maintenance, the option editor, the play) read it here.
   SortOrder sort_order = SortOrder::kByName;
-  int current_entry = 1;
+  int current_entry = 1;  // entry n of `tiles`
 };
 
 // --- archive maintenance (kept across its entry points) ---
@@ -148,7 +146,6 @@ struct Program {
   SetupState setup;
   LogState log;
   IndexState index;
-  BrowserState browser;
   MaintState maint;
   ParamsState params;
 };

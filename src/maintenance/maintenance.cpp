@@ -27,8 +27,8 @@ Entry Maintenance(Program& p) {
   p.site = kSiteMaintConfirm;
   const auto& cmap = p.ui.cmap;
   for (;;) {
-    const bool builtin_entry = p.browser.current_entry == 1;
-    p.maint.name = p.index.tiles.At(p.browser.current_entry).name;
+    const bool builtin_entry = p.index.current_entry == 1;
+    p.maint.name = p.index.tiles.At(p.index.current_entry).name;
     const OperationTexts texts = TextsFor(p.maint.operation, p.maint.name, builtin_entry);
     if (texts.refused) Beep(p);
 

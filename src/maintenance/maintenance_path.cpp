@@ -30,7 +30,7 @@ Entry MaintenancePathStep(Program& p) {
   }
 
   const OperationTexts texts =
-      TextsFor(p.maint.operation, p.maint.name, p.browser.current_entry == 1);
+      TextsFor(p.maint.operation, p.maint.name, p.index.current_entry == 1);
   p.ui.mouse.Hide();
   console::DrawBox(p.ui, texts.path_top, 35, 22, 75, console::kSingleBox, cmap[kRed],
                    cmap[kLightGrey]);

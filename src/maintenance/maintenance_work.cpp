@@ -212,7 +212,7 @@ bool RemoveTileSet(Program& p, int box_top) {
         if (e == f) return true;
       return false;
     };
-    const bool has_arg = p.index.tiles.At(p.browser.current_entry).has_arg;
+    const bool has_arg = p.index.tiles.At(p.index.current_entry).has_arg;
     if (!got(til))
       missing = til;
     else if (has_arg && !got(arg))
@@ -318,7 +318,7 @@ bool ReplaceArchive(Program& p, int box_top) {
 Entry MaintenanceWork(Program& p) {
   p.site = kSiteMaintWork;
   const OperationTexts texts =
-      TextsFor(p.maint.operation, p.maint.name, p.browser.current_entry == 1);
+      TextsFor(p.maint.operation, p.maint.name, p.index.current_entry == 1);
   DrawPathBox(p, texts.path_top);
   p.index.add_request = true;
 

@@ -148,7 +148,7 @@ void EnterValue(Program& p, size_t r) {
 
 void SetArgumentMark(Program& p, bool has_arg) {
   TileIndex& index = p.index.tiles;
-  int n = p.browser.current_entry;
+  int n = p.index.current_entry;
   const std::string wanted = dos::ToUpper(p.params.tile_name);
   if (n < 1 || n > index.count || dos::ToUpper(index.At(n).name) != wanted) {
     n = 0;

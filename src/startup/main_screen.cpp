@@ -10,7 +10,7 @@ namespace sk::startup {
 Entry MainScreen(Program& p) {
   p.site = kSiteMainScreen;
   console::DrawTitleBox(p.ui);
-  console::DrawKeyBar(p.ui, SortKeyWord(p.browser.sort_order), p.log.enabled);
+  console::DrawKeyBar(p.ui, SortKeyWord(p.index.sort_order), p.log.enabled);
   p.index.add_request = false;
   if (p.run.keep_index) {
     p.run.keep_index = false;

@@ -128,7 +128,7 @@ Entry SetupForPaths(Program& p) {
 
 Entry SetupForParams(Program& p) {
   p.setup.mode = SetupMode::kParams;
-  p.params.tile_name = p.index.tiles.At(p.browser.current_entry).name;
+  p.params.tile_name = p.index.tiles.At(p.index.current_entry).name;
   return Entry::kSetupScreen;
 }
 

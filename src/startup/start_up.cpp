@@ -33,7 +33,7 @@ Entry StartUp(Program& p) {
 
   p.run.command_line = dos::ToUpper(p.run.command_line);
 
-  p.browser.sort_order = SortOrder::kByName;
+  p.index.sort_order = SortOrder::kByName;
   p.index.builtin_arg_flag = false;
   p.index.tiles.count = 0;
   p.index.tiles.last_window = 0;

@@ -128,7 +128,7 @@ TEST_F(BadArchive, AppendLeavesADamagedArchiveAsItIsAndNewReplacesIt) {
   w.Write("TESSTILE.ZIP", damaged);
   w.con.Type("Y").Type("C:\\NEW").Enter();
   w.prog->maint.operation = MaintOperation::kAppend;
-  w.prog->browser.current_entry = 1;
+  w.prog->index.current_entry = 1;
   LoadIndexFails(Entry::kMaintenance);
   EXPECT_EQ(w.Read("TESSTILE.ZIP"), damaged) << "the damaged archive was changed";
   // "N" makes a new archive of the directory's files, whatever the old one was.

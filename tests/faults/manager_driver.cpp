@@ -76,7 +76,7 @@ int RunOperation(const std::string& op) {
     int b = 0;
     for (int n = 1; n <= p.index.tiles.count; ++n)
       if (p.index.tiles.At(n).name == "B") b = n;
-    p.browser.current_entry = op == "D" || op == "F4" ? b : 1;
+    p.index.current_entry = op == "D" || op == "F4" ? b : 1;
     p.params.tile_name = "B";
     p.maint.operation = op == "A"   ? MaintOperation::kAppend
                         : op == "N" ? MaintOperation::kReplace

@@ -158,7 +158,7 @@ class BrowserWorld {
   // box, then the index load.
   void MainScreen() {
     console::DrawTitleBox(p.ui);
-    console::DrawKeyBar(p.ui, SortKeyWord(p.browser.sort_order), p.log.enabled);
+    console::DrawKeyBar(p.ui, SortKeyWord(p.index.sort_order), p.log.enabled);
     console::DrawBox(p.ui, 19, 35, 22, 75, console::kSingleBox, p.ui.cmap[kRed],
                      p.ui.cmap[kLightGrey]);
     archive::LoadIndex(p);

@@ -199,12 +199,12 @@ TEST(IndexLoad, ReloadKeepsTheDateOrder) {
   BrowserWorld b;
   b.MakeArchive({{"AAA", "850101", false}, {"BBB", "240101", false}, {"CCC", "991231", false}});
   archive::StartLogging(b.p, false);
-  b.p.browser.sort_order = SortOrder::kByDate;
+  b.p.index.sort_order = SortOrder::kByDate;
   b.MainScreen();
   EXPECT_EQ(Names(b.p.index.tiles), (std::vector<std::string>{"Tessarin", "BBB", "CCC", "AAA"}));
   EXPECT_EQ(b.p.index.tiles.At(2).number, "  2");
   EXPECT_EQ(b.Text(24, 33, 12), "F3·Sort Name");
-  b.p.browser.sort_order = SortOrder::kByName;
+  b.p.index.sort_order = SortOrder::kByName;
   b.MainScreen();
   EXPECT_EQ(Names(b.p.index.tiles), (std::vector<std::string>{"Tessarin", "AAA", "BBB", "CCC"}));
 }

@@ -71,7 +71,7 @@ TEST(KeyList, F1AndQuestionMarkShowItAndAnyKeyOrClickClosesItWithoutActing) {
         EXPECT_TRUE(b.Cells() == before);
         EXPECT_EQ(con.CursorRow(), row_before);
         EXPECT_EQ(con.CursorCol(), col_before);
-        EXPECT_EQ(b.p.browser.current_entry, 2);
+        EXPECT_EQ(b.p.index.current_entry, 2);
       });
       con.Type("n");
       EXPECT_EQ(b.Browse(), kReplaceResult);

@@ -43,7 +43,7 @@ TEST_P(ResultWord, ReturnedToTheMainLoop) {
   b.MainScreen();
   c.script(b.w.con);
   EXPECT_EQ(b.Browse(), c.word) << c.what;
-  EXPECT_EQ(b.p.browser.current_entry, c.current_entry) << c.what;
+  EXPECT_EQ(b.p.index.current_entry, c.current_entry) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +93,7 @@ TEST(BrowserKeys, TypedKeysThatAreNoCommandChangeNothing) {
   b.w.con.Type("x").Type("1").Key(9).Key(8).Scan(scan::kF1).Scan(scan::kF6).Scan(scan::kLeft);
   b.w.con.Then([&] {
     EXPECT_TRUE(b.Cells() == before);
-    EXPECT_EQ(b.p.browser.current_entry, 2);
+    EXPECT_EQ(b.p.index.current_entry, 2);
   });
   b.w.con.Esc();
   EXPECT_EQ(b.Browse(), kExitResult);
@@ -115,17 +115,17 @@ TEST(BrowserKeys, DownAndUpAcrossWindows) {
     EXPECT_EQ(b.HighlightedLine(), 1);
     EXPECT_EQ(b.ListRow(1), "    16  IVORY     ");
     EXPECT_EQ(b.Marker(), "↕");
-    EXPECT_EQ(b.p.browser.current_entry, 16);
+    EXPECT_EQ(b.p.index.current_entry, 16);
   });
   con.Scan(scan::kUp).Then([&] {  // line 1: back to line 15 of the window before
     EXPECT_EQ(b.HighlightedLine(), 15);
     EXPECT_EQ(b.ListRow(1), "     1  Tessarin  ");
     EXPECT_EQ(b.Marker(), "↓");
-    EXPECT_EQ(b.p.browser.current_entry, 15);
+    EXPECT_EQ(b.p.index.current_entry, 15);
   });
   con.Scan(scan::kUp).Then([&] {
     EXPECT_EQ(b.HighlightedLine(), 14);
-    EXPECT_EQ(b.p.browser.current_entry, 14);
+    EXPECT_EQ(b.p.index.current_entry, 14);
   });
   con.Esc();
   b.Browse();
@@ -155,13 +155,13 @@ TEST(BrowserKeys, TheWheelMovesThreeLinesAStepAndPagesAtTheEdge) {
   for (const Step& s : steps) {
     con.Wheel(s.row, s.col, s.steps).Then([&b, s] {
       SCOPED_TRACE(s.steps);
-      EXPECT_EQ(b.p.browser.current_entry, s.entry);
+      EXPECT_EQ(b.p.index.current_entry, s.entry);
       EXPECT_EQ(b.HighlightedLine(), s.line);
       EXPECT_EQ(b.Marker(), s.marker);
     });
   }
   con.Scan(scan::kEnd).Wheel(12, 20, 5).Then([&] {  // fifteen Downs from entry 31
-    EXPECT_EQ(b.p.browser.current_entry, 40);
+    EXPECT_EQ(b.p.index.current_entry, 40);
     EXPECT_EQ(b.HighlightedLine(), 10);
     EXPECT_EQ(b.ListRow(10), "    40  YUCCA     ");
     EXPECT_EQ(b.Marker(), "↑");
@@ -188,7 +188,7 @@ TEST(BrowserKeys, PagingHomeAndEnd) {
   };
   for (const Step& s : steps) {
     con.Scan(s.key).Then([&b, s] {
-      EXPECT_EQ(b.p.browser.current_entry, s.entry) << "after scan " << int(s.key);
+      EXPECT_EQ(b.p.index.current_entry, s.entry) << "after scan " << int(s.key);
       EXPECT_EQ(b.HighlightedLine(), (s.entry - 1) % 15 + 1);
     });
   }
@@ -203,9 +203,9 @@ TEST(BrowserKeys, DownOnTheLastEntryOfTheLastWindowDoesNothing) {
   VC& con = b.w.con;
   con.Scan(scan::kEnd);
   for (int i = 0; i < 9; ++i) con.Scan(scan::kDown);
-  con.Then([&] { EXPECT_EQ(b.p.browser.current_entry, 40); });
+  con.Then([&] { EXPECT_EQ(b.p.index.current_entry, 40); });
   con.Scan(scan::kDown).Scan(scan::kPgDn).Then([&] {
-    EXPECT_EQ(b.p.browser.current_entry, 40);
+    EXPECT_EQ(b.p.index.current_entry, 40);
     EXPECT_EQ(b.HighlightedLine(), 10);
   });
   con.Enter();
@@ -233,7 +233,7 @@ TEST_P(NothingToMoveTo, ScreenUnchanged) {
   con.Then([&] { before = b.Cells(); });
   con.Scan(scan::kPgDn).Scan(scan::kDown).Scan(scan::kEnd).Then([&] {
     EXPECT_TRUE(b.Cells() == before);
-    EXPECT_EQ(b.p.browser.current_entry, c.entry);
+    EXPECT_EQ(b.p.index.current_entry, c.entry);
   });
   con.Enter();
   b.Browse();
@@ -275,9 +275,9 @@ TEST(BrowserKeys, HomeOnTheFirstWindowRedrawsOnlyTheMarks) {
     EXPECT_EQ(b.Text(8, 10, 1), "◘");
     EXPECT_EQ(b.Text(12, 20, 1), "X");  // the list itself was not redrawn
   });
-  con.Scan(scan::kDown).Scan(scan::kHome).Then([&] { EXPECT_EQ(b.p.browser.current_entry, 2); });
+  con.Scan(scan::kDown).Scan(scan::kHome).Then([&] { EXPECT_EQ(b.p.index.current_entry, 2); });
   con.Scan(scan::kPgDn).Scan(scan::kHome).Then([&] {
-    EXPECT_EQ(b.p.browser.current_entry, 1);
+    EXPECT_EQ(b.p.index.current_entry, 1);
     EXPECT_EQ(b.ListRow(5), "     5  BEACH     ");  // window 0 drawn again
   });
   con.Esc();
@@ -291,7 +291,7 @@ TEST(BrowserKeys, ClickOnAListLine) {
   VC& con = b.w.con;
   con.Click(10, 20).Then([&] {
     EXPECT_EQ(b.HighlightedLine(), 3);
-    EXPECT_EQ(b.p.browser.current_entry, 3);
+    EXPECT_EQ(b.p.index.current_entry, 3);
     EXPECT_EQ(b.Text(4, 7, 13), "Argument File");
     ExpectPlain(b, 1);
   });
@@ -300,7 +300,7 @@ TEST(BrowserKeys, ClickOnAListLine) {
     EXPECT_EQ(con.Tones().back().hz, 100);
     EXPECT_EQ(con.Tones().back().ticks, 3);
     EXPECT_EQ(b.HighlightedLine(), 3);
-    EXPECT_EQ(b.p.browser.current_entry, 3);
+    EXPECT_EQ(b.p.index.current_entry, 3);
   });
   con.Click(8, 11).Then([&] { EXPECT_EQ(b.HighlightedLine(), 1); });
   con.Esc();
@@ -318,7 +318,7 @@ TEST(BrowserKeys, DraggingWithTheLeftButtonMovesTheHighlight) {
       [&] { EXPECT_EQ(b.HighlightedLine(), 6); });
   con.MoveTo(11, 28).Release(11, 28).After(20).Then([&] {
     EXPECT_EQ(b.HighlightedLine(), 4);
-    EXPECT_EQ(b.p.browser.current_entry, 4);
+    EXPECT_EQ(b.p.index.current_entry, 4);
   });
   con.Enter();
   EXPECT_EQ(b.Browse(), BrowseResult::Play("ARROW"));
@@ -332,8 +332,8 @@ TEST(BrowserKeys, HoldingTheLowerMarkScrolls) {
   // Held for a second: the down mark repeats, so the highlight travels well past
   // one line (a single click moves it by one).
   con.Press(22, 10).After(1000).Release(22, 10).Then([&] {
-    EXPECT_GE(b.p.browser.current_entry, 6);
-    EXPECT_LT(b.p.browser.current_entry, 40);
+    EXPECT_GE(b.p.index.current_entry, 6);
+    EXPECT_LT(b.p.index.current_entry, 40);
   });
   con.Esc();
   b.Browse();
@@ -345,9 +345,9 @@ TEST(BrowserKeys, UpperMarkIsUp) {
   b.MainScreen();
   VC& con = b.w.con;
   con.Scan(scan::kDown).Scan(scan::kDown).Click(8, 10).Then([&] {
-    EXPECT_EQ(b.p.browser.current_entry, 2);
+    EXPECT_EQ(b.p.index.current_entry, 2);
   });
-  con.Click(22, 10).Click(22, 10).Then([&] { EXPECT_EQ(b.p.browser.current_entry, 4); });
+  con.Click(22, 10).Click(22, 10).Then([&] { EXPECT_EQ(b.p.index.current_entry, 4); });
   con.Esc();
   b.Browse();
 }
@@ -372,7 +372,7 @@ TEST_P(LetterSearch, MovesToTheFirstSetOfTheLetter) {
   con.Scan(scan::kDown).Scan(scan::kIns);
   c.pick(con);
   con.Then([&] {
-    EXPECT_EQ(b.p.browser.current_entry, c.entry) << c.what;
+    EXPECT_EQ(b.p.index.current_entry, c.entry) << c.what;
     EXPECT_EQ(b.HighlightedLine(), (c.entry - 1) % 15 + 1) << c.what;
     EXPECT_EQ(b.Text(16, 45, 22), std::string(22, ' ')) << c.what;  // the grid is gone
   });
@@ -421,7 +421,7 @@ TEST(BrowserKeys, LetterGridWhileItWaits) {
 TEST(BrowserKeys, LetterSearchInDateOrderOnlySoundsATone) {
   BrowserWorld b;
   b.MakeArchiveOfEntries(40);
-  b.p.browser.sort_order = SortOrder::kByDate;
+  b.p.index.sort_order = SortOrder::kByDate;
   b.MainScreen();
   VC& con = b.w.con;
   con.Scan(scan::kIns).Then([&] {
@@ -449,7 +449,7 @@ TEST(BrowserKeys, F3SwitchesBetweenDateAndNameOrder) {
   VC& con = b.w.con;
   con.Then([&] { EXPECT_EQ(b.Text(24, 33, 12), "F3·Sort Date"); });
   con.Scan(scan::kDown).Scan(scan::kDown).Scan(scan::kF3).Then([&] {
-    EXPECT_EQ(b.p.browser.sort_order, SortOrder::kByDate);
+    EXPECT_EQ(b.p.index.sort_order, SortOrder::kByDate);
     EXPECT_EQ(b.Text(24, 31, 16), "╡ F3·Sort Name ╞");
     EXPECT_EQ(b.ListRow(1), "     1  Tessarin  ");
     EXPECT_EQ(b.ListRow(2), "     2  RECENT    ");
@@ -458,10 +458,10 @@ TEST(BrowserKeys, F3SwitchesBetweenDateAndNameOrder) {
     EXPECT_EQ(b.ListRow(5), "     5  MIDDLE    ");
     EXPECT_EQ(b.ListRow(6), "     6  ANCIENT   ");
     EXPECT_EQ(b.HighlightedLine(), 3);  // same window and line
-    EXPECT_EQ(b.p.browser.current_entry, 3);
+    EXPECT_EQ(b.p.index.current_entry, 3);
   });
   con.Scan(scan::kF3).Then([&] {
-    EXPECT_EQ(b.p.browser.sort_order, SortOrder::kByName);
+    EXPECT_EQ(b.p.index.sort_order, SortOrder::kByName);
     EXPECT_EQ(b.Text(24, 31, 16), "╡ F3·Sort Date ╞");
     EXPECT_EQ(b.ListRow(2), "     2  ANCIENT   ");
     EXPECT_EQ(b.ListRow(3), "     3  MIDDLE    ");
@@ -481,7 +481,7 @@ TEST(BrowserKeys, DateOrderOutlivesTheCallAndTheReload) {
   b.MainScreen();
   b.w.con.Scan(scan::kF3).Esc();
   b.Browse();
-  ASSERT_EQ(b.p.browser.sort_order, SortOrder::kByDate);
+  ASSERT_EQ(b.p.index.sort_order, SortOrder::kByDate);
   b.MainScreen();  // the main loop reloads the index
   b.w.con.Then([&] {
     EXPECT_EQ(b.Text(24, 33, 12), "F3·Sort Name");

@@ -108,7 +108,7 @@ TEST(BrowserScreen, FirstWindowOfFortyEntries) {
       EXPECT_EQ(b.Text(row, 45, 22), std::string(22, ' '));
       ExpectColours(b, row, 45, 66, 7, 0);
     }
-    EXPECT_EQ(b.p.browser.current_entry, 1);
+    EXPECT_EQ(b.p.index.current_entry, 1);
   });
   b.w.con.Esc();
   b.Browse();

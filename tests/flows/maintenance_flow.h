@@ -50,7 +50,7 @@ class MaintenanceFlow : public ::testing::Test {
     WatchEntry<Entry::kMaintenancePathStep>(t);
     WatchEntry<Entry::kMaintenanceWork>(t);
     w.prog->maint.operation = operation;
-    w.prog->browser.current_entry = entry;
+    w.prog->index.current_entry = entry;
     startup::RunFrom(*w.prog, Entry::kMaintenance, t);
   }
 

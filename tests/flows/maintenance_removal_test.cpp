@@ -194,7 +194,7 @@ TEST(RemovalFlow, TakesOutOfTheArchiveOnlyWhatItGotOutAndKeepsTheUsersFiles) {
 
     startup::HandlerTable t = RecordingHandlers(w);
     w.prog->maint.operation = MaintOperation::kRemove;
-    w.prog->browser.current_entry = entry;
+    w.prog->index.current_entry = entry;
     w.con.Type("Y").Type(c.typed).Enter();
     startup::RunFrom(*w.prog, Entry::kMaintenance, t);
 
@@ -228,7 +228,7 @@ TEST(RemovalFlow, AFatalFailureAfterTheExtractionPutsTheUsersFilesBack) {
 
   startup::HandlerTable t = RecordingHandlers(w);
   w.prog->maint.operation = MaintOperation::kRemove;
-  w.prog->browser.current_entry = entry;
+  w.prog->index.current_entry = entry;
   w.con.Type("Y").Enter().Key('x');  // the key ends the fatal error box
   startup::RunFrom(*w.prog, Entry::kMaintenance, t);
 

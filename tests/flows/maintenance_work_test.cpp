@@ -184,7 +184,7 @@ TEST_F(WorkFlow, FailedExtractionLeavesTheArchiveWhole) {
 
     startup::HandlerTable t = RecordingHandlers(cw);
     cw.prog->maint.operation = MaintOperation::kRemove;
-    cw.prog->browser.current_entry = entry;
+    cw.prog->index.current_entry = entry;
     cw.con.Type("Y").Type("C:\\OUT").Enter();
     cw.MakeDir("OUT");
     startup::RunFrom(*cw.prog, Entry::kMaintenance, t);

@@ -64,7 +64,7 @@ struct ParamsFlow : ::testing::Test {
   // Runs the flow of F4 in the browser on tile set `name` until the main screen
   // (or the browser, or program exit) would be entered; returns that entry point.
   Entry Visit(const std::string& name) {
-    p.browser.current_entry = EntryOf(name);
+    p.index.current_entry = EntryOf(name);
     return RunUntilBrowser(Entry::kSetupForParams);
   }
 

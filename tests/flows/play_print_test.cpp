@@ -40,7 +40,7 @@ TEST(PrintFlow, JobReachesThePrinterByteForByte) {
   World w;
   FillIndex(w.prog->index.tiles, 201);
   w.prog->index.tiles.Mutable(5).name = "LONGERNAME";
-  w.prog->browser.sort_order = SortOrder::kByDate;
+  w.prog->index.sort_order = SortOrder::kByDate;
   startup::HandlerTable t = RecordingHandlers(w);
   startup::RunFrom(*w.prog, Entry::kPrintListing, t);
 

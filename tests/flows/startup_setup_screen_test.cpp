@@ -362,7 +362,7 @@ TEST_F(SetupScreenTest, ShellEscapeRestoresDriveAndDirectoryAndKeepsTheEdits) {
 TEST_F(SetupScreenTest, ParameterModePassesOnToTheParameterFileSelection) {
   p().index.tiles.count = 2;
   p().index.tiles.Mutable(2).name = "DRAGONS";
-  p().browser.current_entry = 2;
+  p().index.current_entry = 2;
   p().params.options_loaded = true;
   pw.Run(Entry::kSetupForParams);
   EXPECT_EQ(Reached(), std::vector<Entry>{Entry::kParamSelection});

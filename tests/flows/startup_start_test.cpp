@@ -52,12 +52,12 @@ TEST(StartUp, MonochromeVideoModesGiveTheMonochromeMap) {
 TEST(StartUp, SetsTheInitialStateAndTheTables) {
   ProbeWorld pw;
   pw.prog.run.command_line = "/zx";
-  pw.prog.browser.sort_order = SortOrder::kByDate;
+  pw.prog.index.sort_order = SortOrder::kByDate;
   pw.prog.index.tiles.count = 7;
   pw.prog.index.builtin_arg_flag = true;
   startup::StartUp(pw.prog);
   EXPECT_EQ(pw.prog.run.command_line, "/ZX");
-  EXPECT_EQ(pw.prog.browser.sort_order, SortOrder::kByName);
+  EXPECT_EQ(pw.prog.index.sort_order, SortOrder::kByName);
   EXPECT_EQ(pw.prog.index.tiles.count, 0);
   EXPECT_FALSE(pw.prog.index.builtin_arg_flag);
   // The option table is loaded: every switch cell but the colour row's is filled.

@@ -131,7 +131,7 @@ TEST_F(UsersFiles, WaitAsideAndComeBackAfterEveryOperation) {
     for (const auto& [name, bytes] : mine) cw.Write(name, bytes);
     const Files archive_before = ArchiveContents(cw);
     cw.prog->run.current_tile_set = "DRAGONS";
-    cw.prog->browser.current_entry = EntryOf(cw, "DRAGONS");
+    cw.prog->index.current_entry = EntryOf(cw, "DRAGONS");
     cw.prog->params.tile_name = "DRAGONS";
     cw.prog->maint.operation = MaintOperation::kRemove;
     c.keys(cw);
@@ -223,8 +223,8 @@ TEST_F(UsersFiles, SetsNamedLikeTheManagersFilesLeaveThemAlone) {
     archive::StartLogging(*cw.prog, true);
     const std::string log_start = cw.Read("ZIP.LOG");
     cw.prog->maint.operation = MaintOperation::kRemove;
-    cw.prog->browser.current_entry = EntryOf(cw, c.set);
-    ASSERT_GT(cw.prog->browser.current_entry, 0);
+    cw.prog->index.current_entry = EntryOf(cw, c.set);
+    ASSERT_GT(cw.prog->index.current_entry, 0);
     cw.con.Type("Y").Type("C:\\OUT").Enter();
     startup::HandlerTable t = RecordingHandlers(cw);
     startup::RunFrom(*cw.prog, Entry::kMaintenance, t);
@@ -263,8 +263,8 @@ TEST_F(UsersFiles, TwinMembersAreNeverRemovedAndReadAlike) {
     RenameStored(cw, "DRAGONS.ARX", "DRAGONS.ARG");
     archive::LoadIndex(*cw.prog);
     cw.prog->maint.operation = MaintOperation::kRemove;
-    cw.prog->browser.current_entry = EntryOf(cw, "DRAGONS");
-    ASSERT_GT(cw.prog->browser.current_entry, 0);
+    cw.prog->index.current_entry = EntryOf(cw, "DRAGONS");
+    ASSERT_GT(cw.prog->index.current_entry, 0);
     const size_t tones = cw.con.Tones().size();
     cw.con.Type("Y").Enter();
     startup::HandlerTable t = RecordingHandlers(cw);
