@@ -1,9 +1,12 @@
 // DOS programs through DOSBox, wall time: one headless DOS command from the
 // interpreter's start of it to DOSBox's end (goal: under one second), with C: on
-// a small folder and with C: on the host root as the real program mounts it, and a
-// whole index load whose PKUNZIP is a DOS lister. Needs DOSBox and the DOS test
-// programs (built with the tests, by nasm); skipped without them.
+// a small folder and with C: on the host root and the work folder deep in it; the
+// same command through the interpreter against a bare "dosbox -conf" of the same
+// program, in one run (goal: at most 5 % more); and a whole index load whose
+// PKUNZIP is a DOS lister. Needs DOSBox and the DOS test programs (built with the
+// tests, by nasm); skipped without them.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include "platform/printer.h"
 #include "platform/shell/dos_program.h"
 #include "platform/shell/interpreter.h"
+#include "platform/shell/spawn.h"
 #include "support/virtual_console.h"
 
 namespace {
@@ -61,7 +65,7 @@ double Median(std::vector<double> v) {
 }
 
 // /0: C: is the benchmark's folder. /1: C: is the host root and the folder lies
-// deep in it under a long name, as for a user's work folder.
+// deep in it, as for a user's work folder (only that folder is mounted either way).
 void BM_HeadlessDosCommand(benchmark::State& state) {
   if (const std::string why = Missing(); !why.empty()) {
     state.SkipWithError(why.c_str());
@@ -87,6 +91,80 @@ void BM_HeadlessDosCommand(benchmark::State& state) {
               host_root ? "C: = /" : "C: = small folder", median, median < 1000 ? "met" : "MISSED");
 }
 BENCHMARK(BM_HeadlessDosCommand)->Arg(0)->Arg(1)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// A bare DOSBox run of QUICK.COM in `folder`: the same machine settings as the
+// interpreter's headless runs, an autoexec that mounts the folder and runs it.
+double BareDosBoxMs(const std::vector<std::string>& dosbox, const std::string& folder) {
+  shell::DosBoxSetup setup;
+  std::string conf = shell::DosBoxConfig(setup);
+  conf = conf.substr(0, conf.find("[autoexec]"));
+  conf += "[autoexec]\n@echo off\nmount C \"" + folder + "\" > NUL\nC:\nQUICK.COM\nexit\n";
+  const std::string path = folder + "/bare.conf";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) std::abort();
+    std::fputs(conf.c_str(), f);
+    std::fclose(f);
+  }
+  shell::SpawnRequest rq;
+  rq.program = dosbox[0];
+  rq.argv = dosbox;
+  rq.argv.push_back("-conf");
+  rq.argv.push_back(path);
+  rq.env = shell::EnvironmentWith({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  rq.in_fd = rq.out_fd = rq.err_fd = null;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = shell::Spawn(rq);
+  if (pid > 0) shell::WaitFor(pid);
+  const auto end = std::chrono::steady_clock::now();
+  ::close(null);
+  std::remove(path.c_str());
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// The interpreter's whole work against DOSBox's own: each iteration runs the same
+// program both ways, in turn, so that both see the same machine.
+void BM_InterpreterAgainstBareDosBox(benchmark::State& state) {
+  if (const std::string why = Missing(); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  const char* path = std::getenv("PATH");
+  const auto dosbox = shell::DosBoxCommand(std::getenv("SELKORAN_DOSBOX"), path ? path : "");
+  Folder folder;
+  fs::copy_file(DosProgram("QUICK.COM"), folder.root + "/QUICK.COM");
+  dos::DriveMap drives{{'C', folder.root}, {'Z', SK_ZDRIVE_DIR}};
+  dos::DosFs dos_fs(drives, "");
+  platform::VirtualConsole con;
+  shell::Interpreter interpreter(dos_fs, con);
+  std::vector<double> ours, bare;
+  bool first_ours = true;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == first_ours) {
+        const auto start = std::chrono::steady_clock::now();
+        interpreter.Run("QUICK > nul");
+        ours.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+      } else {
+        bare.push_back(BareDosBoxMs(dosbox, folder.root));
+      }
+    }
+    first_ours = !first_ours;
+  }
+  const double m_ours = Median(ours), m_bare = Median(bare);
+  const double ratio = m_bare > 0 ? m_ours / m_bare : 0;
+  state.counters["interpreter_ms"] = m_ours;
+  state.counters["bare_ms"] = m_bare;
+  state.counters["ratio"] = ratio;
+  std::printf(
+      "headless DOS command through the interpreter %.0f ms, bare dosbox -conf %.0f ms: "
+      "ratio %.3f   goal <= 1.05: %s\n",
+      m_ours, m_bare, ratio, ratio <= 1.05 ? "met" : "MISSED");
+}
+BENCHMARK(BM_InterpreterAgainstBareDosBox)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // The whole load: the DOS lister through DOSBox into TS.LST, the stand-in SORT,
 // the parse, TILE.TBL written and read back (the pause costs nothing on the

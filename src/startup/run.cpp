@@ -112,6 +112,15 @@ int RunSelkoran(int argc, char** argv) {
   try {
     const std::string zdrive = platform::FindZDrive(argc > 0 ? argv[0] : "selkoran");
     dos::DosFs fs(dos::MakeDriveMap(zdrive, std::getenv("SELKORAN_DRIVES")), Env("PATH"));
+    // The work files live in the current folder: outside C: there is none, and C:'s
+    // root is no folder the user chose.
+    if (const std::string off = fs.WorkingFolderOffC(); !off.empty()) {
+      std::fprintf(stderr,
+                   "selkoran: the current folder %s is not on drive C: (%s); start the program "
+                   "in a folder on C: or map C: to a folder that holds it\n",
+                   Printable(off).c_str(), Printable(fs.Resolve("C:\\").host).c_str());
+      return 1;
+    }
     // Two managers in one folder would share its work files; the second one says
     // so and ends before it takes the terminal.
     const platform::FolderLock lock(WorkFolder(fs));

@@ -40,6 +40,18 @@ done
 rm -f "$dir/out" "$dir/err"
 e2e_pass "unknown words refused with status 2"
 
+# --- a start outside a remapped C: is refused, not run at C:'s root ---
+mkdir -p "$dir/c-drive" "$dir/elsewhere"
+status=0
+(cd "$dir/elsewhere" && SELKORAN_DRIVES="C=$dir/c-drive" "$bin" </dev/null >out 2>err) || status=$?
+((status == 1)) || e2e_fail "a start outside C: ended with status $status"
+[[ $(wc -l <"$dir/elsewhere/err") == 1 &&
+   $(cat "$dir/elsewhere/err") == *"the current folder $dir/elsewhere is not on drive C: ($dir/c-drive)"* ]] ||
+  e2e_fail "a start outside C: was refused with: $(cat -A "$dir/elsewhere/err")"
+[[ -z "$(ls -A "$dir/c-drive")" ]] || e2e_fail "a start outside C: wrote into C:'s root"
+rm -rf "$dir/c-drive" "$dir/elsewhere"
+e2e_pass "a start outside a remapped C: refused"
+
 # --- /m on a colour terminal: drawn as a monochrome screen is, no colour but the
 # terminal's white on black, with bold and reverse video (no bright text on grey) ---
 mkdir -p "$dir/mono"

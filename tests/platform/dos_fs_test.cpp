@@ -511,3 +511,27 @@ TEST_F(Tree, ListsFilesMatchingWildcards) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tree, AWorkingFolderOutsideARemappedCIsSaid) {
+  struct Case {
+    std::string cwd;
+    bool off;
+  } cases[] = {
+      {root_ + "/c", false},
+      {root_ + "/c/Games/Tiles", false},
+      {root_ + "/a/Floppy", true},  // on another drive's folder, not on C:
+      {root_, true},
+      {"/", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cwd);
+    fs::current_path(c.cwd);
+    EXPECT_EQ(dos_->WorkingFolderOffC(), c.off ? fs::current_path().string() : "");
+  }
+  sk::dos::DriveMap host_root{{'C', "/"}};
+  EXPECT_EQ(DosFs(host_root, "").WorkingFolderOffC(), "");  // everything is on C: = /
+}
+
+}  // namespace

@@ -200,6 +200,30 @@ std::vector<std::string> DosFs::CwdComponents(char letter) const {
   return comps;
 }
 
+std::string DosFs::WorkingFolderOffC() const {
+  char buf[PATH_MAX];
+  if (!::getcwd(buf, sizeof buf)) return {};  // no working folder: nothing is taken from one
+  const std::string cwd = buf;
+  std::string root;
+  try {
+    root = DriveRoot('C');
+  } catch (const DosError&) {
+    return {};  // C: not ready: every name on it fails on its own
+  }
+  std::string real_root = root;
+  if (char* r = ::realpath(root.c_str(), nullptr)) {
+    real_root = r;
+    std::free(r);
+  }
+  for (const std::string& base : {root, real_root}) {
+    if (base == "/" || cwd == base ||
+        (cwd.size() > base.size() && cwd.compare(0, base.size(), base) == 0 &&
+         cwd[base.size()] == '/'))
+      return {};
+  }
+  return cwd;
+}
+
 std::string DosFs::CurrentDirectory(char drive) const {
   std::vector<std::string> comps = CwdComponents(drive);
   if (comps.empty()) return "\\";

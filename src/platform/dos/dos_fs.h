@@ -43,6 +43,9 @@ class DosFs {
   // Host folder of the current drive's current directory (where programs run).
   std::string HostCurrentDir() const;
   bool DriveMapped(char letter) const;
+  // The process's working folder when it lies outside C:'s folder (a C: remapped by
+  // SELKORAN_DRIVES), where C: would stand at its root instead; empty when it is on C:.
+  std::string WorkingFolderOffC() const;
 
   // --- names ---
   // Resolves a DOS file name (drive, "\" or "/", ".", "..", case-insensitive match,
