@@ -234,6 +234,8 @@ class DosBoxRun : public ::testing::Test {
          // What DOSBox's autoexec leaves in the run folder: the program ran, or a
          // step failed, or nothing at all.
          "run=$(dirname \"$last\")\n"
+         "for l in \"$run\"/?; do [ -L \"$l\" ] && printf '%s %s\\n' \"${l##*/}\" "
+         "\"$(readlink \"$l\")\"; done > \"$FAKE_OUT/links\"\n"
          "case \"$FAKE_MODE\" in\n"
          "  none) ;;\n"
          "  failed=*) echo \"${FAKE_MODE#failed=} \" > \"$run/FAILED.TXT\" ;;\n"
@@ -263,14 +265,19 @@ class DosBoxRun : public ::testing::Test {
     shell_ = std::make_unique<sk::shell::Interpreter>(*dos_, term_);
     shell_->SetNoticeSink([this](const std::string& line) { notices_.push_back(line); });
   }
-  // The folders DOSBox was told to mount, by letter, the run folder left out.
+  // The folders DOSBox was told to mount, by letter, the run folder left out: each
+  // through the link of its letter in the run folder.
   std::map<char, std::string> Mounts() {
+    std::map<char, std::string> links;
+    std::stringstream ls(Fake("links"));
+    for (std::string l; std::getline(ls, l);) links[l[0]] = l.substr(2);
     std::map<char, std::string> m;
     std::stringstream ss(Fake("batch"));
     for (std::string l; std::getline(ss, l);) {
       if (l.rfind("mount ", 0) != 0 || l.rfind("mount -u", 0) == 0) continue;
       const std::string folder = l.substr(9, l.rfind('"') - 9);
-      if (folder.rfind(root_ + "/tmp/", 0) != 0) m[l[6]] = folder;
+      EXPECT_EQ(folder.substr(folder.size() - 2), std::string("/") + l[6]) << l;
+      m[l[6]] = links[l[6]];
     }
     return m;
   }
@@ -625,6 +632,24 @@ TEST_F(RealDosBox, ListsInAFolderNoDosShellCouldEnterWhileItsNeighboursComeAndGo
   for (const auto& n : Names(work)) names.insert(n);
   EXPECT_EQ(names, (std::set<std::string>{"DOSTAIL.TXT", "TS.LST"}));
   for (const char* n : {"DOSTAIL.TXT", "TS.LST"}) EXPECT_FALSE(fs::exists(root_ + "/c/" + n));
+  EXPECT_EQ(shell_->LastFailure(), "");
+  EXPECT_TRUE(TempEmpty());
+}
+
+TEST_F(RealDosBox, FolderDepthDoesNotMatter) {
+  SK_NEED_DOSBOX();
+  // Far deeper than any DOS path could reach (DOS's own limit is 64 characters).
+  std::string deep = "c";
+  std::string dos;
+  for (int i = 1; i <= 12; ++i) {
+    deep += "/a rather long folder name " + std::to_string(i);
+    dos += "\\a rather long folder name " + std::to_string(i);
+  }
+  fs::create_directories(root_ + "/" + deep + "/tools");
+  Install("TAILFILE.COM", deep + "/tools/TAIL.COM");
+  dos_->ChangeDirectory(dos);
+  shell_->Run("TOOLS\\TAIL -X > nul");  // the program below the current folder
+  EXPECT_EQ(Slurp(root_ + "/" + deep + "/DOSTAIL.TXT"), " -X\r\nC:\\\r\n");
   EXPECT_EQ(shell_->LastFailure(), "");
   EXPECT_TRUE(TempEmpty());
 }

@@ -43,6 +43,7 @@ namespace {
 // closing CR leave 126 characters).
 constexpr size_t kDosTailMax = 126;
 constexpr const char* kRunFolderPrefix = "selkoran-dosbox-";
+constexpr size_t kRunFolderMax = 200;
 
 std::string EnvOr(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
@@ -217,7 +218,8 @@ struct RunFolder {
   bool Make() {
     const std::string name = std::string(kRunFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX";
     std::string tmpl = EnvOr("TMPDIR", "/tmp") + "/" + name;
-    if (!::mkdtemp(tmpl.data())) {
+    // DOSBox mounts its folders through links in here: the path must stay short.
+    if (tmpl.size() > kRunFolderMax || !::mkdtemp(tmpl.data())) {
       tmpl = "/tmp/" + name;
       if (!::mkdtemp(tmpl.data())) return false;
     }
@@ -404,11 +406,9 @@ bool Interpreter::PlanDosBoxRun(std::string_view line, const CommandLine& cl,
           std::to_string(kDosTailMax) + " characters DOS hands a program";
     return false;
   }
-  for (const auto& [letter, folder] : drives.mounts()) {
-    if (folder.find('"') != std::string::npos) {
-      why = "the folder " + folder + " has a '\"' in its name, which DOSBox cannot mount";
-      return false;
-    }
+  if (run_folder.find('"') != std::string::npos) {
+    why = "the temporary folder " + run_folder + " has a '\"' in its name";
+    return false;
   }
   s.mounts = drives.mounts();
   s.command_line = out;
@@ -482,8 +482,19 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
     not_run("DOSBox cannot be given it: " + why);
     return;
   }
-  if (!run.Write(kDosBoxConfigName, DosBoxConfig(setup)) ||
-      !run.Write(kDosBoxBatchName, DosBoxBatch(setup)) || !run.Write(kNoInputName, "")) {
+  // DOSBox mounts each folder through a link of its letter in the run folder: a
+  // host path of more than some 238 bytes overflows a buffer of DOSBox 0.74's and
+  // ends it, and a '"' could not be written in the mount command at all.
+  DosBoxSetup linked = setup;
+  bool links_made = true;
+  for (auto& [letter, folder] : linked.mounts) {
+    if (letter == setup.run_drive) continue;
+    const std::string link = run.Path(std::string(1, letter).c_str());
+    links_made = links_made && ::symlink(folder.c_str(), link.c_str()) == 0;
+    folder = link;
+  }
+  if (!links_made || !run.Write(kDosBoxConfigName, DosBoxConfig(linked)) ||
+      !run.Write(kDosBoxBatchName, DosBoxBatch(linked)) || !run.Write(kNoInputName, "")) {
     const int e = errno;
     held.reset();
     not_run("DOSBox's configuration could not be written in " + run.folder + ": " +
