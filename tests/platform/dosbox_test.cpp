@@ -5,6 +5,7 @@
 #include "support/dosbox.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,7 +178,12 @@ class FakeTerminal : public sk::shell::TerminalHandover {
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
   void UpdateScreen() override {}
-  bool real = false;
+  // Ctrl-C typed while a program runs without the terminal, when `ctrl_c`.
+  bool WaitWhileRunning(pollfd* fds, nfds_t count) override {
+    if (ctrl_c) return false;
+    return TerminalHandover::WaitWhileRunning(fds, count);
+  }
+  bool real = false, ctrl_c = false;
   int suspends = 0, resumes = 0;
 };
 
@@ -698,15 +704,29 @@ std::vector<pid_t> Children() {
 TEST_F(RealDosBox, CtrlCEndsAHeadlessProgramThatNeverEnds) {
   SK_NEED_DOSBOX();
   Install("FOREVER.COM", "c/bin/FOREVER.COM");
-  term_.real = true;                                         // Ctrl-C reaches the manager as SIGINT
+  term_.real = true;
+  term_.ctrl_c = true;  // typed at the manager's screen while the program runs
+  shell_->Run("C:\\BIN\\FOREVER > OUT.TXT");
+  EXPECT_NE(shell_->LastFailure().find("FOREVER.COM was ended by Ctrl-C"), std::string::npos)
+      << shell_->LastFailure();
+  EXPECT_EQ(shell_->LastStatus(), 128 + SIGINT);
+  EXPECT_TRUE(Children().empty());
+  EXPECT_TRUE(TempEmpty());
+}
+
+TEST_F(RealDosBox, CtrlCInTheTerminalHandedToTheWindowEndsTheProgram) {
+  SK_NEED_DOSBOX();
+  Install("FOREVER.COM", "c/bin/FOREVER.COM");
+  term_.real = true;  // no redirection: the program gets DOSBox's window
   sk::signals::InstallEndings(sk::signals::Role::kManager);  // as the manager does at start
+  EnvScope env{{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
   // To the interpreter's thread, as the terminal's Ctrl-C reaches the manager.
   const pthread_t manager = pthread_self();
   std::thread ctrl_c([manager] {
     while (Children().empty()) usleep(10000);
     pthread_kill(manager, SIGINT);
   });
-  shell_->Run("C:\\BIN\\FOREVER > OUT.TXT");
+  shell_->Run("C:\\BIN\\FOREVER");
   ctrl_c.join();
   EXPECT_NE(shell_->LastFailure().find("FOREVER.COM was ended by Ctrl-C"), std::string::npos)
       << shell_->LastFailure();

@@ -542,24 +542,15 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
 
   // Ctrl-C ends DOSBox, not the manager: in the terminal handed over to the
   // window, and, for a run without a window, typed at the manager's own screen.
-  struct ConsoleBack {
+  struct ResumeLater {
     TerminalHandover* t = nullptr;
-    bool resume = false;
-    ~ConsoleBack() {
-      if (!t) return;
-      if (resume)
-        t->Resume();
-      else
-        t->InterruptKeyRaisesSignal(false);
+    ~ResumeLater() {
+      if (t) t->Resume();
     }
-  } back;
-  if (terminal_.HasRealTerminal()) {
-    back.t = &terminal_;
-    back.resume = windowed;
-    if (windowed)
-      terminal_.Suspend();
-    else
-      terminal_.InterruptKeyRaisesSignal(true);
+  } resume;
+  if (windowed) {
+    terminal_.Suspend();
+    resume.t = &terminal_;
   }
   const pid_t pid = SpawnTied(rq);
   if (pid < 0) {
@@ -568,12 +559,19 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
     not_run(host + " is a DOS program, and DOSBox could not be started");
     return;
   }
-  signals::Child child(
-      pid, terminal_.HasRealTerminal() ? signals::kChildInterruptible : signals::kChildPlain);
+  signals::Child child(pid, windowed ? signals::kChildInterruptible : signals::kChildPlain);
   held.reset();  // a signal that ends the manager from here on ends DOSBox's group too
-  WaitForDosBox(child);
-  const bool interrupted = child.interrupted();
-  const int status = child.Wait();  // what a wrapper left of the group goes with it
+  bool interrupted = false;
+  if (windowed) {
+    WaitForDosBox(child);
+    interrupted = child.interrupted();
+  } else if (child.pidfd() >= 0) {
+    // The console serves the keyboard meanwhile; Ctrl-C there ends DOSBox.
+    pollfd p{child.pidfd(), POLLIN, 0};
+    interrupted = !terminal_.WaitWhileRunning(&p, 1);
+  }
+  // What a wrapper left of the group goes with it.
+  const int status = interrupted && !windowed ? child.End() : child.Wait();
 
   if (const auto level = run.Marker(kRanMarker)) {
     status_ = std::atoi(level->c_str());  // DOS's errorlevel is the program's status

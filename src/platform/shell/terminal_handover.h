@@ -21,10 +21,6 @@ class TerminalHandover {
   // for something other than input (a command, the printer): what a screen shows
   // while its work runs must be visible during that time.
   virtual void UpdateScreen() = 0;
-  // While a program runs that leaves the screen to the manager: on, Ctrl-C typed
-  // at the keyboard raises SIGINT (the terminal otherwise reads it as a key, and
-  // nobody reads keys then); off, the terminal is as it was.
-  virtual void InterruptKeyRaisesSignal(bool on) { (void)on; }
   // Waits, as poll() with no time limit does, until one of `fds` has an event,
   // while a program that does not have the terminal runs. A console serves the
   // keyboard meanwhile: the stop key suspends, a repaint or a resize is drawn at

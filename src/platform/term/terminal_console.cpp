@@ -90,7 +90,6 @@ class TerminalConsole final : public Console {
   void Suspend() override;
   void Resume() override { suspended_ = false; }
   void UpdateScreen() override { Show(); }
-  void InterruptKeyRaisesSignal(bool on) override;
   bool WaitWhileRunning(pollfd* fds, nfds_t count) override;
   void Shutdown() override;
 
@@ -126,7 +125,6 @@ class TerminalConsole final : public Console {
 
   SCREEN* screen_ = nullptr;
   int in_fd_ = STDIN_FILENO;
-  std::optional<termios> before_interrupts_;  // while Ctrl-C raises SIGINT
   int out_fd_ = STDOUT_FILENO;
   ColourMode mode_ = ColourMode::kMono;
   bool utf8_ = false;
@@ -804,24 +802,6 @@ void TerminalConsole::PrintGridForChild() const {
     text += "\r\n";
   }
   WriteRaw(text);
-}
-
-void TerminalConsole::InterruptKeyRaisesSignal(bool on) {
-  if (!on) {
-    if (before_interrupts_) tcsetattr(in_fd_, TCSANOW, &*before_interrupts_);
-    before_interrupts_.reset();
-    return;
-  }
-  termios t{};
-  if (!open_ || before_interrupts_ || tcgetattr(in_fd_, &t) != 0) return;
-  before_interrupts_ = t;
-  // Ctrl-C alone: Ctrl-\ and Ctrl-Z stay keys, so the manager is never stopped
-  // while the program runs without it.
-  t.c_lflag |= ISIG;
-  t.c_cc[VINTR] = 3;
-  t.c_cc[VQUIT] = _POSIX_VDISABLE;
-  t.c_cc[VSUSP] = _POSIX_VDISABLE;
-  tcsetattr(in_fd_, TCSANOW, &t);
 }
 
 void TerminalConsole::Suspend() {
