@@ -234,21 +234,18 @@ std::string ArgumentDeleteCommand(const ToolTable& paths, std::string_view name,
 }
 
 std::string AddFilesCommand(const ToolTable& paths, std::string_view archive_name,
-                            std::string_view source_directory, std::string_view files,
+                            std::string_view source_directory,
                             std::string_view redirection_suffix) {
   const std::string archive = std::string(archive_name) + " ";
-  return ArchiveCommand(paths, Tool::kZip, "PKZIP -A ", archive,
-                        {source_directory, files, redirection_suffix});
+  return ArchiveCommand(
+      paths, Tool::kZip, "PKZIP -A ", archive,
+      {source_directory, "*.TIL ", source_directory, "*.ARG", redirection_suffix});
 }
 
 RebuildCommands MakeRebuildCommands(const ToolTable& paths, std::string_view source_directory,
                                     std::string_view redirection_suffix) {
-  const auto add = [&](std::string_view files) {
-    return AddFilesCommand(paths, "TESSTILE", source_directory, files, redirection_suffix);
-  };
   return RebuildCommands{
-      add("*.TIL"),
-      add("*.ARG"),
+      AddFilesCommand(paths, "TESSTILE", source_directory, redirection_suffix),
       ArchiveCommand(paths, Tool::kUnzip, "PKUNZIP -V ", "TESSTILE ", {" > TS.LST"}),
       paths[Tool::kSort] + "SORT /+61 < TS.LST > TS.WRK",
   };

@@ -96,16 +96,16 @@ std::string ArgumentAddCommand(const ToolTable& paths, std::string_view file,
 std::string ArgumentDeleteCommand(const ToolTable& paths, std::string_view name,
                                   std::string_view redirection_suffix);
 
-// The adding of a directory's files: PKZIP's path + "PKZIP -A " + the archive's path +
-// `archive_name` + " " + the source directory + `files` + the redirection suffix.
+// The adding of a directory's tile and argument files, in one command so that
+// PKZIP adds both or neither: PKZIP's path + "PKZIP -A " + the archive's path +
+// `archive_name` + " " + the source directory + "*.TIL " + the source directory +
+// "*.ARG" + the redirection suffix.
 std::string AddFilesCommand(const ToolTable& paths, std::string_view archive_name,
-                            std::string_view source_directory, std::string_view files,
-                            std::string_view redirection_suffix);
+                            std::string_view source_directory, std::string_view redirection_suffix);
 
 // The command lines of one index rebuild, exactly as handed to the command interpreter.
 struct RebuildCommands {
-  std::string add_tiles;
-  std::string add_args;
+  std::string add;
   std::string list;
   std::string sort;
 };

@@ -44,16 +44,11 @@ void RebuildIndex(Program& p) {
       con.SetColours(cmap[kBlinking + kYellow], cmap[kRed]);
       con.Locate(21, 37);
       con.Write("      Working, please wait...     ");
-      // A failed add stops the adding, so that no argument file goes in without
-      // its tile file; the archiver's words are shown and the list shows the
-      // archive as it now is.
-      bool failed = false;
-      for (const std::string* add : {&cmd.add_tiles, &cmd.add_args}) {
-        RunCommand(p, *add);
-        failed = CommandFailed(p);
-        LogAppend(p, "zip.out");
-        if (failed) break;
-      }
+      // One command adds the tile and the argument files, both or neither; when
+      // it fails its words are shown and the list shows the archive as it is.
+      RunCommand(p, cmd.add);
+      const bool failed = CommandFailed(p);
+      LogAppend(p, "zip.out");
       if (failed) {
         ShowCommandWords(p);
         console::ClearMessageLine(p.ui);

@@ -287,14 +287,12 @@ bool ReplaceArchive(Program& p, int box_top) {
   p.con.Locate(19, 37, false);
   p.con.Write("Adding *.TIL/ARG files to TESSTILE");
   p.ui.mouse.Show();
-  for (const char* files : {"*.TIL", "*.ARG"}) {
-    archive::RunCommand(p, archive::AddFilesCommand(paths, kNewArchive, p.index.source_directory,
-                                                    files, p.log.redirection_suffix));
-    const bool failed = archive::CommandFailed(p);
-    const std::string words = archive::CommandWords(p);
-    archive::LogAppend(p, "zip.out");
-    if (failed) return stop(words);
-  }
+  archive::RunCommand(p, archive::AddFilesCommand(paths, kNewArchive, p.index.source_directory,
+                                                  p.log.redirection_suffix));
+  const bool failed = archive::CommandFailed(p);
+  const std::string words = archive::CommandWords(p);
+  archive::LogAppend(p, "zip.out");
+  if (failed) return stop(words);
   if (!p.fs.Exists(new_archive)) {
     // Nothing to add: the archive is emptied in one rewrite.
     Run(p, archive::TileSetDeleteCommand(paths, "*.*", p.log.redirection_suffix));

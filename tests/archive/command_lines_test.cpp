@@ -78,19 +78,17 @@ TEST(MakeRebuildCommands, ExactCommandLines) {
       {kNoPaths,
        "",
        " > nul",
-       {"PKZIP -A TESSTILE *.TIL > nul", "PKZIP -A TESSTILE *.ARG > nul",
-        "PKUNZIP -V TESSTILE  > TS.LST", "SORT /+61 < TS.LST > TS.WRK"}},
+       {"PKZIP -A TESSTILE *.TIL *.ARG > nul", "PKUNZIP -V TESSTILE  > TS.LST",
+        "SORT /+61 < TS.LST > TS.WRK"}},
       {kPaths,
        "A:\\NEW\\",
        " > zip.out",
-       {"C:\\UTIL\\PKZIP -A D:\\TILES\\TESSTILE A:\\NEW\\*.TIL > zip.out",
-        "C:\\UTIL\\PKZIP -A D:\\TILES\\TESSTILE A:\\NEW\\*.ARG > zip.out",
+       {"C:\\UTIL\\PKZIP -A D:\\TILES\\TESSTILE A:\\NEW\\*.TIL A:\\NEW\\*.ARG > zip.out",
         "Z:\\PKUNZIP -V D:\\TILES\\TESSTILE  > TS.LST", "C:\\DOS\\SORT /+61 < TS.LST > TS.WRK"}},
   };
   for (const Case& c : cases) {
     const RebuildCommands got = MakeRebuildCommands(c.paths, c.source, c.suffix);
-    EXPECT_EQ(got.add_tiles, c.expected.add_tiles);
-    EXPECT_EQ(got.add_args, c.expected.add_args);
+    EXPECT_EQ(got.add, c.expected.add);
     EXPECT_EQ(got.list, c.expected.list);
     EXPECT_EQ(got.sort, c.expected.sort);
   }

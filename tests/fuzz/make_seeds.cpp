@@ -152,10 +152,10 @@ int main(int argc, char** argv) {
   const sk::ToolTable paths{"Z:\\", "", "Z:\\", "C:\\UTIL\\", "Z:\\"};
   const sk::archive::RebuildCommands rc =
       sk::archive::MakeRebuildCommands(paths, "C:\\NEW\\", " > zip.out");
-  PutAll(out / "command_line", {rc.add_tiles, rc.add_args, rc.list, rc.sort, "cd\\GAMES", "CD..",
-                                "C:", "COPY ZIP.LOG+zip.out ZIP.LOG > nul", "DEL TS.LST",
-                                "Z:\\PKZIP -A TESSTILE *.TIL >> zip.out < nul",
-                                "TESSARIN -H -M -UDRAGONS", "", "   \t  > only"});
+  PutAll(out / "command_line",
+         {rc.add, rc.list, rc.sort, "cd\\GAMES", "CD..", "C:", "COPY ZIP.LOG+zip.out ZIP.LOG > nul",
+          "DEL TS.LST", "Z:\\PKZIP -A TESSTILE *.TIL >> zip.out < nul", "TESSARIN -H -M -UDRAGONS",
+          "", "   \t  > only"});
 
   const fs::path scratch = fs::temp_directory_path() / "selkoran-seed.zip";
   PutAll(out / "extract",

@@ -81,15 +81,25 @@ DosParts SplitDosName(std::string_view name) {
 // Finds `name` in host folder `dir`: the exact name when it is there, else the
 // first (in byte order) of the names equal to it ignoring case. Throws 76 when
 // the folder cannot be searched, and the host's failure (57 for an I/O error) when
-// it cannot be read to its end.
+// it cannot be read, or read to its end.
 std::optional<std::string> MatchEntry(const std::string& dir, const std::string& name) {
+  // Not there, or no way to it: the path is not found; anything else (an I/O
+  // error) is the host's own failure, for a folder that may well be there.
+  const auto fail = [](int e, const std::string& what) {
+    if (e == ENOENT || e == ENOTDIR || e == EACCES || e == ELOOP || e == ENAMETOOLONG)
+      throw DosError(err::kPathNotFound, what, e);
+    ThrowErrno(e, what);
+  };
   if (name.size() > NAME_MAX) throw DosError(err::kPathNotFound, name);
   struct stat st {};
   std::string exact = host::Join(dir, name);
   if (::lstat(exact.c_str(), &st) == 0) return name;
-  if (errno != ENOENT) throw DosError(err::kPathNotFound, exact);
+  if (errno != ENOENT) fail(errno, exact);
   DIR* d = ::opendir(dir.c_str());
-  if (!d) throw DosError(err::kPathNotFound, dir);
+  if (!d) {
+    fail(errno, dir);
+    return std::nullopt;
+  }
   const std::string want = ToUpper(name);
   std::optional<std::string> best;
   for (;;) {
