@@ -164,18 +164,18 @@ sample() {
   fi
 }
 
-make_fixture
-runs=0
-for row in "${CASES[@]}"; do
-  IFS='|' read -r case_name command check syscalls archive <<<"$row"
-  # the run without faults: what a complete run leaves
+# sweep_case RUNNER FIXTURE COMMAND SYSCALLS ARCHIVE: the run without faults (what a
+# complete run leaves), then a run for each sampled N of each system call with the
+# Nth call failing, each judged by "$check". RUNNER is run_in or run_manager.
+sweep_case() {
+  local runner=$1 from=$2 command=$3 calls=$4 archive=$5
   reference=$TMPDIR/ref/w
-  rm -rf "$TMPDIR/ref" && mkdir -p "$TMPDIR/ref" && cp -a "$fixture" "$reference"
-  run_in "$reference" "$command" strace -f -o "$TMPDIR/ref/trace" -e trace="${syscalls// /,}"
+  rm -rf "$TMPDIR/ref" && mkdir -p "$TMPDIR/ref" && cp -a "$from" "$reference"
+  "$runner" "$reference" "$command" strace -f -o "$TMPDIR/ref/trace" -e trace="${calls// /,}"
   reference_out=$TMPDIR/ref/out
-  old_members=$(members "$fixture/$archive")
+  old_members=$(members "$from/$archive")
   expected_members=$(members "$reference/$archive")
-  for syscall in $syscalls; do
+  for syscall in $calls; do
     count=$(grep -cE "^[0-9]+ +$syscall\(" "$TMPDIR/ref/trace")
     [[ $count -gt 0 ]] || continue
     case $syscall in
@@ -184,8 +184,8 @@ for row in "${CASES[@]}"; do
     esac
     for nth in $(sample "$count"); do
       run=$TMPDIR/run
-      rm -rf "$run" && mkdir -p "$run" && cp -a "$fixture" "$run/w"
-      run_in "$run/w" "$command" strace -f -o "$run/trace" -e trace="$syscall" \
+      rm -rf "$run" && mkdir -p "$run" && cp -a "$from" "$run/w"
+      "$runner" "$run/w" "$command" strace -f -o "$run/trace" -e trace="$syscall" \
         -e inject="$syscall:error=$errno:when=$nth"
       rc=$?
       runs=$((runs + 1))
@@ -197,6 +197,13 @@ for row in "${CASES[@]}"; do
       "$check"
     done
   done
+}
+
+make_fixture
+runs=0
+for row in "${CASES[@]}"; do
+  IFS='|' read -r case_name command check syscalls archive <<<"$row"
+  sweep_case run_in "$fixture" "$command" "$syscalls" "$archive"
 done
 
 # --- the manager's own operations ---------------------------------------------------
@@ -295,32 +302,9 @@ if [[ -x ${SK_FAULT_MANAGER:-} ]]; then
   make_manager_fixture
   for row in "${MANAGER_CASES[@]}"; do
     IFS='|' read -r case_name op check syscalls <<<"$row"
-    rm -rf "$TMPDIR/ref" && mkdir -p "$TMPDIR/ref" && cp -a "$mfixture" "$TMPDIR/ref/w"
-    run_manager "$TMPDIR/ref/w" "$op" strace -f -o "$TMPDIR/ref/trace" -e trace="${syscalls// /,}"
-    old_members=$(members "$mfixture/TESSTILE.ZIP")
-    expected_members=$(members "$TMPDIR/ref/w/TESSTILE.ZIP")
-    [[ $expected_members != "$old_members" ]] || { syscall=none nth=0; fail "a run without faults changed nothing"; }
-    for syscall in $syscalls; do
-      count=$(grep -cE "^[0-9]+ +$syscall\(" "$TMPDIR/ref/trace")
-      [[ $count -gt 0 ]] || continue
-      case $syscall in
-        write | fsync) errno=ENOSPC ;;
-        *) errno=EIO ;;
-      esac
-      for nth in $(sample "$count"); do
-        run=$TMPDIR/run
-        rm -rf "$run" && mkdir -p "$run" && cp -a "$mfixture" "$run/w"
-        run_manager "$run/w" "$op" strace -f -o "$run/trace" -e trace="$syscall" \
-          -e inject="$syscall:error=$errno:when=$nth"
-        rc=$?
-        runs=$((runs + 1))
-        if [[ $rc -eq 124 || $rc -ge 128 ]]; then
-          fail "ended by a signal or the time limit (status $rc)"
-          continue
-        fi
-        "$check"
-      done
-    done
+    sweep_case run_manager "$mfixture" "$op" "$syscalls" TESSTILE.ZIP
+    syscall=none nth=0
+    [[ $expected_members != "$old_members" ]] || fail "a run without faults changed nothing"
   done
 else
   echo "sweep: SK_FAULT_MANAGER names no driver: the manager's operations are not swept"
