@@ -660,6 +660,18 @@ TEST_F(RealDosBox, FolderDepthDoesNotMatter) {
   EXPECT_TRUE(TempEmpty());
 }
 
+TEST_F(RealDosBox, AProgramOnZRunsFromItsOwnFolder) {
+  SK_NEED_DOSBOX();
+  // Z: is remapped (the fixture's z folder), and DOSBox keeps a Z: of its own.
+  Install("TAILFILE.COM", "z/TAIL.COM");
+  shell_->Run("Z:\\TAIL -Z > nul");
+  EXPECT_EQ(Slurp(root_ + "/c/Games/DOSTAIL.TXT"), " -Z\r\nC:\\\r\n");
+  dos_->SetCurrentDrive('Z');  // run on Z: itself: its folder is the current one
+  shell_->Run("TAIL -Y > nul");
+  EXPECT_EQ(Slurp(root_ + "/z/DOSTAIL.TXT"), " -Y\r\nC:\\\r\n");
+  EXPECT_EQ(shell_->LastFailure(), "");
+}
+
 TEST_F(RealDosBox, ForwardSlashesInATypedPathFindTheFiles) {
   SK_NEED_DOSBOX();
   Install("DIRLIST.COM", "c/bin/DIRLIST.COM");
