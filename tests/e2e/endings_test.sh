@@ -60,8 +60,7 @@ status_of() {
 # The processes of the pane's session other than its shell: the manager and all
 # it started (the shell's children lead process groups of the session).
 session_pids() {
-  local sid=$1
-  ps -o pid= -s "$sid" | tr -d ' ' | grep -vx "$sid" || true
+  ps -o pid= -s "$1" | tr -d ' ' | grep -vx "$1" || true
 }
 
 # True when the process is gone (or a zombie nobody has reaped yet).
@@ -71,84 +70,158 @@ gone() {
   [[ -z $state || $state == Z* ]]
 }
 
-# What every case does first, in its subshell: tmux sockets of its own (the
-# subshells share the script's $$ and $RANDOM, which name the sockets), ended
-# with the case.
-case_setup() {
+# Waits until every process given is gone; WHY ends the failure's words.
+wait_all_gone() {
+  local why=$1 p limit
+  shift
+  for p in "$@"; do
+    limit=$((SECONDS + E2E_TIMEOUT))
+    while ! gone "$p"; do
+      ((SECONDS < limit)) || e2e_fail "process $p ($(ps -o args= -p "$p")) $why"
+      sleep 0.02
+    done
+  done
+}
+
+# Waits until FILE is there and not empty; WHAT says what failed otherwise.
+wait_file() {
+  local limit=$((SECONDS + E2E_TIMEOUT))
+  while [[ ! -s $1 ]]; do
+    ((SECONDS < limit)) || e2e_fail "$2"
+    sleep 0.02
+  done
+}
+
+# Starts a case, in its subshell: tmux sockets of its own (the subshells share
+# the script's $$ and $RANDOM, which name the sockets), ended with the case; its
+# folder `dir`, a copy of the template; the plain shell in tmux, with its own
+# TMPDIR and HOME and the environment given.
+begin_case() {
+  E2E_NAME="endings $1"
+  shift
   _E2E_SOCKETS=()
   E2E_SOCKET=""
   _E2E_STARTS=$((BASHPID * 100))
   RANDOM=$BASHPID
+  trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
+  dir="$root/case-$BASHPID"
+  mkdir -p "$dir/tmp" "$dir-home"
+  cp "$root/template/"* "$dir/"
+  E2E_CWD=$dir
+  E2E_ENV=(PS1='$ ' ENV= HOME="$dir-home" TMPDIR="$dir/tmp" SHELL=/bin/bash EDITOR= VISUAL=
+           SELKORAN_DRIVES="Z=$zdrive" "$@")
+  e2e_start /bin/sh -i
+  e2e_wait_for '$'
 }
 
-# One case: the signal, the state. Runs in a subshell of its own.
+# Types a command line at the case's shell, after the tty settings of before are saved.
+run_from_shell() {
+  e2e_type "ulimit -c 0; stty -g > before; stty -a > before-a; clear; $1"
+  e2e_keys Enter
+}
+
+# Types a command at the case's shell and waits until it has written FILE.
+shell_writes() {
+  rm -f "$dir/$2"
+  e2e_type "$1"
+  e2e_keys Enter
+  wait_file "$dir/$2" "the shell did not run: $1"
+}
+
+# The manager has ended and the shell says with which status.
+expect_status() {
+  e2e_wait_pane alternate_on 0
+  e2e_type "echo status=\$?"
+  e2e_keys Enter
+  e2e_wait_for "status=$1"
+}
+
+# The terminal of the shell after the manager has gone: the settings of before,
+# the main screen, the cursor, no mouse reports, no keypad mode; and the shell
+# runs what is typed.
+expect_terminal_back() {
+  shell_writes "stty -g > after; stty -a > after-a" after-a
+  cmp -s "$dir/before" "$dir/after" ||
+    e2e_fail "tty settings differ: $(cat "$dir/before") / $(cat "$dir/after")"
+  cmp -s "$dir/before-a" "$dir/after-a" ||
+    e2e_fail "stty -a differs: $(diff "$dir/before-a" "$dir/after-a")"
+  local var
+  for var in alternate_on:0 cursor_flag:1 mouse_any_flag:0 mouse_button_flag:0 \
+             mouse_standard_flag:0 mouse_sgr_flag:0 keypad_cursor_flag:0; do
+    [[ "$(e2e_pane "${var%%:*}")" == "${var##*:}" ]] ||
+      e2e_fail "#{${var%%:*}} is $(e2e_pane "${var%%:*}") after the manager ended"
+  done
+}
+
+expect_no_temporary_file() {
+  [[ -z "$(ls -A "$dir/tmp")" ]] || e2e_fail "left in TMPDIR: $(ls -A "$dir/tmp")"
+  # No file half-written either (the temporary files of a replace are hidden ones).
+  [[ -z "$(ls -A "$dir" | grep '^\.')" ]] || e2e_fail "left in the folder: $(ls -A "$dir" | grep '^\.')"
+}
+
+# The screens that lead to a state.
+to_browser() { e2e_wait_row 9 "DRAGONS"; }
+to_setup_screen() {
+  to_browser
+  e2e_keys F5
+  e2e_wait_for "Setup Drive and Paths for the following files:"
+}
+to_f8_shell() {
+  to_setup_screen
+  e2e_keys F8
+  e2e_wait_row 1 "Enter EXIT to return to program:"
+}
+# Ctrl-Z: the job stops, the shell has the terminal in the settings of before.
+suspend_it() {
+  e2e_keys C-z
+  e2e_wait_for "Stopped"
+  e2e_wait_pane alternate_on 0
+  shell_writes "stty -g > stopped" stopped
+  cmp -s "$dir/before" "$dir/stopped" || e2e_fail "the tty settings differ while stopped"
+}
+
+# One case of the table: the signal, the state.
 run_case() {
   local sig=$1 state=$2
-  E2E_NAME="endings $sig/$state"
-  case_setup
-  trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
-  local dir="$root/case-$sig-$state"
-  mkdir -p "$dir/tmp"
-  cp "$root/template/"* "$dir/"
-  cp "$dir/TESSTILE.ZIP" "$root/archive-$sig-$state"
+  begin_case "$sig/$state"
+  cp "$dir/TESSTILE.ZIP" "$dir-archive"
   [[ $state == held ]] && printf 'Z:\\\r\n\r\n%s\r\nZ:\\\r\nZ:\\\r\n' "$held_dos" >"$dir/SELKORAN.PRM"
   if [[ $state == lock ]]; then
     # Another program holds the archive for the whole case: the start-up listing waits.
     exec {lock_fd}<"$dir/TESSTILE.ZIP"
     flock -x "$lock_fd" || e2e_fail "the lock was not taken"
   fi
-
-  E2E_CWD=$dir
-  mkdir -p "$root/home-$sig-$state"
-  E2E_ENV=(PS1='$ ' ENV= HOME="$root/home-$sig-$state" TMPDIR="$dir/tmp" SHELL=/bin/bash SELKORAN_DRIVES="Z=$zdrive")
-  e2e_start /bin/sh -i
-  e2e_wait_for '$'
-  e2e_type "ulimit -c 0; stty -g > before; stty -a > before-a; clear; $root/with-pid pid $selkoran"
-  e2e_keys Enter
-  local limit=$((SECONDS + E2E_TIMEOUT))
-  while [[ ! -s $dir/pid ]]; do
-    ((SECONDS < limit)) || e2e_fail "the manager did not start"
-    sleep 0.02
-  done
+  run_from_shell "$root/with-pid pid $selkoran"
+  wait_file "$dir/pid" "the manager did not start"
   local manager sid
   manager=$(cat "$dir/pid")
   sid=$(ps -o sid= -p "$manager" | tr -d ' ')
 
   case $state in
-    main) e2e_wait_row 9 "DRAGONS" ;;
-    held)
-      while [[ ! -s $dir/held.started ]]; do
-        ((SECONDS < limit)) || e2e_fail "the held command did not start"
-        sleep 0.02
-      done
-      ;;
+    main) to_browser ;;
+    held) wait_file "$dir/held.started" "the held command did not start" ;;
     lock)
+      local limit=$((SECONDS + E2E_TIMEOUT))
       until ps -o args= -s "$sid" | grep -q "PKUNZIP"; do
         ((SECONDS < limit)) || e2e_fail "the listing did not start"
         sleep 0.02
       done
       ;;
     game)
-      e2e_wait_row 9 "DRAGONS"
+      to_browser
       e2e_keys Down Enter
       e2e_wait_for "Press any key to return."
       ;;
     shell)
-      e2e_wait_row 9 "DRAGONS"
-      e2e_keys F5
-      e2e_wait_for "Setup Drive and Paths for the following files:"
-      e2e_keys F8
-      e2e_wait_row 1 "Enter EXIT to return to program:"
+      to_f8_shell
       e2e_type "echo in-f8-\$((6*7))"
       e2e_keys Enter
       e2e_wait_for "in-f8-42"
       compgen -G "$dir/tmp/selkoran-shell-*" >/dev/null || e2e_fail "no start-up file for the shell"
       ;;
     stopped)
-      e2e_wait_row 9 "DRAGONS"
-      e2e_keys C-z
-      e2e_wait_for "Stopped"
-      e2e_wait_pane alternate_on 0
+      to_browser
+      suspend_it
       ;;
   esac
 
@@ -166,33 +239,18 @@ run_case() {
     fi
   done
   local ends_by=${sigs[-1]}
-  limit=$((SECONDS + E2E_TIMEOUT))
-  while ! gone "$manager"; do
-    ((SECONDS < limit)) || e2e_fail "the manager lived on"
-    sleep 0.02
-  done
+  wait_all_gone "was not ended" "$manager"
   if [[ $state == stopped ]]; then
     e2e_type "jobs"
     e2e_keys Enter
     e2e_wait_for "$(job_word "$ends_by")"
   else
-    e2e_wait_pane alternate_on 0
-    e2e_type "echo status=\$?"
-    e2e_keys Enter
-    e2e_wait_for "status=$(status_of "$ends_by")"
+    expect_status "$(status_of "$ends_by")"
   fi
 
-  local p
-  for p in $pids; do
-    limit=$((SECONDS + E2E_TIMEOUT))
-    while ! gone "$p"; do
-      ((SECONDS < limit)) || e2e_fail "process $p ($(ps -o args= -p "$p")) outlived the manager"
-      sleep 0.02
-    done
-  done
-  [[ -z "$(ls -A "$dir/tmp")" ]] || e2e_fail "left in TMPDIR: $(ls -A "$dir/tmp")"
-  # No file half-written (the temporary files of a replace are hidden ones).
-  [[ -z "$(ls -A "$dir" | grep '^\.')" ]] || e2e_fail "left in the folder: $(ls -A "$dir" | grep '^\.')"
+  # shellcheck disable=SC2086
+  wait_all_gone "outlived the manager" $pids
+  expect_no_temporary_file
   # Between two steps no work file exists. (One that a step had made when the
   # ending came, the listing or the extracted tile set, is made anew or deleted
   # by that step at the next start, as after a power cut.)
@@ -202,84 +260,31 @@ run_case() {
       [[ -e "$dir/$f" ]] && e2e_fail "$f was left behind"
     done
   fi
-  cmp -s "$dir/TESSTILE.ZIP" "$root/archive-$sig-$state" || e2e_fail "the archive was changed"
-  expect_terminal_back "$dir"
+  cmp -s "$dir/TESSTILE.ZIP" "$dir-archive" || e2e_fail "the archive was changed"
+  expect_terminal_back
   e2e_pass "$sig while $state"
-}
-
-# The terminal of the shell after the manager has gone: the settings of before,
-# the main screen, the cursor, no mouse reports, no keypad mode; and the shell
-# runs what is typed.
-expect_terminal_back() {
-  local dir=$1
-  rm -f "$dir/after" "$dir/after-a"
-  e2e_type "stty -g > after; stty -a > after-a"
-  e2e_keys Enter
-  local limit=$((SECONDS + E2E_TIMEOUT))
-  while [[ ! -s "$dir/after-a" ]]; do
-    ((SECONDS < limit)) || e2e_fail "the shell did not run a command typed at it"
-    sleep 0.02
-  done
-  cmp -s "$dir/before" "$dir/after" ||
-    e2e_fail "tty settings differ: $(cat "$dir/before") / $(cat "$dir/after")"
-  cmp -s "$dir/before-a" "$dir/after-a" ||
-    e2e_fail "stty -a differs: $(diff "$dir/before-a" "$dir/after-a")"
-  local var
-  for var in alternate_on:0 cursor_flag:1 mouse_any_flag:0 mouse_button_flag:0 \
-             mouse_standard_flag:0 mouse_sgr_flag:0 keypad_cursor_flag:0; do
-    [[ "$(e2e_pane "${var%%:*}")" == "${var##*:}" ]] ||
-      e2e_fail "#{${var%%:*}} is $(e2e_pane "${var%%:*}") after the manager ended"
-  done
 }
 
 # The file-size limit met for real: the operation log cannot be written at start.
 run_size_limit() {
-  E2E_NAME="endings ulimit -f 0"
-  case_setup
-  trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
-  local dir="$root/case-ulimit"
-  mkdir -p "$dir/tmp"
-  cp "$root/template/"* "$dir/"
-  E2E_CWD=$dir
-  E2E_ENV=(PS1='$ ' ENV= TMPDIR="$dir/tmp" SELKORAN_DRIVES="Z=$zdrive")
-  e2e_start /bin/sh -i
-  e2e_wait_for '$'
-  e2e_type "ulimit -c 0; stty -g > before; stty -a > before-a; clear; (ulimit -f 0; exec $selkoran /Z)"
-  e2e_keys Enter
+  begin_case "ulimit -f 0"
+  run_from_shell "(ulimit -f 0; exec $selkoran /Z)"
   e2e_wait_for "Error:  61 , @ Line  0"
   e2e_wait_for "Depress any key to exit:"
   e2e_keys x
-  e2e_wait_pane alternate_on 0
-  e2e_type "echo status=\$?"
-  e2e_keys Enter
-  e2e_wait_for "status=1"
+  expect_status 1
   e2e_wait_for "File too large"
-  [[ -z "$(ls -A "$dir/tmp")" ]] || e2e_fail "left in TMPDIR: $(ls -A "$dir/tmp")"
-  expect_terminal_back "$dir"
+  expect_no_temporary_file
+  expect_terminal_back
   e2e_pass "a write past the file-size limit is a failure like a full disk"
 }
 
 # The F8 shell of a manager whose standard error is a file still has the terminal
 # for all three: its prompt and its errors show there, none go into the file.
 run_shell_stderr() {
-  E2E_NAME="endings F8 shell with stderr in a file"
-  case_setup
-  trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
-  local dir="$root/case-stderr"
-  mkdir -p "$dir/tmp" "$root/home-stderr"
-  cp "$root/template/"* "$dir/"
-  E2E_CWD=$dir
-  E2E_ENV=(PS1='$ ' ENV= HOME="$root/home-stderr" TMPDIR="$dir/tmp" SHELL=/bin/bash
-           SELKORAN_DRIVES="Z=$zdrive")
-  e2e_start /bin/sh -i
-  e2e_wait_for '$'
-  e2e_type "clear; $selkoran 2>err.log"
-  e2e_keys Enter
-  e2e_wait_row 9 "DRAGONS"
-  e2e_keys F5
-  e2e_wait_for "Setup Drive and Paths for the following files:"
-  e2e_keys F8
-  e2e_wait_row 1 "Enter EXIT to return to program:"
+  begin_case "F8 shell with stderr in a file"
+  run_from_shell "$selkoran 2>err.log"
+  to_f8_shell
   e2e_type "PS1='f8-prompt> '"
   e2e_keys Enter
   e2e_wait_for "f8-prompt>"
@@ -292,11 +297,8 @@ run_shell_stderr() {
   e2e_keys Enter
   e2e_wait_for "Setup Drive and Paths for the following files:"
   e2e_keys Escape
-  e2e_wait_pane alternate_on 0
-  e2e_type "echo status=\$?"
-  e2e_keys Enter
-  e2e_wait_for "status=0"
-  [[ -z "$(ls -A "$dir/tmp")" ]] || e2e_fail "left in TMPDIR: $(ls -A "$dir/tmp")"
+  expect_status 0
+  expect_no_temporary_file
   e2e_pass "the F8 shell has the terminal whatever the manager's standard error is"
 }
 
@@ -305,24 +307,10 @@ run_shell_stderr() {
 # command alone (its whole process group), and a key typed meanwhile is kept for
 # after (it answers the fatal error box of the listing that was cut short).
 run_while_held() {
-  E2E_NAME="endings keys while a command runs"
-  case_setup
-  trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
-  local dir="$root/case-keys"
-  mkdir -p "$dir/tmp"
-  cp "$root/template/"* "$dir/"
+  begin_case "keys while a command runs"
   printf 'Z:\\\r\n\r\n%s\r\nZ:\\\r\nZ:\\\r\n' "$held_dos" >"$dir/SELKORAN.PRM"
-  E2E_CWD=$dir
-  E2E_ENV=(PS1='$ ' ENV= TMPDIR="$dir/tmp" SELKORAN_DRIVES="Z=$zdrive")
-  e2e_start /bin/sh -i
-  e2e_wait_for '$'
-  e2e_type "ulimit -c 0; stty -g > before; stty -a > before-a; clear; $root/with-pid pid $selkoran"
-  e2e_keys Enter
-  local limit=$((SECONDS + E2E_TIMEOUT))
-  while [[ ! -s $dir/held.started ]]; do
-    ((SECONDS < limit)) || e2e_fail "the held command did not start"
-    sleep 0.02
-  done
+  run_from_shell "$root/with-pid pid $selkoran"
+  wait_file "$dir/held.started" "the held command did not start"
   local manager sid held
   manager=$(cat "$dir/pid")
   sid=$(ps -o sid= -p "$manager" | tr -d ' ')
@@ -339,18 +327,8 @@ run_while_held() {
   e2e_keys C-l
   e2e_wait_gone "SCRIBBLED-OVER"
   # Ctrl-Z stops the job, the command with it; fg brings both back.
-  e2e_keys C-z
-  e2e_wait_for "Stopped"
-  e2e_wait_pane alternate_on 0
+  suspend_it
   [[ "$(ps -o stat= -p "$held" | tr -d ' ')" == T* ]] || e2e_fail "the command was not stopped with the manager"
-  e2e_type "stty -g > stopped"
-  e2e_keys Enter
-  limit=$((SECONDS + E2E_TIMEOUT))
-  while [[ ! -s $dir/stopped ]]; do
-    ((SECONDS < limit)) || e2e_fail "the shell did not take the terminal back"
-    sleep 0.02
-  done
-  cmp -s "$dir/before" "$dir/stopped" || e2e_fail "the tty settings differ while stopped"
   e2e_type "fg"
   e2e_keys Enter
   e2e_wait_pane alternate_on 1
@@ -361,40 +339,22 @@ run_while_held() {
   pids=$(session_pids "$sid" | grep -vx "$manager")
   e2e_type "e"
   e2e_keys C-c
-  local p
-  for p in $pids; do
-    limit=$((SECONDS + E2E_TIMEOUT))
-    while ! gone "$p"; do
-      ((SECONDS < limit)) || e2e_fail "process $p ($(ps -o args= -p "$p")) outlived Ctrl-C"
-      sleep 0.02
-    done
-  done
+  # shellcheck disable=SC2086
+  wait_all_gone "outlived Ctrl-C" $pids
   # A listing cut short is a failed listing: the fatal error box, whose wait the
   # key typed ahead ends.
   e2e_wait_pane alternate_on 0
   e2e_wait_for "failed: it was ended"
-  e2e_type "echo status=\$?"
-  e2e_keys Enter
-  e2e_wait_for "status=1"
-  expect_terminal_back "$dir"
+  expect_status 1
+  expect_terminal_back
   e2e_pass "Ctrl-Z, Ctrl-L, a resize and Ctrl-C while a command runs"
 }
 
 # After SCORVEX the manager says it waits for a key, and Ctrl-Z works there.
 run_statistics_wait() {
-  E2E_NAME="endings the wait after SCORVEX"
-  case_setup
-  trap 'for s in "${_E2E_SOCKETS[@]}"; do tmux -L "$s" -f /dev/null kill-server >/dev/null 2>&1; done' EXIT
-  local dir="$root/case-scorvex"
-  mkdir -p "$dir/tmp"
-  cp "$root/template/"* "$dir/"
-  E2E_CWD=$dir
-  E2E_ENV=(PS1='$ ' ENV= TMPDIR="$dir/tmp" EDITOR= VISUAL= SELKORAN_DRIVES="Z=$zdrive")
-  e2e_start /bin/sh -i
-  e2e_wait_for '$'
-  e2e_type "ulimit -c 0; stty -g > before; stty -a > before-a; clear; $selkoran"
-  e2e_keys Enter
-  e2e_wait_row 9 "DRAGONS"
+  begin_case "the wait after SCORVEX"
+  run_from_shell "$selkoran"
+  to_browser
   e2e_keys Down F4
   e2e_wait_for "Tile: DRAGONS"
   e2e_keys F4
@@ -403,17 +363,7 @@ run_statistics_wait() {
   e2e_wait_for "{E}dit or {D}isplay"
   e2e_type "d"
   e2e_wait_for "Press any key to continue . . ."
-  e2e_keys C-z
-  e2e_wait_for "Stopped"
-  rm -f "$dir/stopped"
-  e2e_type "stty -g > stopped"
-  e2e_keys Enter
-  local limit=$((SECONDS + E2E_TIMEOUT))
-  while [[ ! -s $dir/stopped ]]; do
-    ((SECONDS < limit)) || e2e_fail "the shell did not take the terminal back"
-    sleep 0.02
-  done
-  cmp -s "$dir/before" "$dir/stopped" || e2e_fail "the tty settings differ while stopped"
+  suspend_it
   e2e_type "clear; fg"
   e2e_keys Enter
   e2e_wait_gone "Stopped"
@@ -422,47 +372,34 @@ run_statistics_wait() {
   e2e_keys Escape
   e2e_wait_for "F4·Color"
   e2e_type "e"
-  e2e_wait_pane alternate_on 0
-  e2e_type "echo status=\$?"
-  e2e_keys Enter
-  e2e_wait_for "status=0"
-  expect_terminal_back "$dir"
+  expect_status 0
+  expect_terminal_back
   e2e_pass "the wait after SCORVEX says so, and Ctrl-Z stops it"
 }
 
-# --- the table, several cases at a time ---
+# --- the table and the other cases, several at a time ---
 started=$SECONDS
 cases=()
 for sig in TERM HUP INT QUIT XFSZ PIPE; do
-  for state in main held lock game shell stopped; do cases+=("$sig $state"); done
+  for state in main held lock game shell stopped; do cases+=("run_case $sig $state"); done
 done
+cases+=(run_size_limit run_shell_stderr run_while_held run_statistics_wait)
 declare -A running=()
 failed=0
 reap_one() {
   local pid
   wait -n -p pid
   local rc=$?
-  local name=${running[$pid]}
+  cat "$root/log-$pid"
   unset "running[$pid]"
-  cat "$root/log-$name"
   if ((rc != 0)); then failed=1; fi
 }
-for c in "${cases[@]}" ulimit stderr keys scorvex; do
+for c in "${cases[@]}"; do
   while ((${#running[@]} >= jobs)); do reap_one; done
-  name=${c// /-}
-  if [[ $c == ulimit ]]; then
-    (run_size_limit) >"$root/log-$name" 2>&1 &
-  elif [[ $c == stderr ]]; then
-    (run_shell_stderr) >"$root/log-$name" 2>&1 &
-  elif [[ $c == keys ]]; then
-    (run_while_held) >"$root/log-$name" 2>&1 &
-  elif [[ $c == scorvex ]]; then
-    (run_statistics_wait) >"$root/log-$name" 2>&1 &
-  else
-    (run_case $c) >"$root/log-$name" 2>&1 &
-  fi
-  running[$!]=$name
+  # shellcheck disable=SC2086
+  ($c >"$root/log-$BASHPID" 2>&1) &
+  running[$!]=1
 done
 while ((${#running[@]} > 0)); do reap_one; done
-echo "endings: ${#cases[@]} cases and 4 more in $((SECONDS - started)) s"
+echo "endings: ${#cases[@]} cases in $((SECONDS - started)) s"
 exit $failed

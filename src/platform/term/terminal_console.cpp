@@ -135,6 +135,7 @@ class TerminalConsole final : public Console {
   // A child program runs on the alternate screen, which the console keeps while
   // full-screen mode is off, so the user's own screen is never written on.
   bool alternate_held_ = false;
+  std::string_view raw_prompt_;  // the line of a raw wait for a key, shown again after a stop
   bool too_small_ = false;
   bool leave_ = false;            // Esc or Ctrl-C in the too-small notice
   bool command_running_ = false;  // in WaitWhileRunning: Ctrl-C ends the command
@@ -692,6 +693,13 @@ std::optional<Key> TerminalConsole::ReadRawKey(int timeout_ms) {
       tcsetattr(in_fd_, TCSANOW, &saved);
       kill(0, SIGTSTP);
       tcsetattr(in_fd_, TCSANOW, &raw_mode);
+      // The stop left the alternate screen held for the child, and what was on it:
+      // back to it, with the line that says what the wait is for.
+      if (alternate_held_) {
+        WriteRaw(smcup_);
+        term::SetAlternateHeld(true);
+      }
+      if (!raw_prompt_.empty()) WriteRaw(raw_prompt_);
     }
   }
   tcsetattr(in_fd_, TCSANOW, &saved);
@@ -719,12 +727,14 @@ Key TerminalConsole::WaitKeyNoRedraw() {
   else
     Write(kPressAnyKey);
   struct LineEnd {
-    const TerminalConsole* con;
+    TerminalConsole* con;
     bool raw;
     ~LineEnd() {
+      con->raw_prompt_ = {};
       if (raw) con->WriteRaw("\r\n");
     }
   } line_end{this, on_normal_screen};
+  if (on_normal_screen) raw_prompt_ = kPressAnyKey;
   for (;;) {
     if (!keys_.empty()) {
       const Key k = keys_.front();

@@ -49,11 +49,17 @@ void RestoreForEnding(bool child_held) noexcept {
 
 volatile sig_atomic_t g_full_before_stop = 0;
 
+// A stop leaves full-screen mode, or the alternate screen held for a child, so
+// that the shell gets the terminal as it gave it. (The console enters the held
+// alternate screen again itself where it waits after the stop.)
 void LeaveForStop() noexcept {
   g_full_before_stop = g_restore.armed && g_restore.full_screen;
   if (g_full_before_stop) {
     WriteAll(g_restore.fd, g_restore.leave, g_restore.leave_len);
     tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.original);
+  } else if (g_restore.armed && g_restore.alternate_held) {
+    g_restore.alternate_held = 0;
+    WriteAll(g_restore.fd, g_restore.leave_held, g_restore.leave_held_len);
   }
 }
 
