@@ -139,11 +139,11 @@ void FailCommand(Program& p) {
   throw DosError(error, words);
 }
 
-void RunChecked(Program& p, std::string_view command_line, std::string_view log_file) {
+bool RunAndLog(Program& p, std::string_view command_line, std::string_view log_file) {
   RunCommand(p, command_line);
   const bool failed = CommandFailed(p);
   LogAppend(p, log_file);
-  if (failed) FailCommand(p);
+  return failed;
 }
 
 void LogAppend(Program& p, std::string_view file_name) {

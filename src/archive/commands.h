@@ -38,9 +38,9 @@ void ShowCommandWords(Program& p);
 // Shows the last command's words and raises its failure: the trap's ending names
 // the program's words.
 [[noreturn]] void FailCommand(Program& p);
-// Runs a command and then the log append of `log_file`; a command that failed
-// raises its failure (FailCommand) once its output is in the log.
-void RunChecked(Program& p, std::string_view command_line, std::string_view log_file);
+// Runs an archive command and then the log append of `log_file`; true when the
+// command failed (its words stay for CommandWords and FailCommand).
+bool RunAndLog(Program& p, std::string_view command_line, std::string_view log_file = "zip.out");
 
 // With logging on: appends the named file to ZIP.LOG and deletes it when its name
 // is "ZIP.OUT" in any case (site 8099). With logging off: nothing.

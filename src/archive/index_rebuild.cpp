@@ -46,10 +46,7 @@ void RebuildIndex(Program& p) {
       con.Write("      Working, please wait...     ");
       // One command adds the tile and the argument files, both or neither; when
       // it fails its words are shown and the list shows the archive as it is.
-      RunCommand(p, cmd.add);
-      const bool failed = CommandFailed(p);
-      LogAppend(p, "zip.out");
-      if (failed) {
+      if (RunAndLog(p, cmd.add)) {
         ShowCommandWords(p);
         console::ClearMessageLine(p.ui);
         p.ui.mouse.Hide();
@@ -75,12 +72,10 @@ void ListAndParse(Program& p, const RebuildCommands& cmd) {
   auto& con = p.ui.con;
   const auto& cmap = p.ui.cmap;
   {
-    RunCommand(p, cmd.list);
-    const bool list_failed = CommandFailed(p);
+    const bool list_failed = RunAndLog(p, cmd.list, "TS.LST");
     // A missing archive lists no members, as an empty one does; its words are
     // shown. Any other failure of the lister ends here with them.
     const bool no_archive = list_failed && CommandStatus(p) == kStatusNotFound;
-    LogAppend(p, "TS.LST");
     if (list_failed && !no_archive) FailCommand(p);
     if (no_archive) {
       ShowCommandWords(p);

@@ -85,12 +85,9 @@ Entry PlayDeleteOldArg(Program& p) {
 
 Entry PlayExtract(Program& p) {
   p.site = kSitePlayExtract;
-  archive::RunCommand(p,
-                      archive::TileSetExtractCommand(p.setup.tool_paths, "", p.run.current_tile_set,
-                                                     p.log.redirection_suffix));
-  const bool failed = archive::CommandFailed(p);
-  archive::LogAppend(p, "zip.out");
-  if (failed) {
+  if (archive::RunAndLog(
+          p, archive::TileSetExtractCommand(p.setup.tool_paths, "", p.run.current_tile_set,
+                                            p.log.redirection_suffix))) {
     // The extractor failed (a full disk, a damaged archive): its own words, and
     // the play ends with them; what it wrote goes.
     RemoveExtractedFiles(p);

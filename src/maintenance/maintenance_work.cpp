@@ -26,11 +26,6 @@ void DrawPathBox(Program& p, int top) {
   p.ui.mouse.Show();
 }
 
-void Run(Program& p, const std::string& command_line) {
-  archive::RunCommand(p, command_line);
-  archive::LogAppend(p, "zip.out");
-}
-
 // "Unable to find: " and the file name on row 22 for 4 seconds, then the row blanked
 // again so that the browser comes back without it.
 void ReportMissing(Program& p, const std::string& file, int box_top) {
@@ -193,11 +188,8 @@ bool RemoveTileSet(Program& p, int box_top) {
   bool deleted = false;
   try {
     if (!names.empty()) {
-      archive::RunCommand(p, archive::MembersExtractCommand(p.setup.tool_paths, "-O ", names,
-                                                            p.log.redirection_suffix));
-      const bool failed = archive::CommandFailed(p);
-      archive::LogAppend(p, "zip.out");
-      if (failed) {
+      if (archive::RunAndLog(p, archive::MembersExtractCommand(p.setup.tool_paths, "-O ", names,
+                                                               p.log.redirection_suffix))) {
         const std::string words = archive::CommandWords(p);
         DeleteAll(p, SetFiles(p, name));
         archive::PutBack(p);
@@ -222,12 +214,9 @@ bool RemoveTileSet(Program& p, int box_top) {
       // members go.
       for (const std::string& f : extracted) p.fs.Flush(f);
       deleted = true;
-      archive::RunCommand(
-          p, archive::TileSetDeleteCommand(p.setup.tool_paths, DeletionPatterns(extracted),
-                                           p.log.redirection_suffix));
-      const bool failed = archive::CommandFailed(p);
-      archive::LogAppend(p, "zip.out");
-      if (failed) {
+      if (archive::RunAndLog(
+              p, archive::TileSetDeleteCommand(p.setup.tool_paths, DeletionPatterns(extracted),
+                                               p.log.redirection_suffix))) {
         const std::string words = archive::CommandWords(p);
         DropCopiesStillInTheArchive(p, extracted);
         archive::PutBack(p);
@@ -287,16 +276,14 @@ bool ReplaceArchive(Program& p, int box_top) {
   p.con.Locate(19, 37, false);
   p.con.Write("Adding *.TIL/ARG files to TESSTILE");
   p.ui.mouse.Show();
-  archive::RunCommand(p, archive::AddFilesCommand(paths, kNewArchive, p.index.source_directory,
-                                                  p.log.redirection_suffix));
-  const bool failed = archive::CommandFailed(p);
-  const std::string words = archive::CommandWords(p);
-  archive::LogAppend(p, "zip.out");
-  if (failed) return stop(words);
+  if (archive::RunAndLog(p, archive::AddFilesCommand(paths, kNewArchive, p.index.source_directory,
+                                                     p.log.redirection_suffix)))
+    return stop(archive::CommandWords(p));
   if (!p.fs.Exists(new_archive)) {
     // Nothing to add: the archive is emptied in one rewrite.
-    Run(p, archive::TileSetDeleteCommand(paths, "*.*", p.log.redirection_suffix));
-    if (archive::CommandFailed(p)) return stop(archive::CommandWords(p));
+    if (archive::RunAndLog(p,
+                           archive::TileSetDeleteCommand(paths, "*.*", p.log.redirection_suffix)))
+      return stop(archive::CommandWords(p));
     return true;
   }
   try {

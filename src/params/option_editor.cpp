@@ -191,10 +191,8 @@ Entry Save(Program& p) {
     return Entry::kPrmReading;
   }
   ui.mouse.Show();
-  archive::RunCommand(
+  const bool failed = archive::RunAndLog(
       p, archive::ArgumentAddCommand(p.setup.tool_paths, file, p.log.redirection_suffix));
-  const bool failed = archive::CommandFailed(p);
-  archive::LogAppend(p, "zip.out");
   // The local file is deleted only once the archive is seen to hold it as written;
   // an archive that could not be rewritten (a full or write-protected disk) keeps
   // its old state, and the edit stays in the current directory.

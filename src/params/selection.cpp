@@ -94,11 +94,8 @@ Entry ParamSelection(Program& p) {
     // The user's own NAME.ARG here waits aside while the archive's is read, and
     // comes back however the visit ends.
     archive::MoveAside(p, {file}, name, archive::AsideKind::kArchiveCopy);
-    archive::RunCommand(
-        p, archive::ArgumentExtractCommand(p.setup.tool_paths, name, p.log.redirection_suffix));
-    const bool failed = archive::CommandFailed(p);
-    archive::LogAppend(p, "zip.out");
-    if (failed) {
+    if (archive::RunAndLog(p, archive::ArgumentExtractCommand(p.setup.tool_paths, name,
+                                                              p.log.redirection_suffix))) {
       // An argument file that could not be fetched is not an empty one: the
       // extractor's words, and back to the browser; nothing is saved over it.
       archive::ShowCommandWords(p);
