@@ -19,7 +19,7 @@
 
 #include "archive/index.h"
 #include "platform/dos/dos_fs.h"
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 #include "platform/shell/dos_program.h"
 #include "platform/shell/interpreter.h"
 #include "platform/shell/spawn.h"

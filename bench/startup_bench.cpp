@@ -20,7 +20,7 @@
 #include "bench_support.h"
 #include "core/program.h"
 #include "platform/dos/dos_fs.h"
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 #include "platform/shell/interpreter.h"
 #include "startup/main_loop.h"
 #include "support/virtual_console.h"

@@ -24,10 +24,10 @@
 #include "bench_support.h"
 #include "core/program.h"
 #include "platform/dos/dos_fs.h"
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
+#include "platform/screen/text_grid.h"
 #include "platform/shell/interpreter.h"
 #include "platform/term/cell_style.h"
-#include "platform/text_grid.h"
 #include "startup/main_loop.h"
 #include "support/virtual_console.h"
 

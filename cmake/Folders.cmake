@@ -2,8 +2,8 @@
 # ("core/program.h"): links in <build>/layers/<library>/<path>, one per header, made at
 # configure time. A library's include path is its own such tree and those of the
 # libraries it links, so a header of a layer above (or beside) is not found and the
-# include fails to compile. Links per file, not per folder: the files directly in
-# src/platform are one library and its sub-folders others.
+# include fails to compile. Links per file, not per folder, so that a folder's
+# sub-folders (each a library of its own) never come along with it.
 function(sk_layer_headers name dir include_path)
   set(root ${CMAKE_BINARY_DIR}/layers/${name})
   file(REMOVE_RECURSE ${root})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a source file of the manager or of a stand-in program includes a
 # header from a layer above its own. The layers, bottom to top:
-#   platform/signals <- platform/dos <- platform/shell <- platform <- platform/term
-#   platform (without term) <- console <- core <- archive <- browser, maintenance, params
+#   platform/signals <- platform/dos <- platform/shell <- platform/screen, platform/printer
+#   platform/mouse <- platform/screen;  all of these (the platform) <- platform/term
+#   the platform (without term) <- console <- core <- archive <- browser, maintenance, params
 #   everything <- startup and main.cpp
 # The stand-in programs in tools/ see the platform layer and their common code, never
 # the manager. A header beside the including file is its own layer. Tests and
@@ -12,15 +13,19 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 # The folders (under src/, as written in an #include) that files of a folder may
-# include from; "platform" alone is the files directly in src/platform.
-readonly platform="platform/signals platform/dos platform/shell platform"
+# include from.
+readonly platform="platform/signals platform/dos platform/shell platform/mouse
+  platform/screen platform/printer"
 readonly manager="console core archive browser maintenance params startup"
 allowed() {
   case $1 in
     src/platform/signals) echo "platform/signals" ;;
     src/platform/dos) echo "platform/signals platform/dos" ;;
     src/platform/shell) echo "platform/signals platform/dos platform/shell" ;;
-    src/platform) echo "$platform" ;;
+    src/platform/mouse) echo "platform/mouse" ;;
+    src/platform/screen) echo "platform/signals platform/dos platform/shell platform/mouse \
+      platform/screen" ;;
+    src/platform/printer) echo "platform/signals platform/dos platform/shell platform/printer" ;;
     src/platform/term) echo "$platform platform/term" ;;
     src/console) echo "$platform console" ;;
     src/core) echo "$platform console core" ;;
@@ -39,7 +44,8 @@ declare -A layer_of  # folder -> what it may include, padded with blanks
 while IFS= read -r file; do
   folder=${file%/*}
   if [[ -z ${layer_of[$folder]+set} ]]; then
-    layer_of[$folder]=" $(allowed "$folder" || echo "?") "
+    # shellcheck disable=SC2046  # split on purpose: one blank between the folders
+    layer_of[$folder]=" $(echo $(allowed "$folder" || echo "?")) "
   fi
   if [[ ${layer_of[$folder]} == " ? " ]]; then
     echo "$file: the folder $folder has no layer; give it one in $0" >&2

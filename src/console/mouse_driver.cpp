@@ -1,7 +1,7 @@
+#include "console/mouse_driver.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "console/ui.h"
 
 namespace sk::console {
 

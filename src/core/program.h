@@ -11,9 +11,9 @@
 #include "core/entry.h"
 #include "core/sort_order.h"
 #include "core/tools.h"
-#include "platform/console.h"
 #include "platform/dos/dos_fs.h"
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
+#include "platform/screen/console.h"
 
 namespace sk::shell {
 class Interpreter;  // only the steps that run commands need the whole of it

@@ -20,7 +20,7 @@
 #include "core/program.h"
 #include "params/params.h"
 #include "platform/dos/dos_fs.h"
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 #include "platform/shell/interpreter.h"
 #include "platform/signals/endings.h"
 #include "startup/main_loop.h"

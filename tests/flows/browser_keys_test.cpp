@@ -7,7 +7,7 @@
 
 #include "flows/browser_fixture.h"
 #include "platform/dos/dos_error.h"
-#include "platform/text_grid.h"
+#include "platform/screen/text_grid.h"
 #include "startup/trap.h"
 
 namespace sk::test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flows/browser_fixture.h"
-#include "platform/text_grid.h"
+#include "platform/screen/text_grid.h"
 
 namespace sk::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "params_flow.h"
-#include "platform/text_grid.h"
+#include "platform/screen/text_grid.h"
 
 namespace sk::test {
 namespace {

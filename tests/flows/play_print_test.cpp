@@ -8,7 +8,7 @@
 
 #include "browser/listing.h"
 #include "flows/play_recorder.h"
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 #include "startup/main_loop.h"
 #include "support/world.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/entry.h"
 #include "core/program.h"
-#include "platform/text_grid.h"
+#include "platform/screen/text_grid.h"
 #include "startup/main_loop.h"
 #include "support/world.h"
 

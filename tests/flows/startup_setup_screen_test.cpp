@@ -8,7 +8,7 @@
 #include <map>
 
 #include "flows/startup_probe.h"
-#include "platform/text_grid.h"
+#include "platform/screen/text_grid.h"
 
 namespace sk::test {
 namespace {

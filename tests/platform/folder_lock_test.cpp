@@ -1,6 +1,6 @@
 // One holder of a folder's lock at a time; the lock ends with its holder and is
 // not passed on to programs the holder starts.
-#include "platform/folder_lock.h"
+#include "platform/dos/folder_lock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
 // Finding Z: beside the executable in the build tree and the installed layouts.
-#include "platform/locate.h"
+#include "platform/dos/locate.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

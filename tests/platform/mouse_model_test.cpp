@@ -1,5 +1,5 @@
 // The emulated mouse driver through its interrupt 33h registers, functions 0 to 6.
-#include "platform/mouse_model.h"
+#include "platform/mouse/mouse_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The printer device: a file, a printer command, or lp; errors 24 and 25.
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -6,8 +6,8 @@
 #include <cwchar>
 #include <set>
 
+#include "platform/screen/text_grid.h"
 #include "platform/term/cell_style.h"
-#include "platform/text_grid.h"
 
 namespace sk::platform::term {
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/mouse_model.h"
-#include "platform/term/mouse_reports.h"
+#include "platform/mouse/mouse_model.h"
+#include "platform/mouse/mouse_reports.h"
 
-namespace sk::platform::term {
+namespace sk::platform {
 namespace {
 
 MouseRegs Call(MouseModel& m, uint16_t ax, uint16_t bx = 0) {
@@ -202,4 +202,4 @@ TEST(TermMouseReports, WantedEventsHaveNoClickBits) {
 }
 
 }  // namespace
-}  // namespace sk::platform::term
+}  // namespace sk::platform

@@ -8,7 +8,7 @@
 
 #include "core/program.h"
 #include "platform/dos/dos_fs.h"
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 #include "platform/shell/interpreter.h"
 #include "support/virtual_console.h"
 

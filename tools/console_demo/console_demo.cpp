@@ -9,11 +9,11 @@
 #include <exception>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/dos/dos_names.h"
+#include "platform/screen/console.h"
+#include "platform/screen/text_grid.h"
 #include "platform/signals/endings.h"
 #include "platform/term/terminal_console.h"
-#include "platform/text_grid.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // Pure tables, so the mapping can be checked without a terminal.
 #include <cstdint>
 
-#include "platform/text_grid.h"
+#include "platform/screen/text_grid.h"
 
 namespace sk::platform::term {
 

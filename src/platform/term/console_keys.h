@@ -3,7 +3,7 @@
 // screens: Ctrl-L repaints, Ctrl-Z suspends, and while the window is too small
 // to show the grid, Esc and Ctrl-C end the program and every other key is dropped;
 // while a command runs, Ctrl-C ends the command.
-#include "platform/console.h"
+#include "platform/screen/console.h"
 
 namespace sk::platform::term {
 

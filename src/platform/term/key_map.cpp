@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/text_grid.h"
+#include "platform/screen/text_grid.h"
 
 namespace sk::platform::term {
 

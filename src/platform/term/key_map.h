@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/screen/console.h"
 
 namespace sk::platform::term {
 

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "platform/dos/host_io.h"
+#include "platform/mouse/mouse_reports.h"
 #include "platform/signals/endings.h"
 #include "platform/term/cell_style.h"
 #include "platform/term/console_keys.h"
 #include "platform/term/key_map.h"
-#include "platform/term/mouse_reports.h"
 #include "platform/term/small_window.h"
 #include "platform/term/terminal_restore.h"
 
@@ -214,7 +214,7 @@ TerminalConsole::TerminalConsole() {
   for (const char* s : {"\033[4~", "\033[8~", "\033[F", "\033OF"})
     if (key_defined(s) == 0) define_key(s, KEY_END);
 
-  mousemask(static_cast<mmask_t>(term::WantedMouseEvents()), nullptr);
+  mousemask(static_cast<mmask_t>(WantedMouseEvents()), nullptr);
   mouseinterval(0);
   const bool sgr_mouse = Capability("kmous") == "\033[<";
   mouse_on_ = "\033[?1002h";
@@ -421,7 +421,7 @@ void TerminalConsole::HandleMouse(Arrivals& a) {
   std::reverse(events.begin(), events.end());  // ncurses hands them newest first
   if (too_small_) return;
   for (const MEVENT& e : events) {
-    const term::MouseEffect fx = term::ApplyMouseEvent(mouse_, e.bstate, e.y, e.x);
+    const MouseEffect fx = ApplyMouseEvent(mouse_, e.bstate, e.y, e.x);
     a.any = a.any || fx.changed;
   }
 }

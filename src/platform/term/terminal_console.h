@@ -4,7 +4,7 @@
 // xterm mouse reports, and leaves the terminal as it found it on every way out.
 #include <memory>
 
-#include "platform/console.h"
+#include "platform/screen/console.h"
 
 namespace sk::platform {
 

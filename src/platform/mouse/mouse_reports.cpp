@@ -1,8 +1,8 @@
-#include "platform/term/mouse_reports.h"
+#include "platform/mouse/mouse_reports.h"
 
 #include <curses.h>
 
-namespace sk::platform::term {
+namespace sk::platform {
 
 unsigned long WantedMouseEvents() {
   return BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON4_PRESSED |
@@ -46,4 +46,4 @@ MouseEffect ApplyMouseEvent(MouseModel& mouse, unsigned long bstate, int y, int 
   return e;
 }
 
-}  // namespace sk::platform::term
+}  // namespace sk::platform

@@ -1,7 +1,7 @@
 #include <array>
 #include <unordered_map>
 
-#include "platform/text_grid.h"
+#include "platform/screen/text_grid.h"
 
 namespace sk::platform {
 

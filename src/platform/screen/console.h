@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/mouse_model.h"
+#include "platform/mouse/mouse_model.h"
+#include "platform/screen/text_grid.h"
 #include "platform/shell/terminal_handover.h"
-#include "platform/text_grid.h"
 
 namespace sk::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/locate.h"
+#include "platform/dos/locate.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

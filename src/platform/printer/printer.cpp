@@ -1,6 +1,6 @@
 // LPT1 on the host: a file the job is appended to, or a printer command that
 // reads the job on its standard input. The outcome is known before Print returns.
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/mouse_model.h"
+#include "platform/mouse/mouse_model.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The terminal's mouse reports (as ncurses decodes them) fed into the emulated
 // mouse driver.
-#include "platform/mouse_model.h"
+#include "platform/mouse/mouse_model.h"
 
-namespace sk::platform::term {
+namespace sk::platform {
 
 struct MouseEffect {
   bool changed = false;  // buttons or position moved
@@ -24,4 +24,4 @@ MouseEffect ApplyMouseEvent(MouseModel& mouse, unsigned long bstate, int y, int 
 // (no click bits, which would make ncurses merge a press and release into one click).
 unsigned long WantedMouseEvents();
 
-}  // namespace sk::platform::term
+}  // namespace sk::platform
