@@ -43,8 +43,9 @@ struct TileIndex {
 };
 
 struct OptionRow {
-  std::string sw;     // the switch cell; row J holds the colour switch text
-  std::string value;  // "0" means not set
+  std::string sw;  // the switch cell; row J holds the colour switch text
+  bool on = false;
+  std::string value;  // while on, what a row that takes a value holds (board, time, file)
 };
 
 // --- start-up and main loop ---

@@ -58,7 +58,7 @@ void DrawEditor(Program& p) {
     text += static_cast<char>('A' + r);
     text += ".  " + dos::Fit(kOptions[r].label, 17);
     p.con.Write(text);
-    if (p.params.options[r].value != "0") {
+    if (p.params.options[r].on) {
       p.con.Locate(row, kValueColumn);
       p.con.SetColours(c[kWhite], c[kRed]);
       p.con.Write(ShownValue(p, r));
@@ -74,11 +74,11 @@ void ChooseDisplay(Program& p, size_t chosen) {
     int row = static_cast<int>(r) + 8;
     p.con.Locate(row, kValueColumn, false);
     p.con.Write("     ");
-    p.params.options[r].value = "0";
+    TurnOff(p.params.options[r]);
     if (r == chosen) {
       p.con.Locate(row, kValueColumn);
       p.con.Write(p.params.options[r].sw);
-      p.params.options[r].value = "1";
+      p.params.options[r].on = true;
     }
   }
 }
@@ -87,12 +87,12 @@ void Toggle(Program& p, size_t r) {
   const auto& c = p.ui.cmap;
   p.con.Locate(static_cast<int>(r) + 8, kValueColumn, false);
   p.con.SetColours(c[kWhite], c[kRed]);
-  if (p.params.options[r].value == "0") {
+  if (!p.params.options[r].on) {
     p.con.Write(p.params.options[r].sw);
-    p.params.options[r].value = "1";
+    p.params.options[r].on = true;
   } else {
     p.con.Write("  ");
-    p.params.options[r].value = "0";
+    TurnOff(p.params.options[r]);
   }
 }
 
@@ -132,16 +132,17 @@ void EnterValue(Program& p, size_t r) {
     if (unset) {
       // A value of 0, or a blank name, shows blank: it leaves the option off.
       p.con.Write(std::string(kValueRoom, ' '));
-      p.params.options[r].value = "0";
+      TurnOff(p.params.options[r]);
     } else {
       std::string padded = dos::Fit(in.text, 8);
       p.con.Write(dos::Fit(padded, kValueRoom));
+      p.params.options[r].on = true;
       p.params.options[r].value = padded;
     }
   } else {
     p.con.SetColours(c[kLightGrey], c[kRed]);
     p.con.Write(std::string(kValueRoom, ' '));
-    p.params.options[r].value = "0";
+    TurnOff(p.params.options[r]);
     console::Sound(p.con, console::kToneOptionOff);
   }
 }
@@ -263,10 +264,10 @@ std::optional<Entry> Clear(Program& p) {
 
 void TakeColours(Program& p) {
   std::string text = dos::Trim(ColourScreen(p));
-  p.params.options[kRowColour].value = "0";
+  TurnOff(p.params.options[kRowColour]);
   p.params.options[kRowColour].sw.clear();
   if (!text.empty()) {
-    p.params.options[kRowColour].value = "1";
+    p.params.options[kRowColour].on = true;
     p.params.options[kRowColour].sw = text;
   }
   console::DrawTitleBox(p.ui);

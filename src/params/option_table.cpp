@@ -20,7 +20,7 @@ constexpr std::array<const char*, 16> kColourNames{
 void LoadOptionTable(Program& p) {
   for (size_t i = 0; i < kOptions.size(); ++i) {
     p.params.options[i].sw = kOptions[i].sw;
-    p.params.options[i].value = "0";
+    TurnOff(p.params.options[i]);
   }
 }
 
@@ -33,7 +33,7 @@ std::string ColourName(int n) {
 
 void ResetOptions(Program& p) {
   SiteScope scope(p.site, kSiteResetOptions);
-  for (auto& row : p.params.options) row.value = "0";
+  for (auto& row : p.params.options) TurnOff(row);
   p.params.options[kRowColour].sw.clear();
   p.params.background_colour = 0;
   p.params.mouse_colour = 0;

@@ -97,17 +97,17 @@ void ReadParameterLine(Program& p, std::string_view raw) {
     // The display group: the first member found, in table order, wins.
     for (size_t r = 0; r < 4; ++r) {
       if (FindSwitch(line, opt[r].sw) != std::string::npos) {
-        opt[r].value = "1";
+        opt[r].on = true;
         break;
       }
     }
     for (size_t r = 4; r < 7; ++r)
-      if (FindSwitch(line, opt[r].sw) != std::string::npos) opt[r].value = "1";
+      if (FindSwitch(line, opt[r].sw) != std::string::npos) opt[r].on = true;
     for (size_t r : {kRowBoard, kRowTime}) {
       size_t at = FindSwitch(line, opt[r].sw);
       if (at == std::string::npos) continue;
       std::string v = SwitchValue(at, line);
-      if (!v.empty()) opt[r].value = v;
+      SetValue(opt[r], v);
     }
   }
   SiteScope scope(p.site, kSiteOptionsSwitches);
@@ -116,14 +116,14 @@ void ReadParameterLine(Program& p, std::string_view raw) {
     if (at == std::string::npos) continue;
     std::string v = SwitchValue(at, line);
     if (v.empty()) continue;
-    opt[kRowColour].value = "1";
+    opt[kRowColour].on = true;
     opt[kRowColour].sw += std::string(sw) + v + " ";
     (sw[1] == 'C' ? p.params.background_colour : p.params.mouse_colour) = LeadingNumber(v);
   }
   size_t at = FindSwitch(line, opt[kRowStatFile].sw);
   if (at != std::string::npos) {
     std::string v = SwitchValue(at, line);
-    if (!v.empty()) opt[kRowStatFile].value = v;
+    SetValue(opt[kRowStatFile], v);
   }
 }
 
@@ -131,7 +131,7 @@ std::string WriteParameterLine(const Program& p) {
   std::string out;
   for (size_t r = 0; r < p.params.options.size(); ++r) {
     const OptionRow& row = p.params.options[r];
-    if (row.value == "0") continue;
+    if (!row.on) continue;
     out += dos::Trim(row.sw);
     if (r == kRowBoard || r == kRowTime || r == kRowStatFile) out += dos::Trim(row.value);
     out += ' ';

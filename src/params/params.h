@@ -38,6 +38,18 @@ static_assert(kOptions.size() == std::tuple_size_v<decltype(ParamsState::options
 
 // Every switch cell from the built-in table, nothing set.
 void LoadOptionTable(Program& p);
+// An option off, and so without a value.
+inline void TurnOff(OptionRow& row) {
+  row.on = false;
+  row.value.clear();
+}
+// The value read for a row that takes one turns it on; nothing, or a value of
+// "0", leaves it off.
+inline void SetValue(OptionRow& row, const std::string& value) {
+  if (value.empty() || value == "0") return;
+  row.on = true;
+  row.value = value;
+}
 void ResetOptions(Program& p);  // site 16000
 
 std::string SwitchValue(size_t position, std::string_view line);  // position 0-based

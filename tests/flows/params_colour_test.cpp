@@ -26,7 +26,7 @@ struct Colours : ParamsFlow {
     con.Esc();
     EXPECT_EQ(Visit("FOO"), Entry::kMainScreen);
     shown.erase(shown.find_last_not_of(' ') + 1);
-    if (p.params.options[params::kRowColour].value == "0") {
+    if (!p.params.options[params::kRowColour].on) {
       EXPECT_EQ(p.params.options[params::kRowColour].sw, "");
       EXPECT_EQ(shown, "");
       return "off";

@@ -112,11 +112,11 @@ TEST_F(Editor, DisplayGroupAndSwitches) {
   });
   con.Type("e").Then([&] {
     EXPECT_EQ(At(12, 47, 2), "-N");
-    EXPECT_EQ(p.params.options[4].value, "1");
+    EXPECT_TRUE(p.params.options[4].on);
   });
   con.Type("e").Then([&] {
     EXPECT_EQ(At(12, 47, 2), "  ");
-    EXPECT_EQ(p.params.options[4].value, "0");
+    EXPECT_FALSE(p.params.options[4].on);
   });
   // A click on the row of G picks it like the letter.
   con.Click(14, 30).Then([&] { EXPECT_EQ(At(14, 47, 2), "-Y"); });
@@ -165,7 +165,7 @@ TEST_F(Editor, ValueEntriesAcceptOnlyTheirRange) {
     });
     con.Type(c.keys).Then([this, c, row, r] {
       EXPECT_EQ(At(row, 47, 8), c.shown);
-      std::string v = p.params.options[r].value;
+      std::string v = p.params.options[r].on ? p.params.options[r].value : "0";
       v.erase(v.find_last_not_of(' ') + 1);
       EXPECT_EQ(v, c.value);
       EXPECT_EQ(Cell(row, 47).bg, 4);

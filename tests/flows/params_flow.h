@@ -98,14 +98,16 @@ struct ParamsFlow : ::testing::Test {
     for (const auto& t : con.Tones()) hz.push_back(t.hz);
     return hz;
   }
-  // The option values as one text: "." for "0", the trimmed value otherwise.
+  // The option values as one text: "." for an option off, "1" for a switch on,
+  // the trimmed value of a row that takes one.
   std::string Values() const {
     std::string out;
     for (size_t r = 0; r < p.params.options.size(); ++r) {
       if (r) out += '|';
-      std::string v = p.params.options[r].value;
+      const OptionRow& row = p.params.options[r];
+      std::string v = !row.on ? "." : row.value.empty() ? "1" : row.value;
       v.erase(v.find_last_not_of(' ') + 1);
-      out += v == "0" ? std::string(".") : v;
+      out += v;
     }
     return out;
   }

@@ -152,7 +152,7 @@ TEST_F(UsersFiles, WaitAsideAndComeBackAfterEveryOperation) {
       EXPECT_EQ(game.contents.at("DRAGONS.ARG"), "-E\r\n");
     }
     if (c.first == Entry::kSetupForParams) {
-      EXPECT_EQ(cw.prog->params.options[1].value, "1") << "the editor read the archive's -E";
+      EXPECT_TRUE(cw.prog->params.options[1].on) << "the editor read the archive's -E";
     }
   }
 }
@@ -293,8 +293,8 @@ TEST_F(UsersFiles, TwinMembersAreNeverRemovedAndReadAlike) {
     startup::HandlerTable edit = RecordingHandlers(cw);
     WatchEntry<Entry::kOptionEditor>(edit);
     startup::RunFrom(*cw.prog, Entry::kSetupForParams, edit);
-    const bool editor_e = cw.prog->params.options[1].value == "1";
-    const bool editor_m = cw.prog->params.options[5].value == "1";
+    const bool editor_e = cw.prog->params.options[1].on;
+    const bool editor_m = cw.prog->params.options[5].on;
     EXPECT_EQ(editor_e, played == "-E\r\n");
     EXPECT_EQ(editor_m, played == "-M\r\n");
   }

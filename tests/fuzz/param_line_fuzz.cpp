@@ -16,6 +16,7 @@ sk::fuzz::ProgramWorld& World() {
 }
 
 struct Table {
+  std::array<bool, 11> on{};
   std::array<std::string, 11> values;
   std::string colour_text;
   int background = 0;
@@ -25,7 +26,10 @@ struct Table {
 
 Table Snapshot(const sk::Program& p) {
   Table t;
-  for (size_t r = 0; r < t.values.size(); ++r) t.values[r] = p.params.options[r].value;
+  for (size_t r = 0; r < t.values.size(); ++r) {
+    t.on[r] = p.params.options[r].on;
+    t.values[r] = p.params.options[r].value;
+  }
   t.colour_text = p.params.options[sk::params::kRowColour].sw;
   t.background = p.params.background_colour;
   t.mouse = p.params.mouse_colour;
@@ -36,19 +40,23 @@ void CheckShape(const sk::Program& p, const std::string& line) {
   using sk::fuzz::Fail;
   int group = 0;
   for (size_t r = 0; r < 7; ++r) {
-    const std::string& v = p.params.options[r].value;
-    if (v != "0" && v != "1") Fail("an on/off row holds another value", line);
-    if (r < 4 && v == "1") ++group;
+    const sk::OptionRow& row = p.params.options[r];
+    if (!row.value.empty()) Fail("an on/off row holds a value", line);
+    if (r < 4 && row.on) ++group;
   }
   if (group > 1) Fail("more than one display group member set", line);
-  const std::string& colour = p.params.options[sk::params::kRowColour].value;
-  const std::string& text = p.params.options[sk::params::kRowColour].sw;
-  if (colour != "0" && colour != "1") Fail("the colour row holds another value", line);
-  if ((colour == "1") != !text.empty()) Fail("colour row and colour switch text disagree", line);
+  const sk::OptionRow& colour = p.params.options[sk::params::kRowColour];
+  const std::string& text = colour.sw;
+  if (!colour.value.empty()) Fail("the colour row holds a value", line);
+  if (colour.on != !text.empty()) Fail("colour row and colour switch text disagree", line);
   if (!text.empty() && text.compare(0, 2, "-C") != 0 && text.compare(0, 2, "-D") != 0)
     Fail("colour switch text does not start with -C or -D", text);
-  for (size_t r : {sk::params::kRowBoard, sk::params::kRowTime, sk::params::kRowStatFile})
-    if (p.params.options[r].value.empty()) Fail("a value row is empty (not \"0\")", line);
+  for (size_t r : {sk::params::kRowBoard, sk::params::kRowTime, sk::params::kRowStatFile}) {
+    const sk::OptionRow& row = p.params.options[r];
+    if (row.on == row.value.empty())
+      Fail("a value row is on without a value or off with one", line);
+    if (row.value == "0") Fail("a value row is on with the value 0", line);
+  }
 }
 
 }  // namespace

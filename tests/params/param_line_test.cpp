@@ -12,12 +12,14 @@ namespace {
 
 struct ParamLine : ::testing::Test {
   ParamLine() : p(*world.prog) { LoadOptionTable(p); }
-  // The eleven values as one text, "." for "0" and the value otherwise, "|" between.
+  // The eleven values as one text, "|" between: "." for an option off, "1" for a
+  // switch on, the value of a row that takes one.
   std::string Values() const {
     std::string out;
     for (size_t r = 0; r < p.params.options.size(); ++r) {
       if (r) out += '|';
-      out += p.params.options[r].value == "0" ? std::string(".") : p.params.options[r].value;
+      const OptionRow& row = p.params.options[r];
+      out += !row.on ? "." : row.value.empty() ? "1" : row.value;
     }
     return out;
   }
@@ -87,7 +89,9 @@ TEST_F(ParamLine, WritesTheSetOptionsInTableOrder) {
     for (size_t i = 0; i <= values.size(); ++i) {
       if (i < values.size() && values[i] != '|') continue;
       std::string v = values.substr(start, i - start);
-      p.params.options[r++].value = v == "." ? "0" : v;
+      OptionRow& row = p.params.options[r++];
+      row.on = v != ".";
+      row.value = v == "." || v == "1" ? "" : v;
       start = i + 1;
     }
     p.params.options[kRowColour].sw = c.colour_text;
@@ -111,8 +115,8 @@ TEST_F(ParamLine, WrittenLinesReadBackToTheSameTable) {
     EXPECT_EQ(WriteParameterLine(p), written);
   }
   ReadParameterLine(p, "-LI");
-  EXPECT_EQ(p.params.options[3].value, "1");  // Laptop
-  EXPECT_EQ(p.params.options[2].value, "0");  // not Mono EGA
+  EXPECT_TRUE(p.params.options[3].on);   // Laptop
+  EXPECT_FALSE(p.params.options[2].on);  // not Mono EGA
 }
 
 TEST(SwitchValueReader, TakesTheTextUpToTheNextDash) {
@@ -179,7 +183,7 @@ TEST_F(ParamLine, BuiltInTablesAndReset) {
   EXPECT_EQ(p.params.options[3].sw, "-LI");
   EXPECT_STREQ(kOptions[8].label, "Time (30 Max)");
   EXPECT_EQ(p.params.options[kRowColour].sw, "");
-  for (const auto& row : p.params.options) EXPECT_EQ(row.value, "0");
+  for (const auto& row : p.params.options) EXPECT_FALSE(row.on);
   EXPECT_EQ(ColourName(0), "Black" + std::string(11, '\xFA'));
   EXPECT_EQ(ColourName(1), "Blue" + std::string(12, '\xFA'));
   EXPECT_EQ(ColourName(13), "Light Magenta\xFA\xFA\xFA");
@@ -193,7 +197,7 @@ TEST_F(ParamLine, BuiltInTablesAndReset) {
 
   ReadParameterLine(p, "-H -B3 -C4 -D5 -FX");
   ResetOptions(p);
-  for (const auto& row : p.params.options) EXPECT_EQ(row.value, "0");
+  for (const auto& row : p.params.options) EXPECT_FALSE(row.on);
   EXPECT_EQ(p.params.options[kRowColour].sw, "");
   EXPECT_EQ(p.params.options[0].sw, "-H");  // fixed switches stay
   EXPECT_EQ(p.params.background_colour, 0);
