@@ -1,15 +1,17 @@
 # Every ending signal in every state of the real binary, in tmux. For each signal
 # (TERM, HUP, INT, QUIT, and XFSZ and PIPE, which the manager ignores) and each
 # state (the main screen, a command running, a command waiting for the archive's
-# lock, the game, the F8 shell, suspended with Ctrl-Z) a manager is started from
-# a plain shell (dash: no line editor that would repair the tty), brought into the
-# state and sent the signal; then the manager must have ended with that signal's
-# status, no process it had started may be left (by pid), no temporary file (its
-# own TMPDIR) and no work file, the archive is as it was, `stty -g` and `stty -a`
-# show the settings of before, and tmux reports the alternate screen, the mouse
-# and the keypad off. XFSZ and PIPE are followed by TERM: the manager ends by TERM,
-# not by them. The file-size limit itself is met once for real (ulimit -f 0 and
-# the operation log): the fatal error box, then a normal end.
+# lock, the game, the F8 shell, suspended with Ctrl-Z, the wait for a key after
+# SCORVEX) a manager is started from a plain shell (dash: no line editor that
+# would repair the tty), brought into the state and sent the signal; then the
+# manager must have ended with that signal's status, no process it had started
+# may be left (by pid), no temporary file (its own TMPDIR) and no work file, the
+# archive is as it was, `stty -g` and `stty -a` show the settings of before, and
+# tmux reports the alternate screen, the mouse and the keypad off. XFSZ and PIPE
+# are followed by TERM: the manager ends by TERM, not by them. The file-size limit
+# itself is met once for real (ulimit -f 0 and the operation log): the fatal
+# error box, then a normal end. A few more cases: the F8 shell with the manager's
+# standard error in a file, the keys while a command runs, the wait after SCORVEX.
 # The cases run at the same time, each on a tmux socket of its own.
 #   bash endings_test.sh <selkoran-binary> <zdrive-folder>
 source "$(dirname "$0")/lib.sh"
@@ -171,6 +173,18 @@ to_f8_shell() {
   e2e_keys F8
   e2e_wait_row 1 "Enter EXIT to return to program:"
 }
+# The wait for a key after SCORVEX (the raw read of a suspended console).
+to_statistics_wait() {
+  to_browser
+  e2e_keys Down F4
+  e2e_wait_for "Tile: DRAGONS"
+  e2e_keys F4
+  e2e_wait_for "Enter Statistics Filename:"
+  e2e_keys Enter
+  e2e_wait_for "{E}dit or {D}isplay"
+  e2e_type "d"
+  e2e_wait_for "Press any key to continue . . ."
+}
 # Ctrl-Z: the job stops, the shell has the terminal in the settings of before.
 suspend_it() {
   e2e_keys C-z
@@ -223,6 +237,7 @@ run_case() {
       to_browser
       suspend_it
       ;;
+    wait) to_statistics_wait ;;
   esac
 
   local pids
@@ -255,7 +270,7 @@ run_case() {
   # ending came, the listing or the extracted tile set, is made anew or deleted
   # by that step at the next start, as after a power cut.)
   local f
-  if [[ $state == main || $state == shell || $state == stopped ]]; then
+  if [[ $state == main || $state == shell || $state == stopped || $state == wait ]]; then
     for f in TS.LST TS.WRK TILE.TBL zip.out ZIP.OUT DRAGONS.TIL DRAGONS.ARG; do
       [[ -e "$dir/$f" ]] && e2e_fail "$f was left behind"
     done
@@ -354,15 +369,7 @@ run_while_held() {
 run_statistics_wait() {
   begin_case "the wait after SCORVEX"
   run_from_shell "$selkoran"
-  to_browser
-  e2e_keys Down F4
-  e2e_wait_for "Tile: DRAGONS"
-  e2e_keys F4
-  e2e_wait_for "Enter Statistics Filename:"
-  e2e_keys Enter
-  e2e_wait_for "{E}dit or {D}isplay"
-  e2e_type "d"
-  e2e_wait_for "Press any key to continue . . ."
+  to_statistics_wait
   suspend_it
   e2e_type "clear; fg"
   e2e_keys Enter
@@ -381,7 +388,7 @@ run_statistics_wait() {
 started=$SECONDS
 cases=()
 for sig in TERM HUP INT QUIT XFSZ PIPE; do
-  for state in main held lock game shell stopped; do cases+=("run_case $sig $state"); done
+  for state in main held lock game shell stopped wait; do cases+=("run_case $sig $state"); done
 done
 cases+=(run_size_limit run_shell_stderr run_while_held run_statistics_wait)
 declare -A running=()

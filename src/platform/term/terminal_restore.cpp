@@ -41,10 +41,14 @@ void CopyInto(char* dst, size_t cap, size_t& len, std::string_view s) {
 }
 
 // The ending's restore: after a child that had the terminal was ended, its modes
-// are unknown, so the full restore runs whatever the console last did.
+// are unknown, so the full restore runs whatever the console last did. The modes
+// the terminal was found in come back in any case (a raw read of a key while the
+// console is suspended has modes of its own).
 void RestoreForEnding(bool child_held) noexcept {
-  if (child_held && g_restore.armed) g_restore.full_screen = 1;
+  if (!g_restore.armed) return;
+  if (child_held) g_restore.full_screen = 1;
   RestoreTerminal();
+  tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.original);
 }
 
 volatile sig_atomic_t g_full_before_stop = 0;
