@@ -25,8 +25,13 @@ std::vector<Moved> ReadJournal(const Program& p) {
     const size_t a = line.find(' ');
     const size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
     if (b == std::string::npos) continue;
-    moved.push_back({line.substr(0, a) == "K" ? AsideKind::kKeep : AsideKind::kArchiveCopy,
-                     line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+    Moved m{line.substr(0, a) == "K" ? AsideKind::kKeep : AsideKind::kArchiveCopy,
+            line.substr(a + 1, b - a - 1), line.substr(b + 1)};
+    // Only what MoveAside writes: a ~SK name and a plain name, both in this folder.
+    if (m.aside.rfind("~SK", 0) != 0 || !dos::IsPlainDosName(m.aside) ||
+        !dos::IsPlainDosName(m.name))
+      continue;
+    moved.push_back(std::move(m));
   }
   return moved;
 }
