@@ -114,12 +114,16 @@ struct MaintState {
 };
 
 // --- parameter files ---
+// The parameter file of a tile set being edited: its argument file NAME.ARG or
+// its NAME.PRM; unset before the choice.
+enum class ParamFileKind { kUnset, kArg, kPrm };
+
 struct ParamsState {
   std::array<OptionRow, 11> options{};
   int background_colour = 0;
   int mouse_colour = 0;
   std::string tile_name;  // the highlighted tile set's name
-  std::string file_kind;  // ".ARG", ".PRM" or empty
+  ParamFileKind file_kind = ParamFileKind::kUnset;
   bool options_loaded = false;
   bool updating = false;  // the file was read, so saving says "Updating", else "Adding"
 };

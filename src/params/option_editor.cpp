@@ -22,12 +22,12 @@ constexpr int kValueColumn = 47;
 // The value column runs up to the box's right frame at column 60.
 constexpr size_t kValueRoom = 13;
 
-bool IsArgumentFile(const Program& p) { return p.params.file_kind != ".PRM"; }
+bool IsArgumentFile(const Program& p) { return p.params.file_kind != ParamFileKind::kPrm; }
 
 // The parameter file of the tile set; named in upper case as DOS would create it,
 // also for the built-in set, which the index lists in mixed case.
 std::string FileName(const Program& p) {
-  return dos::ToUpper(p.params.tile_name) + p.params.file_kind;
+  return dos::ToUpper(p.params.tile_name) + Extension(p.params.file_kind);
 }
 
 // What the value column shows for a row that is set.

@@ -37,6 +37,11 @@ inline constexpr std::array<BuiltInOption, 11> kOptions{{
 static_assert(kOptions.size() == std::tuple_size_v<decltype(ParamsState::options)>);
 
 // Every switch cell from the built-in table, nothing set.
+// ".ARG" or ".PRM" (empty while unset): what the tile set's name takes.
+constexpr const char* Extension(ParamFileKind kind) {
+  return kind == ParamFileKind::kArg ? ".ARG" : kind == ParamFileKind::kPrm ? ".PRM" : "";
+}
+
 void LoadOptionTable(Program& p);
 // An option off, and so without a value.
 inline void TurnOff(OptionRow& row) {

@@ -15,11 +15,8 @@ namespace sk::params {
 
 namespace {
 
-// The last three characters of the file kind ("ARG" or "PRM"), "ARG" while unset.
-std::string KindWord(const std::string& kind) {
-  if (kind.size() < 3) return "ARG";
-  return kind.substr(kind.size() - 3);
-}
+// "ARG" or "PRM", "ARG" while unset.
+std::string KindWord(ParamFileKind kind) { return kind == ParamFileKind::kPrm ? "PRM" : "ARG"; }
 
 void DrawSelectionKeyLabels(Program& p) {
   console::DrawKeyLabel(p.ui, 5, "F4\xFAScorvex");
@@ -47,7 +44,7 @@ bool ChooseKind(Program& p) {
   for (;;) {
     console::Input in = console::ReadInput(ui, {.max_length = 1, .screen = 11});
     if (in.Is(console::kKeyText) && (in.text == "1" || in.text == "2")) {
-      p.params.file_kind = in.text == "2" ? ".PRM" : ".ARG";
+      p.params.file_kind = in.text == "2" ? ParamFileKind::kPrm : ParamFileKind::kArg;
       return true;
     }
     if (in.Is(console::kKeyEsc)) return false;
@@ -66,7 +63,7 @@ Entry ParamSelection(Program& p) {
 
   p.params.options_loaded = true;
   ui.mouse.Hide();
-  p.params.file_kind = ".ARG";
+  p.params.file_kind = ParamFileKind::kArg;
   console::DrawBox(ui, 10, 25, 14, 60, console::kDoubleBox, c[kBlue], c[kLightGrey]);
   p.con.Locate(12, 30, false);
   const std::string& name = p.params.tile_name;
@@ -85,12 +82,12 @@ Entry ParamSelection(Program& p) {
 
   p.con.SetColours(c[kLightGrey], c[kBlue]);
   p.con.Locate(12, 30, false);
-  p.con.Write("Looking for: " + name + p.params.file_kind);
+  p.con.Write("Looking for: " + name + Extension(p.params.file_kind));
   ui.mouse.Show();
   ResetOptions(p);
 
-  const std::string file = dos::ToUpper(name) + p.params.file_kind;
-  if (p.params.file_kind == ".ARG") {
+  const std::string file = dos::ToUpper(name) + Extension(p.params.file_kind);
+  if (p.params.file_kind == ParamFileKind::kArg) {
     // The user's own NAME.ARG here waits aside while the archive's is read, and
     // comes back however the visit ends.
     archive::MoveAside(p, {file}, name, archive::AsideKind::kArchiveCopy);
@@ -119,7 +116,7 @@ Entry ParamSelection(Program& p) {
     line = reader.ReadLine();
     reader.Close();
   }
-  if (p.params.file_kind == ".ARG") {
+  if (p.params.file_kind == ParamFileKind::kArg) {
     p.fs.Delete(file);
     archive::PutBack(p);
   }

@@ -68,7 +68,8 @@ void Act(Program& p, const TrapRow& row, int error, int site) {
       const std::string cause = FailureCause(p, error);
       console::ShowToolWords(ui, cause.empty()
                                      ? "Unable to find: " + dos::ToUpper(p.params.tile_name) +
-                                           p.params.file_kind + " (" + dos::ErrorName(error) + ")"
+                                           params::Extension(p.params.file_kind) + " (" +
+                                           dos::ErrorName(error) + ")"
                                      : cause);
       console::ClearMessageLine(ui);
       archive::PutBack(p);

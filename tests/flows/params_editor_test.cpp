@@ -374,7 +374,7 @@ TEST_F(BuiltIn, ChoosesBetweenArgumentAndParameterFile) {
   con.Esc();
   EXPECT_EQ(Visit("Tessarin"), Entry::kMainScreen);
   EXPECT_EQ(TonesHz(), (std::vector<int>{130, 130, 130}));
-  EXPECT_EQ(p.params.file_kind, ".ARG");
+  EXPECT_EQ(p.params.file_kind, ParamFileKind::kArg);
 }
 
 TEST_F(BuiltIn, EscAtTheChoiceGoesBackWithoutReload) {
