@@ -134,9 +134,10 @@ void FailCommand(Program& p) {
   ShowCommandWords(p);
   // The trap's ending names the program's words: they are the cause. A line that
   // could not run at all is told by the interpreter itself.
+  const DosError failure(error, words);
   if (p.shell.LastFailure().empty())
-    p.fs.NoteFailure({error, "\"" + p.run.last_command + "\" failed: " + words});
-  throw DosError(error, words);
+    throw failure.WithCause("\"" + p.run.last_command + "\" failed: " + words);
+  throw failure;
 }
 
 bool RunAndLog(Program& p, std::string_view command_line, std::string_view log_file) {

@@ -101,8 +101,7 @@ void ListAndParse(Program& p, const RebuildCommands& cmd) {
                     : "The listing of TESSTILE.ZIP in TS.LST holds " + std::to_string(members) +
                           " of " + std::to_string(total) + " members";
       console::ShowToolWords(p.ui, words);
-      p.fs.NoteFailure({dos::err::kPastEnd, words});
-      throw DosError(dos::err::kPastEnd, words);
+      throw DosError(dos::err::kPastEnd, words).WithCause(words);
     }
     dos::TextWriter table(p.fs, "TILE.TBL");
     const ParsedListing parsed = ParseSortedListing(listing);

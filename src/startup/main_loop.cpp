@@ -26,7 +26,7 @@ void RunFrom(Program& p, Entry first, const HandlerTable& handlers) {
         p.run.exit_status = 1;
         return;
       }
-      next = Trap(p, e.error(), p.site);
+      next = Trap(p, e.error(), p.site, e.cause());
     } catch (const std::bad_alloc&) {
       if (exiting) return;
       next = Trap(p, dos::err::kOutOfMemory, p.site);

@@ -32,7 +32,7 @@ void WaitForKey(platform::Console& con) {
   }
 }
 
-void Act(Program& p, const TrapRow& row, int error, int site) {
+void Act(Program& p, const TrapRow& row, int error, int site, const std::string& told) {
   console::Ui& ui = p.ui;
   switch (row.action) {
     case TrapAction::kNone:
@@ -65,7 +65,7 @@ void Act(Program& p, const TrapRow& row, int error, int site) {
       params::ResetOptions(p);
       break;
     case TrapAction::kParamFileUnreadable: {
-      const std::string cause = FailureCause(p, error);
+      const std::string cause = FailureCause(p, told);
       console::ShowToolWords(ui, cause.empty()
                                      ? "Unable to find: " + dos::ToUpper(p.params.tile_name) +
                                            params::Extension(p.params.file_kind) + " (" +
@@ -93,11 +93,8 @@ std::string FatalErrorLine(int error, int site) {
   return "Error: " + Signed(error) + ", @ Line " + Signed(site);
 }
 
-std::string FailureCause(const Program& p, int error) {
-  // The file system's failure counts only when it is this one: an older one,
-  // passed over or handled, may still be kept.
-  const dos::HostFailure& fs = p.fs.LastFailure();
-  std::string cause = fs.error == error ? fs.text : std::string();
+std::string FailureCause(const Program& p, const std::string& told) {
+  std::string cause = told;
   const std::string& command = p.shell.LastFailure();
   if (!command.empty()) cause += (cause.empty() ? "" : "; before that, ") + command;
   return cause;
@@ -113,20 +110,17 @@ std::string EndingReport(const Program& p) {
   return line;
 }
 
-Entry Trap(Program& p, int error, int site) {
+Entry Trap(Program& p, int error, int site, const std::string& cause) {
   const TrapRow& row = Decide(error, site);
   if (row.failed_exit) {
     // Taken before the trap acts, so that nothing it does can change the story.
     p.trap.ending_error = error;
     p.trap.ending_site = site;
-    p.trap.ending_cause = FailureCause(p, error);
-  } else {
-    // Handled: the failure kept for it is no cause of anything later.
-    p.fs.ForgetFailure();
+    p.trap.ending_cause = FailureCause(p, cause);
   }
   try {
     SiteScope scope(p.site, kSiteTrap);
-    Act(p, row, error, site);
+    Act(p, row, error, site, cause);
   } catch (const DosError& e) {
     // A failure while the trap works is not decided by the table: the program
     // ends, and the error number is reported once the terminal is restored.

@@ -33,8 +33,9 @@ struct TrapRow {
 const std::vector<TrapRow>& TrapTable();
 const TrapRow& Decide(int error, int site);
 
-// Handles one failure and names the entry point where the program goes on.
-Entry Trap(Program& p, int error, int site);
+// Handles one failure and names the entry point where the program goes on;
+// `cause` is the failure told in words (`DosError::cause`), empty when untold.
+Entry Trap(Program& p, int error, int site, const std::string& cause = {});
 
 // The box at rows 18 to 21 with both numbers; waits for a key.
 void ShowFatalErrorBox(Program& p, int error, int site);
@@ -43,9 +44,9 @@ void ShowCorruptSetupFile(Program& p);
 // Row 19 of the fatal error box: "Error:  61 , @ Line  6400 ".
 std::string FatalErrorLine(int error, int site);
 
-// Why a failure of `error` happened, as the file system and the command
-// interpreter kept it; empty when neither knows.
-std::string FailureCause(const Program& p, int error);
+// Why a failure happened: its own `cause`, then what the command interpreter
+// kept of a command line that could not run; empty when neither knows.
+std::string FailureCause(const Program& p, const std::string& cause);
 // The line for standard error after a failure ended the program: "error 53 (file
 // not found) at site 9000: TS.WRK could not be opened in /w: ...". Empty when no
 // failure ended it.

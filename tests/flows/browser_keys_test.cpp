@@ -515,7 +515,7 @@ TEST_P(BrowserSite, ShownInTheFatalErrorBox) {
     b.Browse();
     FAIL() << c.what << ": the browser went on after the failure";
   } catch (const dos::DosError& e) {
-    startup::Trap(b.p, e.error(), b.p.site);
+    startup::Trap(b.p, e.error(), b.p.site, e.cause());
   }
   EXPECT_EQ(b.Text(19, 7, 26), c.line) << c.what;
 }

@@ -80,7 +80,7 @@ struct ParamsFlow : ::testing::Test {
       try {
         e = handlers[static_cast<size_t>(e)](p);
       } catch (const dos::DosError& err) {
-        e = startup::Trap(p, err.error(), p.site);
+        e = startup::Trap(p, err.error(), p.site, err.cause());
       } catch (const platform::ScriptEnded&) {
         ADD_FAILURE() << "the script ended while the program waited, at " << EntryName(e) << "\n"
                       << con.Dump();

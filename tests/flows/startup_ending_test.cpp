@@ -1,6 +1,6 @@
 // The line written to standard error after a failure ended the program: the
-// error and site numbers, and why, as the file system and the command
-// interpreter kept it.
+// error and site numbers, and why: the cause the failure carries, and what the
+// command interpreter kept of a line that could not run.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -77,19 +77,22 @@ TEST(EndingReport, SaysWhyTheProgramEnded) {
   }
 }
 
-TEST(EndingReport, AHandledFailureIsNoCauseOfALaterOne) {
+TEST(EndingReport, ACauseIsTheFailuresOwn) {
   World w;
   w.UseBundledTools();
-  // A missing leftover argument file is passed over (site 85): the trap forgets it.
-  EXPECT_THROW(w.fs->Delete("GHOST.ARG"), dos::DosError);
-  EXPECT_EQ(w.fs->LastFailure().error, dos::err::kFileNotFound);
-  startup::Trap(*w.prog, dos::err::kFileNotFound, 85);
-  EXPECT_EQ(w.fs->LastFailure().text, "");
-  // A failure kept by the file system names a cause only for its own error number.
-  EXPECT_THROW(w.fs->Delete("GHOST.ARG"), dos::DosError);
-  EXPECT_EQ(startup::FailureCause(*w.prog, dos::err::kDiskFull), "");
-  EXPECT_EQ(startup::FailureCause(*w.prog, dos::err::kFileNotFound),
-            "GHOST.ARG could not be deleted in " + w.root + ": No such file or directory");
+  // A failure passed over (a missing leftover argument file, site 85) leaves
+  // nothing behind to be named as the cause of a later one.
+  std::string told;
+  try {
+    w.fs->Delete("GHOST.ARG");
+  } catch (const dos::DosError& e) {
+    told = e.cause();
+  }
+  EXPECT_EQ(told, "GHOST.ARG could not be deleted in " + w.root + ": No such file or directory");
+  startup::Trap(*w.prog, dos::err::kFileNotFound, 85, told);
+  EXPECT_EQ(w.prog->run.exit_status, 0);
+  EXPECT_EQ(startup::FailureCause(*w.prog, ""), "");
+  EXPECT_EQ(startup::FailureCause(*w.prog, told), told);
 }
 
 }  // namespace

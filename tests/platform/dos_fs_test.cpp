@@ -72,6 +72,16 @@ class Tree : public ::testing::Test {
     return 0;
   }
 
+  // The failure `f` raised (error 0 when it raised none).
+  DosError FailureOf(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const DosError& e) {
+      return e;
+    }
+    return DosError(0);
+  }
+
   std::string root_;
   fs::path old_cwd_;
   std::unique_ptr<DosFs> dos_;
@@ -392,12 +402,12 @@ TEST_F(Tree, DiskFullDuringReplaceKeepsTheOldContent) {
   rlimit small = saved;
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  int error = ErrorOf([&] { dos_->WriteAtomic("tessarin.prm", std::string(100000, 'x')); });
+  const DosError full =
+      FailureOf([&] { dos_->WriteAtomic("tessarin.prm", std::string(100000, 'x')); });
   setrlimit(RLIMIT_FSIZE, &saved);
   sigaction(SIGXFSZ, &old, nullptr);
-  EXPECT_EQ(error, err::kDiskFull);
-  EXPECT_EQ(dos_->LastFailure().text,
-            "TESSARIN.PRM could not be written in " + C("") + ": File too large");
+  EXPECT_EQ(full.error(), err::kDiskFull);
+  EXPECT_EQ(full.cause(), "TESSARIN.PRM could not be written in " + C("") + ": File too large");
   EXPECT_EQ(Get("c/TESSARIN.PRM"), "-B3 -M4\r\n");
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(C(""))) names.push_back(e.path().filename().string());
@@ -405,7 +415,7 @@ TEST_F(Tree, DiskFullDuringReplaceKeepsTheOldContent) {
   EXPECT_EQ(names, (std::vector<std::string>{"Games", "TESSARIN.PRM", "tesstile.zip"}));
 }
 
-TEST_F(Tree, KeepsTheLastFailureInWords) {
+TEST_F(Tree, AFailureTellsItsCauseInWords) {
   struct Case {
     const char* name;
     std::function<void(DosFs&)> op;
@@ -430,22 +440,18 @@ TEST_F(Tree, KeepsTheLastFailureInWords) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    EXPECT_EQ(ErrorOf([&] { k.op(*dos_); }), k.error);
-    EXPECT_EQ(dos_->LastFailure().error, k.error);
-    EXPECT_EQ(dos_->LastFailure().text, k.text);
-    // Kept through what succeeds after it, until forgotten.
-    dos_->ProbeRead("TESSTILE.ZIP");
-    EXPECT_EQ(dos_->LastFailure().text, k.text);
-    dos_->ForgetFailure();
-    EXPECT_EQ(dos_->LastFailure().error, 0);
+    const DosError e = FailureOf([&] { k.op(*dos_); });
+    EXPECT_EQ(e.error(), k.error);
+    EXPECT_EQ(e.cause(), k.text);
   }
   // A text file read past its end names the first missing line.
   Put("c/SETUP.TXT", "a\r\nb\r\n");
   sk::dos::TextReader reader(*dos_, "SETUP.TXT");
   reader.ReadLine();
   reader.ReadLine();
-  EXPECT_EQ(ErrorOf([&] { reader.ReadLine(); }), err::kPastEnd);
-  EXPECT_EQ(dos_->LastFailure().text, "SETUP.TXT in " + c + " has 2 lines: line 3 is missing");
+  const DosError past = FailureOf([&] { reader.ReadLine(); });
+  EXPECT_EQ(past.error(), err::kPastEnd);
+  EXPECT_EQ(past.cause(), "SETUP.TXT in " + c + " has 2 lines: line 3 is missing");
 }
 
 TEST_F(Tree, FullDiskIs61) {

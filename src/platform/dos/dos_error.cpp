@@ -12,6 +12,12 @@ DosError::DosError(int error, const std::string& detail, int host_errno)
       detail_(detail),
       host_errno_(host_errno) {}
 
+DosError DosError::WithCause(std::string cause) const {
+  DosError told = *this;
+  told.cause_ = std::move(cause);
+  return told;
+}
+
 namespace {
 
 struct NamedError {

@@ -40,10 +40,18 @@ class DosError : public std::runtime_error {
   const std::string& detail() const noexcept { return detail_; }
   int host_errno() const noexcept { return host_errno_; }
 
+  // The failure told for the user: a sentence naming the file or folder and the
+  // host's reason ("TS.WRK could not be opened in /home/u/w: No such file or
+  // directory"), or the words of the program that failed. Empty when nobody said.
+  const std::string& cause() const noexcept { return cause_; }
+  // The same failure, told in `cause`.
+  DosError WithCause(std::string cause) const;
+
  private:
   int error_;
   std::string detail_;
   int host_errno_;
+  std::string cause_;
 };
 
 // The failure of a DOS error number in words ("file not found"); empty for a
@@ -53,13 +61,6 @@ std::string ErrorName(int error);
 // Why an operation failed, as the host says it ("Permission denied"); from the
 // DOS error number where the host gave no reason.
 std::string ReasonText(int error, int host_errno);
-
-// A failure the platform kept for the user: the DOS error number and a ready
-// sentence naming the file or folder and the reason.
-struct HostFailure {
-  int error = 0;
-  std::string text;
-};
 
 // Maps a host errno onto the DOS error number of the same failure.
 // Callers that know better (a missing folder on the way gives 76, not 53) decide

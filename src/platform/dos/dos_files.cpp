@@ -54,7 +54,7 @@ void SplitFolder(std::string_view pattern, std::string& folder, std::string& las
 
 }  // namespace
 
-void DosFs::Note(const DosError& e, std::string_view dos_name, std::string_view done) const {
+DosError DosFs::Told(const DosError& e, std::string_view dos_name, std::string_view done) const {
   // The failing host path when the error names one (a copy's target, say), else
   // where the DOS name lies.
   std::string name, folder;
@@ -67,7 +67,7 @@ void DosFs::Note(const DosError& e, std::string_view dos_name, std::string_view 
   }
   std::string text = name + " could not be " + std::string(done);
   if (!folder.empty()) text += " in " + folder;
-  last_failure_ = {e.error(), text + ": " + ReasonText(e.error(), e.host_errno())};
+  return e.WithCause(text + ": " + ReasonText(e.error(), e.host_errno()));
 }
 
 std::string DosFs::HostFolderOf(std::string_view dos_name) const noexcept {
@@ -86,8 +86,7 @@ void DosFs::ProbeRead(std::string_view dos_name) const try {
   if (!r.exists) throw DosError(err::kFileNotFound, std::string(dos_name));
   Fd fd(host::OpenForRead(r.host));
 } catch (const DosError& e) {
-  Note(e, dos_name, "opened");
-  throw;
+  throw Told(e, dos_name, "opened");
 }
 
 bool DosFs::Exists(std::string_view dos_name) const noexcept {
@@ -109,8 +108,7 @@ std::string DosFs::ReadAll(std::string_view dos_name) const try {
   if (!host::ReadToEnd(fd.fd, data)) ThrowErrno(errno == EISDIR ? EISDIR : EIO, r.host);
   return data;
 } catch (const DosError& e) {
-  Note(e, dos_name, "opened");
-  throw;
+  throw Told(e, dos_name, "opened");
 }
 
 std::vector<std::string> DosFs::ReadLines(std::string_view dos_name) const {
@@ -149,8 +147,7 @@ void Replace(const Resolved& r, std::string_view dos_name, std::string_view byte
 void DosFs::WriteAtomic(std::string_view dos_name, std::string_view bytes) try {
   Replace(Resolve(dos_name), dos_name, bytes, true);
 } catch (const DosError& e) {
-  Note(e, dos_name, "written");
-  throw;
+  throw Told(e, dos_name, "written");
 }
 
 void DosFs::WriteWorkFile(std::string_view dos_name, std::string_view bytes) try {
@@ -164,8 +161,7 @@ void DosFs::WriteWorkFile(std::string_view dos_name, std::string_view bytes) try
   }
   Replace(r, dos_name, bytes, false);
 } catch (const DosError& e) {
-  Note(e, dos_name, "written");
-  throw;
+  throw Told(e, dos_name, "written");
 }
 
 void DosFs::Append(std::string_view dos_name, std::string_view bytes) try {
@@ -188,8 +184,7 @@ void DosFs::Append(std::string_view dos_name, std::string_view bytes) try {
   fd.fd = -1;
   if (c != 0) ThrowErrno(errno, r.host);
 } catch (const DosError& e) {
-  Note(e, dos_name, "written");
-  throw;
+  throw Told(e, dos_name, "written");
 }
 
 void DosFs::Delete(std::string_view dos_name) try {
@@ -203,8 +198,7 @@ void DosFs::Delete(std::string_view dos_name) try {
   if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
   if (::unlink(r.host.c_str()) != 0) ThrowErrno(errno, r.host);
 } catch (const DosError& e) {
-  Note(e, dos_name, "deleted");
-  throw;
+  throw Told(e, dos_name, "deleted");
 }
 
 void DosFs::Copy(std::string_view from, std::string_view to) try {
@@ -257,8 +251,7 @@ void DosFs::Copy(std::string_view from, std::string_view to) try {
       },
       static_cast<mode_t>(sst.st_mode & 0777 & ~mask));
 } catch (const DosError& e) {
-  Note(e, from, "copied");
-  throw;
+  throw Told(e, from, "copied");
 }
 
 void DosFs::Rename(std::string_view from, std::string_view to) try {
@@ -284,8 +277,7 @@ void DosFs::Rename(std::string_view from, std::string_view to) try {
     throw DosError(e == EXDEV ? err::kRenameAcrossDisks : ErrorFromErrno(e), std::string(to), e);
   }
 } catch (const DosError& e) {
-  Note(e, from, "renamed");
-  throw;
+  throw Told(e, from, "renamed");
 }
 
 void DosFs::ReplaceWith(std::string_view from, std::string_view to) try {
@@ -317,8 +309,7 @@ void DosFs::ReplaceWith(std::string_view from, std::string_view to) try {
   if (::rename(src.host.c_str(), dst.host.c_str()) != 0) ThrowErrno(errno, dst.host);
   host::SyncFolder(host::DirName(dst.host));
 } catch (const DosError& e) {
-  Note(e, to, "replaced");
-  throw;
+  throw Told(e, to, "replaced");
 }
 
 void DosFs::Flush(std::string_view dos_name) try {
@@ -333,8 +324,7 @@ void DosFs::Flush(std::string_view dos_name) try {
   if (dir.fd < 0) ThrowErrno(errno, host::DirName(r.host));
   if (::fsync(dir.fd) != 0 && errno != EINVAL) ThrowErrno(errno, host::DirName(r.host));
 } catch (const DosError& e) {
-  Note(e, dos_name, "flushed to disk");
-  throw;
+  throw Told(e, dos_name, "flushed to disk");
 }
 
 std::vector<std::string> DosFs::List(std::string_view dos_pattern) const try {
@@ -379,8 +369,7 @@ std::vector<std::string> DosFs::List(std::string_view dos_pattern) const try {
   });
   return names;
 } catch (const DosError& e) {
-  Note(e, dos_pattern, "listed");
-  throw;
+  throw Told(e, dos_pattern, "listed");
 }
 
 }  // namespace sk::dos

@@ -96,20 +96,13 @@ class DosFs {
   // started from here sees the same drives (roots holding ";" left out).
   std::string DriveSetting() const;
 
-  // --- the last failure, in words for the user ---
-  // The last failure a file operation raised, naming the file, its host folder
-  // and the host's reason ("TS.WRK could not be opened in /home/u/w: No such file
-  // or directory"). Kept whatever succeeds after it, until ForgetFailure.
-  const HostFailure& LastFailure() const { return last_failure_; }
-  void ForgetFailure() { last_failure_ = {}; }
-  // A failure found by a reader of this file system's files (a missing line).
-  void NoteFailure(HostFailure failure) const { last_failure_ = std::move(failure); }
   // The host folder a DOS name lies in, or empty when it cannot be resolved.
   std::string HostFolderOf(std::string_view dos_name) const noexcept;
 
  private:
-  // Keeps the failure `e` of an operation on `dos_name` that "could not be `done`".
-  void Note(const DosError& e, std::string_view dos_name, std::string_view done) const;
+  // The failure `e` of an operation on `dos_name`, told for the user as one that
+  // "could not be `done`", naming the file, its host folder and the host's reason.
+  DosError Told(const DosError& e, std::string_view dos_name, std::string_view done) const;
   std::string DriveRoot(char letter) const;                   // 71 when unmapped or missing
   std::vector<std::string> CwdComponents(char letter) const;  // host names under the root
 
@@ -117,12 +110,11 @@ class DosFs {
   std::string host_path_;
   char current_drive_ = 'C';
   std::map<char, std::string> cwd_;  // DOS current directory per drive other than C:
-  mutable HostFailure last_failure_;
 };
 
 // Reading a text file line by line, closed on destruction (so a failed step never
-// leaves it open). Reading past the last line raises 62 and tells the file
-// system which line was missing.
+// leaves it open). Reading past the last line raises 62, told with the line that
+// was missing.
 class TextReader {
  public:
   TextReader(const DosFs& fs, std::string_view dos_name);

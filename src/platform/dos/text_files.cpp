@@ -15,8 +15,7 @@ std::string TextReader::ReadLine() {
     text += count == 0 ? std::string(" is empty")
                        : " has " + std::to_string(count) + (count == 1 ? " line" : " lines");
     text += ": line " + std::to_string(next_ + 1) + " is missing";
-    fs_.NoteFailure({err::kPastEnd, text});
-    throw DosError(err::kPastEnd, name_ + ": input past end of file");
+    throw DosError(err::kPastEnd, name_ + ": input past end of file").WithCause(text);
   }
   return lines_[next_++];
 }
