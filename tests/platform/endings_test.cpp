@@ -21,21 +21,23 @@
 #include <string>
 #include <thread>
 
+#include "support/in_child.h"
+
 namespace fs = std::filesystem;
 namespace sig = sk::signals;
 
 namespace {
 
-// Runs `body` in a child process; returns its wait status.
-int InChild(const std::function<void()>& body) {
+using sk::test::InChild;
+
+// Starts `sleep 100` as a child of this process.
+pid_t StartSleep() {
   const pid_t pid = fork();
   if (pid == 0) {
-    body();
-    _exit(0);
+    execl("/bin/sleep", "sleep", "100", static_cast<char*>(nullptr));
+    _exit(127);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
+  return pid;
 }
 
 // True once the process is gone or a zombie (its parent ended it and was ended
@@ -59,11 +61,7 @@ pid_t StartGroup(int report_fd) {
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
-    const pid_t inner = fork();
-    if (inner == 0) {
-      execl("/bin/sleep", "sleep", "100", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const pid_t inner = StartSleep();
     (void)!write(report_fd, &inner, sizeof inner);
     execl("/bin/sleep", "sleep", "100", static_cast<char*>(nullptr));
     _exit(127);
@@ -154,11 +152,7 @@ TEST_F(EndingsTest, AnEndingSignalUndoesTheListInOrderAndDiesByTheSameSignal) {
 TEST_F(EndingsTest, InterruptsEndAnInterruptibleChildAndTheProgramGoesOn) {
   const int status = InChild([&] {
     sig::InstallEndings(sig::Role::kManager);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      execl("/bin/sleep", "sleep", "100", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const pid_t pid = StartSleep();
     sig::Child child(pid, sig::kChildInterruptible);
     raise(SIGINT);
     const int st = child.Wait();
@@ -174,11 +168,7 @@ TEST_F(EndingsTest, WaitingForAChildEndsWhatItLeftInItsGroup) {
     const pid_t pid = fork();
     if (pid == 0) {
       setpgid(0, 0);
-      const pid_t inner = fork();
-      if (inner == 0) {
-        execl("/bin/sleep", "sleep", "100", static_cast<char*>(nullptr));
-        _exit(127);
-      }
+      const pid_t inner = StartSleep();
       (void)!write(report_[1], &inner, sizeof inner);
       _exit(0);  // the leader ends, its background process stays
     }

@@ -20,9 +20,11 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/host_io.h"
 #include "platform/signals/endings.h"
+#include "support/in_child.h"
 
 namespace fs = std::filesystem;
 namespace host = sk::dos::host;
+using sk::test::InChild;
 
 namespace {
 
@@ -53,17 +55,6 @@ class TempFileTest : public ::testing::Test {
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-  }
-  // Runs `body` in a child process; returns its wait status.
-  static int InChild(const std::function<void()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      body();
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
   }
   std::string dir_;
 };
