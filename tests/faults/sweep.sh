@@ -306,6 +306,23 @@ if [[ -x ${SK_FAULT_MANAGER:-} ]]; then
     syscall=none nth=0
     [[ $expected_members != "$old_members" ]] || fail "a run without faults changed nothing"
   done
+  # A removal's copies are the only ones once the members go: each copy and the
+  # work folder are flushed to disk before the delete command starts.
+  case_name="flush before delete" syscall=fsync nth=0
+  run=$TMPDIR/run
+  rm -rf "$run" && mkdir -p "$run" && cp -a "$mfixture" "$run/w"
+  run_manager "$run/w" D strace -f -y -o "$run/trace" -e trace=fsync,execve
+  awk -v dir="$run/w" '
+    /fsync\([0-9]+</ { p = $0; sub(/.*</, "", p); sub(/>.*/, "", p); synced[p] = 1 }
+    /execve\(.*PKZIP[^"]*", \[[^]]*"-D"/ {
+      deletes++
+      if (!synced[dir "/B.TIL"] || !synced[dir "/B.ARG"]) bad = 1
+      if (!synced[dir]) bad_dir = 1 }
+    END { if (deletes != 1) print "expected one delete command, saw " deletes + 0
+          if (bad) print "a copy was not flushed before the delete command"
+          if (bad_dir) print "the work folder was not flushed before the delete command" }
+  ' "$run/trace" >"$run/flush"
+  [[ -s $run/flush ]] && fail "$(cat "$run/flush")"
 else
   echo "sweep: SK_FAULT_MANAGER names no driver: the manager's operations are not swept"
 fi
