@@ -21,6 +21,8 @@ void DropWorkFiles(Program& p) {
     try {
       if (p.fs.Exists(f)) p.fs.Delete(f);
     } catch (const DosError&) {
+      // Safe: the rebuild's own failure is the one reported, and the next
+      // rebuild writes these files anew.
     }
   }
 }

@@ -108,7 +108,7 @@ std::vector<std::pair<std::string, std::string>> PutBack(Program& p) {
   try {
     journal = ReadJournal(p);
   } catch (const DosError&) {
-    return kept;  // unreadable now: it stays for the next try
+    return kept;  // safe: unreadable now, the journal stays for the next try
   }
   if (journal.empty()) {
     if (p.fs.Exists(kJournal)) p.fs.Delete(kJournal);
@@ -127,6 +127,7 @@ std::vector<std::pair<std::string, std::string>> PutBack(Program& p) {
       }
       p.fs.Rename(m.aside, m.name);
     } catch (const DosError&) {
+      // Safe: the move stays in the journal, and the next put-back tries again.
       left.push_back(m);
     }
   }

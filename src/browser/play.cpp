@@ -34,6 +34,8 @@ void RemoveExtractedFiles(Program& p) {
     try {
       if (p.fs.Exists(f)) p.fs.Delete(f);
     } catch (const dos::DosError&) {
+      // Safe: an extracted copy left here is the archive's, and the next play or
+      // extraction replaces it.
     }
   }
 }

@@ -72,6 +72,8 @@ Entry MaintenancePathStep(Program& p) {
   try {
     p.fs.ProbeRead(p.index.source_directory + "NULL");
   } catch (const DosError& e) {
+    // Safe: 75 shows that the directory is there (see above); any other failure
+    // goes on to the trap.
     if (e.error() != dos::err::kPathFileAccess) throw;
   }
   return Entry::kMaintenanceWork;

@@ -64,6 +64,7 @@ void CopyOut(Program& p, const std::vector<std::string>& files, int box_top) {
       // delete took both, so the file goes back where it was.
       if (!p.fs.Exists(target)) p.fs.WriteAtomic(file, bytes);
     } catch (const DosError& e) {
+      // Safe: the file stays where it is, and the user is told where and why.
       Tell(p,
            "Not copied to " + p.index.source_directory + " (" +
                dos::ReasonText(e.error(), e.host_errno()) + "): " + file + " is left in " +
@@ -88,6 +89,8 @@ void DeleteAll(Program& p, const std::vector<std::string>& files) {
     try {
       if (p.fs.Exists(f)) p.fs.Delete(f);
     } catch (const DosError&) {
+      // Safe: only copies of what the archive holds are passed here; one left
+      // behind loses nothing.
     }
   }
 }
@@ -154,6 +157,8 @@ void DropCopiesStillInTheArchive(Program& p, const std::vector<std::string>& fil
     try {
       if (archive::LookUpArchiveMember(p, f, p.fs.ReadAll(f)).same) DeleteAll(p, {f});
     } catch (const DosError&) {
+      // Safe: a copy that cannot be compared with the archive may be the only
+      // one, so it stays.
     }
   }
 }
@@ -264,6 +269,8 @@ bool ReplaceArchive(Program& p, int box_top) {
     try {
       if (p.fs.Exists(new_archive)) p.fs.Delete(new_archive);
     } catch (const DosError&) {
+      // Safe: TESSTILE.ZIP is untouched, the user is told why the new archive
+      // did not take its place, and the next "N" writes the new one anew.
     }
   };
   const auto stop = [&](const std::string& words) {
@@ -289,6 +296,7 @@ bool ReplaceArchive(Program& p, int box_top) {
   try {
     p.fs.ReplaceWith(new_archive, archive);
   } catch (const DosError& e) {
+    // Safe: a refused replacement leaves TESSTILE.ZIP whole, and the words say why.
     return stop("TESSTILE.ZIP was not replaced (" +
                 (e.detail().find(" is ") != std::string::npos
                      ? e.detail().substr(e.detail().rfind('/') + 1)

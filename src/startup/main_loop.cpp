@@ -45,7 +45,8 @@ Entry ProgramExit(Program& p) {
   try {
     archive::PutBack(p);
   } catch (const DosError&) {
-    // They stay in the journal for the next start.
+    // Safe: what could not be put back stays in the journal, and the next start
+    // puts it back.
   }
   const console::ColourMap& cm = p.ui.cmap;
   p.con.SetColours(cm[kLightGrey], cm[kBlack]);

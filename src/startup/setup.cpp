@@ -148,6 +148,8 @@ std::string CurrentDirectory(Program& p, std::string_view drive) {
   try {
     return p.fs.CurrentDirectory(letter);
   } catch (const DosError&) {
+    // Safe: a drive that cannot report its directory gets none, and its caller
+    // then leaves the directory as it is.
     return {};
   }
 }

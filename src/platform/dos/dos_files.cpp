@@ -75,6 +75,7 @@ std::string DosFs::HostFolderOf(std::string_view dos_name) const noexcept {
     const Resolved r = Resolve(dos_name);
     return r.device == Device::kNone ? host::DirName(r.host) : std::string();
   } catch (...) {
+    // Safe: only words for the user are made of it, which then name no folder.
     return {};
   }
 }
@@ -94,6 +95,8 @@ bool DosFs::Exists(std::string_view dos_name) const noexcept {
     Resolved r = Resolve(dos_name);
     return r.device == Device::kNone && r.exists && !r.is_dir;
   } catch (...) {
+    // Safe: a name that cannot be resolved names no file; the operation that
+    // follows raises the failure itself.
     return false;
   }
 }

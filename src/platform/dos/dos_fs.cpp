@@ -218,7 +218,7 @@ std::string DosFs::WorkingFolderOffC() const {
   try {
     root = DriveRoot('C');
   } catch (const DosError&) {
-    return {};  // C: not ready: every name on it fails on its own
+    return {};  // safe: C: not ready, every name on it fails on its own
   }
   std::string real_root = root;
   if (char* r = ::realpath(root.c_str(), nullptr)) {

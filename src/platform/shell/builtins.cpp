@@ -86,6 +86,8 @@ bool NamesFolder(const DosFs& fs, const std::string& name) {
     Resolved r = fs.Resolve(name);
     return r.device == dos::Device::kNone && r.is_dir;
   } catch (const DosError&) {
+    // Safe: a name that cannot be resolved is taken as a file, whose copy then
+    // fails and says so.
     return false;
   }
 }
@@ -105,6 +107,7 @@ void Copy(DosFs& fs, const CommandLine& cl, const SayFn& say, const PrintFn& pri
     try {
       return fs.DeviceOf(target) == dos::Device::kPrinter;
     } catch (const DosError&) {
+      // Safe: no printer then; writing the target raises its own failure.
       return false;
     }
   };
@@ -165,6 +168,7 @@ void Copy(DosFs& fs, const CommandLine& cl, const SayFn& say, const PrintFn& pri
       try {
         got = Expand(fs, s);
       } catch (const DosError& e) {
+        // Safe: a source that is not there is said below, as COPY says it.
         if (e.error() != dos::err::kFileNotFound) throw;
       }
       if (got.empty()) say("File not found - " + s);
@@ -210,11 +214,13 @@ void Copy(DosFs& fs, const CommandLine& cl, const SayFn& say, const PrintFn& pri
           fs.Copy(f, target);
         ++copied;
       } catch (const DosError& e) {
+        // Safe: COPY says it in its own words and goes on with the next file.
         say(BuiltinMessage(e.error()));
       }
     }
     say(CountLine(copied));
   } catch (const DosError& e) {
+    // Safe: COPY says it in its own words, and nothing was copied.
     say(BuiltinMessage(e.error()));
     say(CountLine(0));
   }
@@ -246,6 +252,7 @@ void Del(DosFs& fs, const CommandLine& cl, const SayFn& say) {
         try {
           fs.Delete(prefix + f);
         } catch (const DosError&) {
+          // Safe: said once as "Access denied" when all were tried.
           denied = true;
         }
       }
@@ -260,6 +267,7 @@ void Del(DosFs& fs, const CommandLine& cl, const SayFn& say) {
     }
     fs.Delete(target);
   } catch (const DosError& e) {
+    // Safe: DEL says it in its own words.
     say(BuiltinMessage(e.error()));
   }
 }
@@ -277,6 +285,7 @@ void ChangeDir(DosFs& fs, const CommandLine& cl, const SayFn& say) {
     }
     fs.ChangeDirectory(arg);
   } catch (const DosError& e) {
+    // Safe: CD says it in its own words, and the directory stays as it was.
     say(e.error() == dos::err::kDiskNotReady ? "Invalid drive specification" : "Invalid directory");
   }
 }
@@ -312,6 +321,7 @@ bool RunBuiltin(DosFs& fs, const CommandLine& cl, const SayFn& say, const PrintF
     try {
       fs.SetCurrentDrive(word[0]);
     } catch (const DosError&) {
+      // Safe: the drive stays as it was, and DOS's words say so.
       say("Invalid drive specification");
     }
     return true;

@@ -285,6 +285,8 @@ void Interpreter::SetDosBoxLog(std::string_view dos_name) {
     dos::Resolved r = fs_.Resolve(dos_name);
     if (r.device == dos::Device::kNone && !r.is_dir) dosbox_log_ = r.host;
   } catch (const dos::DosError&) {
+    // Safe: DOSBox's own messages then go to the null device; a program's
+    // failure is still told by the interpreter.
     dosbox_log_.clear();
   }
   dosbox_log_started_ = false;
@@ -338,7 +340,7 @@ bool Interpreter::WordOnDosBoxDrives(std::string_view word, DosBoxDrives& drives
       return true;
     }
   } catch (const dos::DosError&) {
-    // A folder that cannot be reached is not there for DOSBox either.
+    // Safe: a folder that cannot be reached is not there for DOSBox either.
   }
   // A folder that is not there: below the current folder it means the same on the
   // current drive; anywhere else no drive can stand for it.

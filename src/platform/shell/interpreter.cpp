@@ -174,7 +174,7 @@ std::string Interpreter::FindProgram(std::string_view word) const {
         dos::Resolved r = fs_.Resolve(folder + name);
         if (r.device == dos::Device::kNone && r.exists && !r.is_dir) return r.host;
       } catch (const dos::DosError&) {
-        // A PATH entry that is not there is passed over, as DOS does.
+        // Safe: a PATH entry that is not there is passed over, as DOS does.
       }
     }
   }
@@ -226,6 +226,7 @@ void Interpreter::Run(std::string_view command_line) {
         fds.in = dos::host::OpenForRead(r.host);  // a plain file only, never a wait on a FIFO
       }
     } catch (const dos::DosError& e) {
+      // Safe: the line does not run, and its failure is told below.
       fds.in = -1;
       failure = RedirectionFailure(fs_, cl.input, "opened", e.error(), e.host_errno());
     }
@@ -254,6 +255,7 @@ void Interpreter::Run(std::string_view command_line) {
         failure_error = dos::err::kPathFileAccess;
       }
     } catch (const dos::DosError& e) {
+      // Safe: the line does not run, and its failure is told below.
       fds.out = -1;
       failure_error = e.error();
       failure_errno = e.host_errno();
