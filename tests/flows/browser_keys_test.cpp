@@ -90,7 +90,8 @@ TEST(BrowserKeys, TypedKeysThatAreNoCommandChangeNothing) {
   b.MainScreen();
   std::vector<platform::Cell> before;
   b.w.con.Scan(scan::kDown).Then([&] { before = b.Cells(); });
-  b.w.con.Type("x").Type("1").Key(9).Key(8).Scan(scan::kF1).Scan(scan::kF6).Scan(scan::kLeft);
+  b.w.con.Type("x").Type("1").Key(9).Key(8).Scan(scan::kF6).Scan(scan::kF7).Scan(scan::kF9).Scan(
+      scan::kLeft);
   b.w.con.Then([&] {
     EXPECT_TRUE(b.Cells() == before);
     EXPECT_EQ(b.p.index.current_entry, 2);
