@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/sites.h"
 #include "flows/play_recorder.h"
 #include "startup/main_loop.h"
 #include "startup/trap.h"
@@ -93,6 +94,13 @@ TEST(EndingReport, ACauseIsTheFailuresOwn) {
   EXPECT_EQ(w.prog->run.exit_status, 0);
   EXPECT_EQ(startup::FailureCause(*w.prog, ""), "");
   EXPECT_EQ(startup::FailureCause(*w.prog, told), told);
+  // A later failure of the same number that nobody told ends the program
+  // without the earlier one's words.
+  EXPECT_THROW(w.fs->Delete("GHOST.ARG"), dos::DosError);
+  w.con.Type("x");  // closes the fatal error box
+  startup::Trap(*w.prog, dos::err::kFileNotFound, kSiteIndexRebuild);
+  EXPECT_EQ(w.prog->run.exit_status, 1);
+  EXPECT_EQ(startup::EndingReport(*w.prog), "error 53 (file not found) at site 9000");
 }
 
 }  // namespace
