@@ -35,18 +35,13 @@ dos_dir() { printf 'C:%s\\' "$(printf '%s' "$1" | tr / '\\')"; }
 setup() { printf '%s\r\n\r\n%s\r\nZ:\\\r\nZ:\\\r\n' "$1" "$2" >"$work/SELKORAN.PRM"; }
 
 # Runs a program after writing its process id, so that exactly it is signalled.
-cat >"$dir/with-pid" <<'SCRIPT'
-#!/bin/sh
-echo $$ > "$1"
-shift
-exec "$@"
-SCRIPT
+e2e_with_pid_script "$dir/with-pid"
 # Stands between the manager and DOSBox without exec: DOSBox is its child.
 cat >"$dir/wrapper" <<'SCRIPT'
 #!/bin/sh
 dosbox "$@"
 SCRIPT
-chmod +x "$dir/with-pid" "$dir/wrapper"
+chmod +x "$dir/wrapper"
 
 # A process is gone once it has ended (a zombie waiting for init counts as ended).
 gone() { ! kill -0 "$1" 2>/dev/null || [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == Z ]]; }

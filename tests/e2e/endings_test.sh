@@ -31,12 +31,7 @@ rm -rf "$root/template/stage"
 printf -- '-M\r\n' >"$root/template/TESSARIN.PRM"
 
 # Runs a program after writing its process id, so that exactly it is signalled.
-cat >"$root/with-pid" <<'SCRIPT'
-#!/bin/sh
-echo $$ > "$1"
-shift
-exec "$@"
-SCRIPT
+e2e_with_pid_script "$root/with-pid"
 # A PKUNZIP of the user's own that is held: it starts a helper in its process
 # group, says so, and waits (until it is ended).
 mkdir -p "$root/held"
@@ -46,7 +41,7 @@ sleep 1000 &
 echo $$ > held.started
 wait
 SCRIPT
-chmod +x "$root/with-pid" "$root/held/PKUNZIP.EXE"
+chmod +x "$root/held/PKUNZIP.EXE"
 held_dos="C:$(tr / '\\' <<<"$root/held")\\"
 
 # The word dash uses for a job that a signal ended.

@@ -45,6 +45,19 @@ trap e2e_cleanup EXIT
 # The test's own scratch folder (removed at the end).
 e2e_dir() { printf '%s\n' "$E2E_DIR"; }
 
+# Writes the script FILE, which writes its process id into the file named by its
+# first argument and then becomes the program of the rest: a test can signal
+# exactly that program.
+e2e_with_pid_script() {
+  cat >"$1" <<'SCRIPT'
+#!/bin/sh
+echo $$ > "$1"
+shift
+exec "$@"
+SCRIPT
+  chmod +x "$1"
+}
+
 # Packs the files of the scratch folder's "stage" folder into its TESSTILE.ZIP
 # with the bundled archiver (Z: given as the argument), then removes the stage.
 e2e_archive_from_stage() {

@@ -17,13 +17,7 @@ e2e_archive_from_stage "$zdrive"
 printf -- '-M\r\n' >"$dir/TESSARIN.PRM"
 
 # Runs a program after writing its process id, so that exactly it is signalled.
-cat >"$dir/with-pid" <<'SCRIPT'
-#!/bin/sh
-echo $$ > "$1"
-shift
-exec "$@"
-SCRIPT
-chmod +x "$dir/with-pid"
+e2e_with_pid_script "$dir/with-pid"
 
 # A plain shell (dash: no line editor to repair the tty between commands).
 E2E_ENV=(PS1='$ ' ENV= SELKORAN_DRIVES="Z=$zdrive")

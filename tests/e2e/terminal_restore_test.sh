@@ -9,13 +9,7 @@ e2e_build_program demo selkoran-console-demo
 dir=$(e2e_dir)
 
 # Runs a program after writing its process id, so the test can signal exactly it.
-cat >"$dir/with-pid" <<'SCRIPT'
-#!/bin/sh
-echo $$ > "$1"
-shift
-exec "$@"
-SCRIPT
-chmod +x "$dir/with-pid"
+e2e_with_pid_script "$dir/with-pid"
 
 # dash has no line editor that would repair the tty settings between commands.
 E2E_ENV=(PS1='$ ' ENV=)

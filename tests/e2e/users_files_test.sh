@@ -14,13 +14,7 @@ e2e_archive_from_stage "$zdrive"
 printf 'my own tiles' >"$dir/DRAGONS.TIL"
 
 # Runs a program after writing its process id, so that exactly it is killed.
-cat >"$dir/with-pid" <<'SCRIPT'
-#!/bin/sh
-echo $$ > "$1"
-shift
-exec "$@"
-SCRIPT
-chmod +x "$dir/with-pid"
+e2e_with_pid_script "$dir/with-pid"
 E2E_ENV=(SELKORAN_DRIVES="Z=$zdrive")
 
 e2e_run "$dir/with-pid" "$dir/pid" "$selkoran"
