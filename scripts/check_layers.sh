@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source file of the manager or of a stand-in program includes a
 # header from a layer above its own. The layers, bottom to top:
-#   platform/signals <- platform/dos <- platform/shell <- platform/screen, platform/printer
+#   platform/scoped <- platform/signals <- platform/dos <- platform/shell
+#     <- platform/screen, platform/printer
 #   platform/mouse <- platform/screen;  all of these (the platform) <- platform/term
 #   the platform (without term) <- console <- core <- archive <- browser, maintenance, params
 #   everything <- startup and main.cpp
@@ -14,18 +15,20 @@ cd "${1:-$(dirname "$0")/..}"
 
 # The folders (under src/, as written in an #include) that files of a folder may
 # include from.
-readonly platform="platform/signals platform/dos platform/shell platform/mouse
+readonly platform="platform/scoped platform/signals platform/dos platform/shell platform/mouse
   platform/screen platform/printer"
 readonly manager="console core archive browser maintenance params startup"
 allowed() {
   case $1 in
-    src/platform/signals) echo "platform/signals" ;;
-    src/platform/dos) echo "platform/signals platform/dos" ;;
-    src/platform/shell) echo "platform/signals platform/dos platform/shell" ;;
+    src/platform/scoped) echo "platform/scoped" ;;
+    src/platform/signals) echo "platform/scoped platform/signals" ;;
+    src/platform/dos) echo "platform/scoped platform/signals platform/dos" ;;
+    src/platform/shell) echo "platform/scoped platform/signals platform/dos platform/shell" ;;
     src/platform/mouse) echo "platform/mouse" ;;
-    src/platform/screen) echo "platform/signals platform/dos platform/shell platform/mouse \
+    src/platform/screen) echo "platform/scoped platform/signals platform/dos platform/shell platform/mouse \
       platform/screen" ;;
-    src/platform/printer) echo "platform/signals platform/dos platform/shell platform/printer" ;;
+    src/platform/printer) echo "platform/scoped platform/signals platform/dos platform/shell \
+      platform/printer" ;;
     src/platform/term) echo "$platform platform/term" ;;
     src/console) echo "$platform console" ;;
     src/core) echo "$platform console core" ;;

@@ -14,6 +14,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_io.h"
 #include "platform/dos/temp_file.h"
+#include "platform/scoped/unique_fd.h"
 
 namespace sk::dos {
 
@@ -21,16 +22,7 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-// Closes a descriptor on every way out.
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-};
+using scoped::UniqueFd;
 
 [[noreturn]] void PrinterNotAFile(std::string_view name) {
   throw DosError(err::kBadFileMode, std::string(name) + ": the printer is not a file");
@@ -85,7 +77,7 @@ void DosFs::ProbeRead(std::string_view dos_name) const try {
   if (r.device == Device::kNul) return;
   if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
   if (!r.exists) throw DosError(err::kFileNotFound, std::string(dos_name));
-  Fd fd(host::OpenForRead(r.host));
+  UniqueFd fd(host::OpenForRead(r.host));
 } catch (const DosError& e) {
   throw Told(e, dos_name, "opened");
 }
@@ -106,9 +98,9 @@ std::string DosFs::ReadAll(std::string_view dos_name) const try {
   if (r.device == Device::kNul) return {};
   if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
   if (!r.exists) throw DosError(err::kFileNotFound, std::string(dos_name));
-  Fd fd(host::OpenForRead(r.host));
+  UniqueFd fd(host::OpenForRead(r.host));
   std::string data;
-  if (!host::ReadToEnd(fd.fd, data)) ThrowErrno(errno == EISDIR ? EISDIR : EIO, r.host);
+  if (!host::ReadToEnd(fd.get(), data)) ThrowErrno(errno == EISDIR ? EISDIR : EIO, r.host);
   return data;
 } catch (const DosError& e) {
   throw Told(e, dos_name, "opened");
@@ -172,19 +164,18 @@ void DosFs::Append(std::string_view dos_name, std::string_view bytes) try {
   if (r.device == Device::kNul) return;
   if (r.device == Device::kPrinter) PrinterNotAFile(dos_name);
   if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
-  Fd fd(::open(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-  if (fd.fd < 0) ThrowErrno(errno, r.host);
+  UniqueFd fd(::open(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd.valid()) ThrowErrno(errno, r.host);
   struct stat before {};
-  const bool sized = ::fstat(fd.fd, &before) == 0;
-  if (!host::WriteAll(fd.fd, bytes)) {
+  const bool sized = ::fstat(fd.get(), &before) == 0;
+  if (!host::WriteAll(fd.get(), bytes)) {
     const int e = errno;
     // An append that stops half way (a full disk) is taken back: the file ends
     // where it ended before, not in the middle of what was being added.
-    if (sized) (void)!::ftruncate(fd.fd, before.st_size);
+    if (sized) (void)!::ftruncate(fd.get(), before.st_size);
     ThrowErrno(e, r.host);
   }
-  int c = ::close(fd.fd);
-  fd.fd = -1;
+  int c = fd.Close();
   if (c != 0) ThrowErrno(errno, r.host);
 } catch (const DosError& e) {
   throw Told(e, dos_name, "written");
@@ -226,11 +217,11 @@ void DosFs::Copy(std::string_view from, std::string_view to) try {
     if (dst.device == Device::kNone) WriteAtomic(to, {});
     return;
   }
-  Fd in(host::OpenForRead(src.host));
+  UniqueFd in(host::OpenForRead(src.host));
   if (dst.device == Device::kNul) return;
   struct stat sst {
   }, dstst{};
-  ::fstat(in.fd, &sst);
+  ::fstat(in.get(), &sst);
   // Copying a file onto itself leaves it as it is.
   if (::stat(dst.host.c_str(), &dstst) == 0 && dstst.st_dev == sst.st_dev &&
       dstst.st_ino == sst.st_ino)
@@ -242,7 +233,7 @@ void DosFs::Copy(std::string_view from, std::string_view to) try {
       [&](int out) {
         char buf[65536];
         for (;;) {
-          ssize_t n = ::read(in.fd, buf, sizeof buf);
+          ssize_t n = ::read(in.get(), buf, sizeof buf);
           if (n < 0) {
             if (errno == EINTR) continue;
             ThrowErrno(errno, src.host);
@@ -292,23 +283,23 @@ void DosFs::ReplaceWith(std::string_view from, std::string_view to) try {
     throw DosError(err::kPathFileAccess, std::string(to));
   if (host::DirName(src.host) != host::DirName(dst.host))
     throw DosError(err::kRenameAcrossDisks, std::string(to));
-  Fd in(::open(src.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (in.fd < 0) ThrowErrno(errno, src.host);
-  Fd held(dst.exists ? ::open(dst.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
+  UniqueFd in(::open(src.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!in.valid()) ThrowErrno(errno, src.host);
+  UniqueFd held(dst.exists ? ::open(dst.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
   if (dst.exists) {
-    if (held.fd < 0) ThrowErrno(errno, dst.host);
+    if (!held.valid()) ThrowErrno(errno, dst.host);
     struct stat st {};
-    if (::fstat(held.fd, &st) != 0) ThrowErrno(errno, dst.host);
+    if (::fstat(held.get(), &st) != 0) ThrowErrno(errno, dst.host);
     if (!S_ISREG(st.st_mode)) throw DosError(err::kPathFileAccess, std::string(to));
     if (st.st_nlink > 1)
       throw DosError(err::kPermissionDenied, dst.host + " has other names (hard links)");
     // The archive's own lock: no writer may be at work on it meanwhile.
-    if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0)
+    if (::flock(held.get(), LOCK_EX | LOCK_NB) != 0)
       throw DosError(err::kPermissionDenied, dst.host + " is in use by another program");
-    (void)!::fchown(in.fd, geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1), st.st_gid);
-    if (::fchmod(in.fd, st.st_mode & 07777) != 0) ThrowErrno(errno, src.host);
+    (void)!::fchown(in.get(), geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1), st.st_gid);
+    if (::fchmod(in.get(), st.st_mode & 07777) != 0) ThrowErrno(errno, src.host);
   }
-  if (::fsync(in.fd) != 0 && errno != EINVAL) ThrowErrno(errno, src.host);
+  if (::fsync(in.get()) != 0 && errno != EINVAL) ThrowErrno(errno, src.host);
   if (::rename(src.host.c_str(), dst.host.c_str()) != 0) ThrowErrno(errno, dst.host);
   host::SyncFolder(host::DirName(dst.host));
 } catch (const DosError& e) {
@@ -320,12 +311,12 @@ void DosFs::Flush(std::string_view dos_name) try {
   if (r.device != Device::kNone || !r.exists)
     throw DosError(err::kFileNotFound, std::string(dos_name));
   if (r.is_dir) throw DosError(err::kPathFileAccess, std::string(dos_name));
-  Fd fd(::open(r.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (fd.fd < 0) ThrowErrno(errno, r.host);
-  if (::fsync(fd.fd) != 0 && errno != EINVAL) ThrowErrno(errno, r.host);
-  Fd dir(::open(host::DirName(r.host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.fd < 0) ThrowErrno(errno, host::DirName(r.host));
-  if (::fsync(dir.fd) != 0 && errno != EINVAL) ThrowErrno(errno, host::DirName(r.host));
+  UniqueFd fd(::open(r.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd.valid()) ThrowErrno(errno, r.host);
+  if (::fsync(fd.get()) != 0 && errno != EINVAL) ThrowErrno(errno, r.host);
+  UniqueFd dir(::open(host::DirName(r.host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) ThrowErrno(errno, host::DirName(r.host));
+  if (::fsync(dir.get()) != 0 && errno != EINVAL) ThrowErrno(errno, host::DirName(r.host));
 } catch (const DosError& e) {
   throw Told(e, dos_name, "flushed to disk");
 }

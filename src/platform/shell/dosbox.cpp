@@ -30,6 +30,8 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_io.h"
+#include "platform/scoped/scope_guard.h"
+#include "platform/scoped/unique_fd.h"
 #include "platform/shell/dos_program.h"
 #include "platform/shell/interpreter.h"
 #include "platform/shell/spawn.h"
@@ -232,20 +234,16 @@ struct RunFolder {
   }
   std::string Path(const char* name) const { return folder + "/" + name; }
   bool Write(const char* name, std::string_view text) const {
-    const int fd =
-        ::open(Path(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    const bool ok = fd >= 0 && dos::host::WriteAll(fd, text);
-    if (fd >= 0) ::close(fd);
-    return ok;
+    const scoped::UniqueFd fd(
+        ::open(Path(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    return fd.valid() && dos::host::WriteAll(fd.get(), text);
   }
   // The first word of a marker file, or nothing when the run left none.
   std::optional<std::string> Marker(const char* name) const {
-    const int fd = ::open(Path(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return std::nullopt;
+    const scoped::UniqueFd fd(::open(Path(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.valid()) return std::nullopt;
     std::string text;
-    const bool ok = dos::host::ReadToEnd(fd, text);
-    ::close(fd);
-    if (!ok) return std::nullopt;
+    if (!dos::host::ReadToEnd(fd.get(), text)) return std::nullopt;
     const size_t start = text.find_first_not_of(" \r\n");
     if (start == std::string::npos) return std::string();
     return text.substr(start, text.find_first_of(" \r\n", start) - start);
@@ -505,23 +503,16 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   }
 
   // DOSBox's own messages: the null device, or the log of this run when there is one.
-  int chatter = -1;
+  scoped::UniqueFd chatter;
   bool logged = false;
   if (!dosbox_log_.empty()) {
     const int flags =
         O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (dosbox_log_started_ ? O_APPEND : O_TRUNC);
-    chatter = ::open(dosbox_log_.c_str(), flags, 0666);
-    if (chatter >= 0) dosbox_log_started_ = logged = true;
+    chatter.Reset(::open(dosbox_log_.c_str(), flags, 0666));
+    if (chatter.valid()) dosbox_log_started_ = logged = true;
   }
-  if (chatter < 0) chatter = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  const int null_in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  struct CloseFds {
-    int a, b;
-    ~CloseFds() {
-      if (a >= 0) ::close(a);
-      if (b >= 0) ::close(b);
-    }
-  } close_fds{chatter, null_in};
+  if (!chatter.valid()) chatter.Reset(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  const scoped::UniqueFd null_in(::open("/dev/null", O_RDONLY | O_CLOEXEC));
 
   SpawnRequest rq;
   rq.program = dosbox[0];
@@ -530,8 +521,8 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   if (!windowed) env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
   rq.env = EnvironmentWith(env);
   rq.cwd = fs_.HostCurrentDir();
-  rq.in_fd = null_in;
-  rq.out_fd = rq.err_fd = chatter;
+  rq.in_fd = null_in.get();
+  rq.out_fd = rq.err_fd = chatter.get();
   if (windowed) {
     const std::string user_conf = EnvOr("SELKORAN_DOSBOX_CONF", "");
     if (!user_conf.empty() && ::access(user_conf.c_str(), R_OK) == 0) {
@@ -544,16 +535,10 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
 
   // Ctrl-C ends DOSBox, not the manager: in the terminal handed over to the
   // window, and, for a run without a window, typed at the manager's own screen.
-  struct ResumeLater {
-    TerminalHandover* t = nullptr;
-    ~ResumeLater() {
-      if (t) t->Resume();
-    }
-  } resume;
-  if (windowed) {
-    terminal_.Suspend();
-    resume.t = &terminal_;
-  }
+  if (windowed) terminal_.Suspend();
+  scoped::ScopeGuard resume([this, windowed] {
+    if (windowed) terminal_.Resume();
+  });
   const pid_t pid = SpawnTied(rq);
   if (pid < 0) {
     NoteSpawnFailure(rq.program, errno);
@@ -577,7 +562,8 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
 
   if (const auto level = run.Marker(kRanMarker)) {
     status_ = std::atoi(level->c_str());  // DOS's errorlevel is the program's status
-    if (logged) dos::host::WriteAll(chatter, name + " ended with errorlevel " + *level + "\r\n");
+    if (logged)
+      dos::host::WriteAll(chatter.get(), name + " ended with errorlevel " + *level + "\r\n");
     return;
   }
   if (interrupted) {

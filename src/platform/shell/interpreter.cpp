@@ -14,6 +14,8 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_io.h"
+#include "platform/scoped/scope_guard.h"
+#include "platform/scoped/unique_fd.h"
 #include "platform/shell/builtins.h"
 #include "platform/shell/spawn.h"
 #include "platform/signals/endings.h"
@@ -22,22 +24,13 @@ namespace sk::shell {
 
 namespace {
 
-// Descriptors a command line opened, closed on every way out.
-struct OpenFds {
-  int in = -1, out = -1, null = -1;
-  ~OpenFds() {
-    for (int fd : {in, out, null})
-      if (fd >= 0) ::close(fd);
-  }
-};
+using scoped::ScopeGuard;
+using scoped::UniqueFd;
 
 // Resumes the console on every way out of a run that took the terminal.
-struct ResumeOnExit {
-  TerminalHandover* t = nullptr;
-  ~ResumeOnExit() {
-    if (t) t->Resume();
-  }
-};
+auto ResumeOnExit(TerminalHandover& terminal) {
+  return ScopeGuard([&terminal] { terminal.Resume(); });
+}
 
 int OpenNull() { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }
 
@@ -135,7 +128,7 @@ void Interpreter::Say(int out_fd, std::string_view line) {
     dos::host::WriteAll(out_fd, text);
   } else if (terminal_.HasRealTerminal()) {
     terminal_.Suspend();
-    ResumeOnExit resume{&terminal_};
+    const auto resume = ResumeOnExit(terminal_);
     dos::host::WriteAll(STDOUT_FILENO, text);
   }
 }
@@ -209,7 +202,7 @@ void Interpreter::Run(std::string_view command_line) {
   status_ = 0;
   message_.clear();
   line_ = dos::Trim(command_line);
-  OpenFds fds;
+  UniqueFd in, out;
   bool capture_for_printer = false;
 
   if (!cl.input.empty()) {
@@ -217,20 +210,20 @@ void Interpreter::Run(std::string_view command_line) {
     try {
       dos::Resolved r = fs_.Resolve(cl.input);
       if (r.device != dos::Device::kNone) {
-        fds.in = OpenNull();
+        in.Reset(OpenNull());
       } else if (!r.exists || r.is_dir) {
         failure =
             RedirectionFailure(fs_, cl.input, "opened",
                                r.is_dir ? dos::err::kPathFileAccess : dos::err::kFileNotFound, 0);
       } else {
-        fds.in = dos::host::OpenForRead(r.host);  // a plain file only, never a wait on a FIFO
+        in.Reset(dos::host::OpenForRead(r.host));  // a plain file only, never a wait on a FIFO
       }
     } catch (const dos::DosError& e) {
       // Safe: the line does not run, and its failure is told below.
-      fds.in = -1;
+      in.Reset();
       failure = RedirectionFailure(fs_, cl.input, "opened", e.error(), e.host_errno());
     }
-    if (fds.in < 0) {
+    if (!in.valid()) {
       NoteFailure(failure.empty() ? cl.input + " could not be opened" : failure);
       NotRun("File not found");
       Say(-1, "File not found");
@@ -242,25 +235,25 @@ void Interpreter::Run(std::string_view command_line) {
     try {
       dos::Resolved r = fs_.Resolve(cl.output);
       if (r.device == dos::Device::kNul) {
-        fds.out = OpenNull();
+        out.Reset(OpenNull());
       } else if (r.device == dos::Device::kPrinter) {
-        fds.out = OpenCapture();
+        out.Reset(OpenCapture());
         capture_for_printer = true;
       } else if (!r.is_dir) {
         errno = 0;
-        fds.out = OpenOutput(r.host, cl.append);
-        if (fds.out < 0 && errno == 0) failure_error = dos::err::kPathFileAccess;  // no plain file
-        if (fds.out < 0) failure_errno = errno;
+        out.Reset(OpenOutput(r.host, cl.append));
+        if (!out.valid() && errno == 0) failure_error = dos::err::kPathFileAccess;  // no plain file
+        if (!out.valid()) failure_errno = errno;
       } else {
         failure_error = dos::err::kPathFileAccess;
       }
     } catch (const dos::DosError& e) {
       // Safe: the line does not run, and its failure is told below.
-      fds.out = -1;
+      out.Reset();
       failure_error = e.error();
       failure_errno = e.host_errno();
     }
-    if (fds.out < 0) {
+    if (!out.valid()) {
       NoteFailure(RedirectionFailure(fs_, cl.output, "created", failure_error, failure_errno));
       NotRun("File creation error");
       Say(-1, "File creation error");
@@ -269,17 +262,17 @@ void Interpreter::Run(std::string_view command_line) {
   }
 
   if (!cl.program.empty()) {
-    const int out = fds.out;
-    SayFn say = [this, out](std::string_view line) { Say(out, line); };
+    const int out_fd = out.get();
+    SayFn say = [this, out_fd](std::string_view line) { Say(out_fd, line); };
     PrintFn print;
     if (printer_) print = printer_;
-    if (!RunBuiltin(fs_, cl, say, print)) RunProgram(command_line, cl, fds.in, fds.out);
+    if (!RunBuiltin(fs_, cl, say, print)) RunProgram(command_line, cl, in.get(), out.get());
   }
 
   if (capture_for_printer) {
     std::string job;
-    ::lseek(fds.out, 0, SEEK_SET);
-    if (!dos::host::ReadToEnd(fds.out, job)) dos::ThrowErrno(errno, "printer output");
+    ::lseek(out.get(), 0, SEEK_SET);
+    if (!dos::host::ReadToEnd(out.get(), job)) dos::ThrowErrno(errno, "printer output");
     if (!printer_) throw dos::DosError(dos::err::kDeviceTimeout, "no printer");
     printer_(job);
   }
@@ -372,10 +365,10 @@ void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int i
   // A program whose output is not redirected takes the real terminal when there
   // is one; every other program sees /dev/null wherever nothing was redirected.
   const bool handover = out_fd < 0 && terminal_.HasRealTerminal();
-  OpenFds null;
-  if (!handover || in_fd < 0 || out_fd < 0) null.null = OpenNull();
-  rq.in_fd = in_fd >= 0 ? in_fd : (handover ? -1 : null.null);
-  rq.out_fd = out_fd >= 0 ? out_fd : (handover ? -1 : null.null);
+  UniqueFd null;
+  if (!handover || in_fd < 0 || out_fd < 0) null.Reset(OpenNull());
+  rq.in_fd = in_fd >= 0 ? in_fd : (handover ? -1 : null.get());
+  rq.out_fd = out_fd >= 0 ? out_fd : (handover ? -1 : null.get());
   // A program on the terminal writes its errors there too, wherever the manager's go.
   rq.err_fd = rq.out_fd >= 0 ? rq.out_fd : STDOUT_FILENO;
   if (handover) rq.terminal_fd = TerminalFd();
@@ -383,7 +376,7 @@ void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int i
   signals::Child child;
   if (handover) {
     terminal_.Suspend();
-    ResumeOnExit resume{&terminal_};
+    const auto resume = ResumeOnExit(terminal_);
     if (SpawnChild(rq, child, signals::kChildHoldsTerminal) < 0) {
       NoteSpawnFailure(host, errno);
       dos::host::WriteAll(STDOUT_FILENO, "Bad command or file name\r\n");
@@ -412,9 +405,7 @@ void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int i
   const int spawn_errno = errno;
   ::close(err_pipe[1]);
   if (out_pipe[1] >= 0) ::close(out_pipe[1]);
-  OpenFds pipes;
-  pipes.in = err_pipe[0];
-  pipes.out = out_pipe[0];
+  const UniqueFd err_read(err_pipe[0]), out_read(out_pipe[0]);
   if (pid < 0) {
     NoteSpawnFailure(host, spawn_errno);
     Say(out_fd, "Bad command or file name");
@@ -513,21 +504,20 @@ void Interpreter::RunUserShell() {
   rq.env = rc.path().empty() ? EnvironmentWith({}) : EnvironmentWith({{"ENV", rc.path()}});
   rq.cwd = fs_.HostCurrentDir();
   const bool handover = terminal_.HasRealTerminal();
-  OpenFds null;
+  UniqueFd null;
   if (!handover) {
-    null.null = OpenNull();
-    rq.in_fd = rq.out_fd = rq.err_fd = null.null;
+    null.Reset(OpenNull());
+    rq.in_fd = rq.out_fd = rq.err_fd = null.get();
   } else {
     // The terminal for all three, whatever the manager's standard error is: a
     // shell whose error output is a file shows no prompt and is no shell to use.
     rq.err_fd = STDOUT_FILENO;
     rq.terminal_fd = TerminalFd();
   }
-  ResumeOnExit resume;
-  if (handover) {
-    terminal_.Suspend();
-    resume.t = &terminal_;
-  }
+  if (handover) terminal_.Suspend();
+  ScopeGuard resume([this, handover] {
+    if (handover) terminal_.Resume();
+  });
   const unsigned flags = handover ? signals::kChildHoldsTerminal : signals::kChildPlain;
   signals::Child child;
   pid_t pid = SpawnChild(rq, child, flags);
