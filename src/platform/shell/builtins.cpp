@@ -100,28 +100,43 @@ std::string TextOf(const DosFs& fs, const std::string& name) {
   return data;
 }
 
-// COPY source [destination], where source may be "a + b + c" (blanks around "+"
-// optional) or a wildcard pattern.
-void Copy(DosFs& fs, const CommandLine& cl, const SayFn& say, const PrintFn& print) {
-  auto to_printer = [&](const std::string& target) {
-    try {
-      return fs.DeviceOf(target) == dos::Device::kPrinter;
-    } catch (const DosError&) {
-      // Safe: no printer then; writing the target raises its own failure.
-      return false;
-    }
-  };
-  auto hand_over = [&](std::string_view job) {
-    if (!print) throw DosError(dos::err::kDeviceTimeout, "no printer");
-    print(job);
-  };
+// Whether a COPY target is the printer.
+bool ToPrinter(DosFs& fs, const std::string& target) {
+  try {
+    return fs.DeviceOf(target) == dos::Device::kPrinter;
+  } catch (const DosError&) {
+    // Safe: no printer then; writing the target raises its own failure.
+    return false;
+  }
+}
+
+// Hands a whole job to the printer.
+void HandOver(const PrintFn& print, std::string_view job) {
+  if (!print) throw DosError(dos::err::kDeviceTimeout, "no printer");
+  print(job);
+}
+
+// The pieces of `text` between the `sep` characters, empty ones left out.
+std::vector<std::string> SplitOn(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  for (size_t i = 0; i < text.size();) {
+    size_t j = text.find(sep, i);
+    if (j == std::string::npos) j = text.size();
+    if (j > i) parts.push_back(text.substr(i, j - i));
+    i = j + 1;
+  }
+  return parts;
+}
+
+// COPY's operands: the arguments without switches, with "+" glued to its
+// neighbours ("a + b" is "a+b"), split on blanks.
+std::vector<std::string> CopyOperands(const CommandLine& cl) {
   std::string joined;
   for (const auto& a : cl.args) {
     if (IsSwitch(a)) continue;
     if (!joined.empty()) joined += ' ';
     joined += a;
   }
-  // Glue "+" to its neighbours, then split the operands on blanks.
   std::string expr;
   for (size_t i = 0; i < joined.size(); ++i) {
     if (joined[i] == '+') {
@@ -132,13 +147,76 @@ void Copy(DosFs& fs, const CommandLine& cl, const SayFn& say, const PrintFn& pri
       expr += joined[i];
     }
   }
-  std::vector<std::string> operands;
-  for (size_t i = 0; i < expr.size();) {
-    size_t j = expr.find(' ', i);
-    if (j == std::string::npos) j = expr.size();
-    if (j > i) operands.push_back(expr.substr(i, j - i));
-    i = j + 1;
+  return SplitOn(expr, ' ');
+}
+
+// The files the sources name, in order; a source that names none is said.
+std::vector<std::string> ExpandSources(DosFs& fs, const std::vector<std::string>& sources,
+                                       const SayFn& say) {
+  std::vector<std::string> files;
+  for (const auto& s : sources) {
+    std::vector<std::string> got;
+    try {
+      got = Expand(fs, s);
+    } catch (const DosError& e) {
+      // Safe: a source that is not there is said below, as COPY says it.
+      if (e.error() != dos::err::kFileNotFound) throw;
+    }
+    if (got.empty()) say("File not found - " + s);
+    files.insert(files.end(), got.begin(), got.end());
   }
+  return files;
+}
+
+// "COPY a+b [dest]": the text of every file, one after the other, into the
+// destination, which is the first source when none is named ("COPY LOG + OUT"
+// appends OUT to LOG); every source is read before the destination is replaced.
+void Concatenate(DosFs& fs, const std::vector<std::string>& files, const std::string& dest,
+                 const PrintFn& print) {
+  std::string target = dest.empty() ? files[0] : dest;
+  if (NamesFolder(fs, target)) target = InFolder(target, HostBase(fs.Resolve(files[0]).host));
+  std::string data;
+  for (const auto& f : files) data += TextOf(fs, f);
+  if (ToPrinter(fs, target))
+    HandOver(print, data);
+  else
+    fs.WriteAtomic(target, data);
+}
+
+// Each file to the destination (a file, a folder or, with none, the current
+// folder); a file that fails is said and the next one goes on. Returns how many
+// were copied.
+int CopyEach(DosFs& fs, const std::vector<std::string>& files, const std::string& dest,
+             const SayFn& say, const PrintFn& print) {
+  int copied = 0;
+  for (const auto& f : files) {
+    Resolved src = fs.Resolve(f);
+    std::string base = src.device == dos::Device::kNone ? HostBase(src.host) : std::string("NUL");
+    std::string target = !dest.empty() && !NamesFolder(fs, dest) ? dest : InFolder(dest, base);
+    Resolved dst = fs.Resolve(target);
+    if (src.device == dos::Device::kNone && dst.device == dos::Device::kNone &&
+        SameFile(src.host, dst.host)) {
+      say("File cannot be copied onto itself");
+      continue;
+    }
+    try {
+      if (dst.device == dos::Device::kPrinter)
+        HandOver(print, fs.ReadAll(f));
+      else
+        fs.Copy(f, target);
+      ++copied;
+    } catch (const DosError& e) {
+      // Safe: COPY says it in its own words and goes on with the next file.
+      say(BuiltinMessage(e.error()));
+    }
+  }
+  return copied;
+}
+
+// COPY source [destination], where source may be "a + b + c" (blanks around "+"
+// optional) or a wildcard pattern.
+void Copy(DosFs& fs, const CommandLine& cl, const SayFn& say, const PrintFn& print) {
+  const std::vector<std::string> operands = CopyOperands(cl);
   if (operands.empty()) {
     say("Required parameter missing");
     return;
@@ -147,13 +225,7 @@ void Copy(DosFs& fs, const CommandLine& cl, const SayFn& say, const PrintFn& pri
     say("Too many parameters");
     return;
   }
-  std::vector<std::string> sources;
-  for (size_t i = 0; i < operands[0].size();) {
-    size_t j = operands[0].find('+', i);
-    if (j == std::string::npos) j = operands[0].size();
-    if (j > i) sources.push_back(operands[0].substr(i, j - i));
-    i = j + 1;
-  }
+  const std::vector<std::string> sources = SplitOn(operands[0], '+');
   if (sources.empty()) {
     say("Required parameter missing");
     return;
@@ -162,63 +234,18 @@ void Copy(DosFs& fs, const CommandLine& cl, const SayFn& say, const PrintFn& pri
   const std::string dest = has_dest ? operands[1] : std::string();
 
   try {
-    std::vector<std::string> files;
-    for (const auto& s : sources) {
-      std::vector<std::string> got;
-      try {
-        got = Expand(fs, s);
-      } catch (const DosError& e) {
-        // Safe: a source that is not there is said below, as COPY says it.
-        if (e.error() != dos::err::kFileNotFound) throw;
-      }
-      if (got.empty()) say("File not found - " + s);
-      files.insert(files.end(), got.begin(), got.end());
-    }
+    const std::vector<std::string> files = ExpandSources(fs, sources, say);
     if (files.empty()) {
       say(CountLine(0));
       return;
     }
-
-    const bool concatenate =
-        sources.size() > 1 || (dos::HasWildcards(sources[0]) && has_dest && !NamesFolder(fs, dest));
-    if (concatenate) {
-      // The destination is the first source when none is named ("COPY LOG + OUT"
-      // appends OUT to LOG); every source is read before the destination is replaced.
-      std::string target = has_dest ? dest : files[0];
-      if (NamesFolder(fs, target)) target = InFolder(target, HostBase(fs.Resolve(files[0]).host));
-      std::string data;
-      for (const auto& f : files) data += TextOf(fs, f);
-      if (to_printer(target))
-        hand_over(data);
-      else
-        fs.WriteAtomic(target, data);
+    if (sources.size() > 1 ||
+        (dos::HasWildcards(sources[0]) && has_dest && !NamesFolder(fs, dest))) {
+      Concatenate(fs, files, dest, print);
       say(CountLine(1));
       return;
     }
-
-    int copied = 0;
-    for (const auto& f : files) {
-      Resolved src = fs.Resolve(f);
-      std::string base = src.device == dos::Device::kNone ? HostBase(src.host) : std::string("NUL");
-      std::string target = has_dest && !NamesFolder(fs, dest) ? dest : InFolder(dest, base);
-      Resolved dst = fs.Resolve(target);
-      if (src.device == dos::Device::kNone && dst.device == dos::Device::kNone &&
-          SameFile(src.host, dst.host)) {
-        say("File cannot be copied onto itself");
-        continue;
-      }
-      try {
-        if (dst.device == dos::Device::kPrinter)
-          hand_over(fs.ReadAll(f));
-        else
-          fs.Copy(f, target);
-        ++copied;
-      } catch (const DosError& e) {
-        // Safe: COPY says it in its own words and goes on with the next file.
-        say(BuiltinMessage(e.error()));
-      }
-    }
-    say(CountLine(copied));
+    say(CountLine(CopyEach(fs, files, dest, say, print)));
   } catch (const DosError& e) {
     // Safe: COPY says it in its own words, and nothing was copied.
     say(BuiltinMessage(e.error()));
