@@ -132,12 +132,11 @@ void FailCommand(Program& p) {
   const int error = CommandErrorNumber(p);
   const std::string words = CommandWords(p);
   ShowCommandWords(p);
-  // The trap's ending names the program's words: they are the cause. A line that
-  // could not run at all is told by the interpreter itself.
-  const DosError failure(error, words);
-  if (p.shell.LastFailure().empty())
-    throw failure.WithCause("\"" + p.run.last_command + "\" failed: " + words);
-  throw failure;
+  // The failure is told in the program's words, or, for a line that could not
+  // run at all, in the interpreter's.
+  const std::string& not_run = p.shell.LastFailure();
+  throw DosError(error, words)
+      .WithCause(not_run.empty() ? "\"" + p.run.last_command + "\" failed: " + words : not_run);
 }
 
 bool RunAndLog(Program& p, std::string_view command_line, std::string_view log_file) {

@@ -94,9 +94,12 @@ std::string FatalErrorLine(int error, int site) {
 }
 
 std::string FailureCause(const Program& p, const std::string& told) {
+  // A command line that could not run may be the cause of a failure after it
+  // (the file it could not write, read back), which carries its own words.
   std::string cause = told;
   const std::string& command = p.shell.LastFailure();
-  if (!command.empty()) cause += (cause.empty() ? "" : "; before that, ") + command;
+  if (!command.empty() && command != told)
+    cause += (cause.empty() ? "" : "; before that, ") + command;
   return cause;
 }
 
