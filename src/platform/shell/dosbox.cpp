@@ -276,6 +276,57 @@ void WaitForDosBox(signals::Child& child) {
   }
 }
 
+// A line break would end the line in DOSBox's batch and start another command.
+bool HoldsControlCharacter(std::string_view line) {
+  return std::any_of(line.begin(), line.end(),
+                     [](char ch) { return static_cast<unsigned char>(ch) < 0x20 && ch != '\t'; });
+}
+
+// DOSBox mounts each folder through a link of its letter in the run folder: a
+// host path of more than some 238 bytes overflows a buffer of DOSBox 0.74's and
+// ends it, and a '"' could not be written in the mount command at all. Writes the
+// links, the configuration, the batch and the empty input; false (errno set)
+// when one of them could not be written.
+bool WriteRunFolder(const RunFolder& run, const DosBoxSetup& setup) {
+  DosBoxSetup linked = setup;
+  bool links_made = true;
+  for (auto& [letter, folder] : linked.mounts) {
+    if (letter == setup.run_drive) continue;
+    const std::string link = run.Path(std::string(1, letter).c_str());
+    links_made = links_made && ::symlink(folder.c_str(), link.c_str()) == 0;
+    folder = link;
+  }
+  return links_made && run.Write(kDosBoxConfigName, DosBoxConfig(linked)) &&
+         run.Write(kDosBoxBatchName, DosBoxBatch(linked)) && run.Write(kNoInputName, "");
+}
+
+// The DOSBox command of one run: its own messages to `chatter`, no input, a
+// dummy display and sound without a window; the user's configuration
+// (SELKORAN_DOSBOX_CONF) first for a window, the run's own last.
+SpawnRequest DosBoxRequest(const std::vector<std::string>& dosbox, bool windowed,
+                           const std::string& cwd, int null_in, int chatter,
+                           const std::string& config) {
+  SpawnRequest rq;
+  rq.program = dosbox[0];
+  rq.argv = dosbox;
+  std::vector<std::pair<std::string, std::string>> env;
+  if (!windowed) env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  rq.env = EnvironmentWith(env);
+  rq.cwd = cwd;
+  rq.in_fd = null_in;
+  rq.out_fd = rq.err_fd = chatter;
+  if (windowed) {
+    const std::string user_conf = EnvOr("SELKORAN_DOSBOX_CONF", "");
+    if (!user_conf.empty() && ::access(user_conf.c_str(), R_OK) == 0) {
+      rq.argv.push_back("-conf");
+      rq.argv.push_back(user_conf);
+    }
+  }
+  rq.argv.push_back("-conf");
+  rq.argv.push_back(config);
+  return rq;
+}
+
 }  // namespace
 
 void Interpreter::SetDosBoxLog(std::string_view dos_name) {
@@ -415,21 +466,64 @@ bool Interpreter::PlanDosBoxRun(std::string_view line, const CommandLine& cl,
   return true;
 }
 
+void Interpreter::DosProgramNotRun(int out_fd, const std::string& why) {
+  NoteFailure(why);
+  NotRun("Bad command or file name");
+  if (out_fd >= 0) ::lseek(out_fd, 0, SEEK_END);  // after whatever DOSBox wrote there
+  Say(out_fd, "Bad command or file name");
+}
+
+bool Interpreter::DosBoxWindowPossible(const std::string& host) {
+  const std::string name = FileName(host);
+  const std::string display = DisplayProblem();
+  if (display == "none") {
+    NoteFailure(host + " is a DOS program, and there is no display for DOSBox's window");
+    Notice(name + " is a DOS program: DOSBox needs a graphical display");
+    return false;
+  }
+  if (!display.empty()) {
+    NoteFailure(host + " is a DOS program, and the display " + display +
+                " for DOSBox's window does not answer");
+    Notice(name + " is a DOS program: the display " + display.substr(0, 20) + " does not answer");
+    return false;
+  }
+  return true;
+}
+
+scoped::UniqueFd Interpreter::OpenDosBoxChatter(bool& logged) {
+  scoped::UniqueFd chatter;
+  logged = false;
+  if (!dosbox_log_.empty()) {
+    const int flags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (dosbox_log_started_ ? O_APPEND : O_TRUNC);
+    chatter.Reset(::open(dosbox_log_.c_str(), flags, 0666));
+    if (chatter.valid()) dosbox_log_started_ = logged = true;
+  }
+  if (!chatter.valid()) chatter.Reset(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  return chatter;
+}
+
+int Interpreter::WaitForDosBoxRun(signals::Child& child, bool windowed, bool& interrupted) {
+  interrupted = false;
+  if (windowed) {
+    WaitForDosBox(child);
+    interrupted = child.interrupted();
+  } else if (child.pidfd() >= 0) {
+    // The console serves the keyboard meanwhile; Ctrl-C there ends DOSBox.
+    pollfd p{child.pidfd(), POLLIN, 0};
+    interrupted = !terminal_.WaitWhileRunning(&p, 1);
+  }
+  // What a wrapper left of the group goes with it.
+  return interrupted && !windowed ? child.End() : child.Wait();
+}
+
 void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
                                 const std::string& host, int out_fd) {
   const std::string name = FileName(host);
-  auto not_run = [&](const std::string& why) {
-    NoteFailure(why);
-    NotRun("Bad command or file name");
-    if (out_fd >= 0) ::lseek(out_fd, 0, SEEK_END);  // after whatever DOSBox wrote there
-    Say(out_fd, "Bad command or file name");
-  };
-  // A line break would end the line in DOSBox's batch and start another command.
-  for (char ch : line) {
-    if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') {
-      not_run("it holds a control character, which DOSBox's shell cannot be given");
-      return;
-    }
+  auto not_run = [&](const std::string& why) { DosProgramNotRun(out_fd, why); };
+  if (HoldsControlCharacter(line)) {
+    not_run("it holds a control character, which DOSBox's shell cannot be given");
+    return;
   }
   const char* setting = std::getenv("SELKORAN_DOSBOX");
   const std::vector<std::string> dosbox = DosBoxCommand(setting, EnvOr("PATH", "/usr/bin:/bin"));
@@ -445,20 +539,7 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
     return;
   }
   const bool windowed = out_fd < 0 && terminal_.HasRealTerminal();
-  if (windowed) {
-    const std::string display = DisplayProblem();
-    if (display == "none") {
-      NoteFailure(host + " is a DOS program, and there is no display for DOSBox's window");
-      Notice(name + " is a DOS program: DOSBox needs a graphical display");
-      return;
-    }
-    if (!display.empty()) {
-      NoteFailure(host + " is a DOS program, and the display " + display +
-                  " for DOSBox's window does not answer");
-      Notice(name + " is a DOS program: the display " + display.substr(0, 20) + " does not answer");
-      return;
-    }
-  }
+  if (windowed && !DosBoxWindowPossible(host)) return;
 
   if (!stale_checked_) {
     stale_checked_ = true;
@@ -482,19 +563,7 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
     not_run("DOSBox cannot be given it: " + why);
     return;
   }
-  // DOSBox mounts each folder through a link of its letter in the run folder: a
-  // host path of more than some 238 bytes overflows a buffer of DOSBox 0.74's and
-  // ends it, and a '"' could not be written in the mount command at all.
-  DosBoxSetup linked = setup;
-  bool links_made = true;
-  for (auto& [letter, folder] : linked.mounts) {
-    if (letter == setup.run_drive) continue;
-    const std::string link = run.Path(std::string(1, letter).c_str());
-    links_made = links_made && ::symlink(folder.c_str(), link.c_str()) == 0;
-    folder = link;
-  }
-  if (!links_made || !run.Write(kDosBoxConfigName, DosBoxConfig(linked)) ||
-      !run.Write(kDosBoxBatchName, DosBoxBatch(linked)) || !run.Write(kNoInputName, "")) {
+  if (!WriteRunFolder(run, setup)) {
     const int e = errno;
     held.reset();
     not_run("DOSBox's configuration could not be written in " + run.folder + ": " +
@@ -503,35 +572,11 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   }
 
   // DOSBox's own messages: the null device, or the log of this run when there is one.
-  scoped::UniqueFd chatter;
   bool logged = false;
-  if (!dosbox_log_.empty()) {
-    const int flags =
-        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (dosbox_log_started_ ? O_APPEND : O_TRUNC);
-    chatter.Reset(::open(dosbox_log_.c_str(), flags, 0666));
-    if (chatter.valid()) dosbox_log_started_ = logged = true;
-  }
-  if (!chatter.valid()) chatter.Reset(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  const scoped::UniqueFd chatter = OpenDosBoxChatter(logged);
   const scoped::UniqueFd null_in(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-
-  SpawnRequest rq;
-  rq.program = dosbox[0];
-  rq.argv = dosbox;
-  std::vector<std::pair<std::string, std::string>> env;
-  if (!windowed) env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-  rq.env = EnvironmentWith(env);
-  rq.cwd = fs_.HostCurrentDir();
-  rq.in_fd = null_in.get();
-  rq.out_fd = rq.err_fd = chatter.get();
-  if (windowed) {
-    const std::string user_conf = EnvOr("SELKORAN_DOSBOX_CONF", "");
-    if (!user_conf.empty() && ::access(user_conf.c_str(), R_OK) == 0) {
-      rq.argv.push_back("-conf");
-      rq.argv.push_back(user_conf);
-    }
-  }
-  rq.argv.push_back("-conf");
-  rq.argv.push_back(run.Path(kDosBoxConfigName));
+  const SpawnRequest rq = DosBoxRequest(dosbox, windowed, fs_.HostCurrentDir(), null_in.get(),
+                                        chatter.get(), run.Path(kDosBoxConfigName));
 
   // Ctrl-C ends DOSBox, not the manager: in the terminal handed over to the
   // window, and, for a run without a window, typed at the manager's own screen.
@@ -549,16 +594,7 @@ void Interpreter::RunDosProgram(std::string_view line, const CommandLine& cl,
   signals::Child child(pid, windowed ? signals::kChildInterruptible : signals::kChildPlain);
   held.reset();  // a signal that ends the manager from here on ends DOSBox's group too
   bool interrupted = false;
-  if (windowed) {
-    WaitForDosBox(child);
-    interrupted = child.interrupted();
-  } else if (child.pidfd() >= 0) {
-    // The console serves the keyboard meanwhile; Ctrl-C there ends DOSBox.
-    pollfd p{child.pidfd(), POLLIN, 0};
-    interrupted = !terminal_.WaitWhileRunning(&p, 1);
-  }
-  // What a wrapper left of the group goes with it.
-  const int status = interrupted && !windowed ? child.End() : child.Wait();
+  const int status = WaitForDosBoxRun(child, windowed, interrupted);
 
   if (const auto level = run.Marker(kRanMarker)) {
     status_ = std::atoi(level->c_str());  // DOS's errorlevel is the program's status

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos/dos_fs.h"
+#include "platform/scoped/unique_fd.h"
 #include "platform/shell/dos_program.h"
 #include "platform/shell/terminal_handover.h"
 
@@ -100,6 +101,14 @@ class Interpreter {
   void NotRun(std::string_view said);
   void RunDosProgram(std::string_view line, const CommandLine& cl, const std::string& host,
                      int out_fd);
+  // The steps of a DOS program's run through DOSBox: a line that could not be
+  // run (with why, said where its output goes); whether a window can be opened
+  // (false, noted, when there is no display); DOSBox's own messages (the log, else
+  // the null device; `logged` says which); the wait, with Ctrl-C ending DOSBox.
+  void DosProgramNotRun(int out_fd, const std::string& why);
+  bool DosBoxWindowPossible(const std::string& host);
+  scoped::UniqueFd OpenDosBoxChatter(bool& logged);
+  int WaitForDosBoxRun(signals::Child& child, bool windowed, bool& interrupted);
   // The drives, program and command line of one DOSBox run; false with the
   // reason when the command cannot be given to DOSBox.
   bool PlanDosBoxRun(std::string_view line, const CommandLine& cl, const std::string& host,
