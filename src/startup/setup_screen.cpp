@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "archive/commands.h"
 #include "console/input.h"
 #include "console/prompts.h"
@@ -98,12 +100,91 @@ std::string NormaliseSetupPath(std::string_view typed) {
   return s;
 }
 
+namespace {
+
+// Moves the marker from the field left last to field `i` and shows its path.
+void ShowCurrentField(Program& p, int i) {
+  platform::Console& con = p.con;
+  const console::ColourMap& cm = p.ui.cmap;
+  if (p.setup.previous_field != 0) {
+    con.Locate(p.setup.previous_field + 9, 38);
+    con.SetColours(cm[kWhite], cm[kBlack]);
+    con.Write("  " +
+              dos::Fit(p.setup.tool_paths[ToolOfField(p.setup.previous_field)], kFieldLength));
+  }
+  con.Locate(i + 9, 38);
+  con.SetColours(cm[kBlinking + kYellow], cm[kBlack]);
+  con.Write("\x10");
+  con.SetColours(cm.accent2, cm.accent3);
+  con.Locate(i + 9, 40);
+  con.Write(dos::Fit(p.setup.tool_paths[ToolOfField(i)], kFieldLength));
+}
+
+int NextField(int i) { return i == kToolCount ? 1 : i + 1; }
+
+// What a key on the setup screen leads to: an entry point to go on with, or the
+// field that is current next (the same one after a refused key).
+struct SetupStep {
+  std::optional<Entry> leave;
+  int field = 1;
+};
+
+SetupStep OnFunctionKey(Program& p, int key, int i) {
+  switch (key) {
+    case platform::scan::kF6:
+      if (p.setup.forced) return {Save(p)};
+      p.setup.tool_paths = p.setup.saved_paths;
+      p.run.keep_index = true;
+      return {Entry::kMainScreen};
+    case platform::scan::kF9:
+      return {Save(p)};
+    case platform::scan::kUp:
+      return {std::nullopt, i == 1 ? kToolCount : i - 1};
+    case platform::scan::kDown:
+      return {std::nullopt, NextField(i)};
+    case platform::scan::kF1:
+    case platform::scan::kF2:
+    case platform::scan::kF3:
+    case platform::scan::kF4:
+    case platform::scan::kF5:
+      return {std::nullopt, key - platform::scan::kF1 + 1};
+    case platform::scan::kF8:
+      return {ShellEscape(p)};
+    default:
+      console::Sound(p.con, console::kToneError);
+      return {std::nullopt, i};
+  }
+}
+
+SetupStep OnTypedKey(Program& p, const console::Input& in, int i) {
+  switch (in.key) {
+    case console::kKeyEsc:
+      return {Entry::kProgramExit};
+    case console::kKeyEnter:  // without typing keeps the path; one of spaces only empties it
+      if (BlankText(p.setup.tool_paths[ToolOfField(i)])) p.setup.tool_paths[ToolOfField(i)].clear();
+      return {std::nullopt, NextField(i)};
+    case console::kKeyText: {
+      if (!shell::FitsOneCommandWord(in.text)) {
+        console::Sound(p.con, console::kToneError);
+        return {std::nullopt, i};
+      }
+      p.site = kSiteSetupNormalise;
+      std::string normalised = NormaliseSetupPath(in.text);
+      p.site = kSiteSetupSave;
+      p.setup.tool_paths[ToolOfField(i)] = std::move(normalised);
+      return {std::nullopt, NextField(i)};
+    }
+    default:
+      console::Sound(p.con, console::kToneError);
+      return {std::nullopt, i};
+  }
+}
+
+}  // namespace
+
 Entry SetupScreen(Program& p) {
   p.site = kSiteSetupScreen;
-  console::Ui& ui = p.ui;
-  platform::Console& con = p.con;
-  const console::ColourMap& cm = ui.cmap;
-  console::DrawTitleBox(ui);
+  console::DrawTitleBox(p.ui);
   if (p.setup.mode == SetupMode::kParams) {
     p.params.options_loaded = false;
     return Entry::kParamSelection;
@@ -113,87 +194,22 @@ Entry SetupScreen(Program& p) {
   int i = p.setup.current_field;
   for (;;) {
     p.site = kSiteSetupFields;
-    if (p.setup.previous_field != 0) {
-      con.Locate(p.setup.previous_field + 9, 38);
-      con.SetColours(cm[kWhite], cm[kBlack]);
-      con.Write("  " +
-                dos::Fit(p.setup.tool_paths[ToolOfField(p.setup.previous_field)], kFieldLength));
-    }
-    con.Locate(i + 9, 38);
-    con.SetColours(cm[kBlinking + kYellow], cm[kBlack]);
-    con.Write("\x10");
-    con.SetColours(ui.cmap.accent2, ui.cmap.accent3);
-    con.Locate(i + 9, 40);
-    con.Write(dos::Fit(p.setup.tool_paths[ToolOfField(i)], kFieldLength));
-
+    ShowCurrentField(p, i);
     // The text cursor stands in the field while it waits, as in the option editor;
     // what is typed replaces the whole path, so the old one goes at the first key.
-    con.Locate(i + 9, 40, true);
-    const console::Input in = console::ReadInput(ui, {.row = i + 9,
-                                                      .col = 40,
-                                                      .max_length = kFieldLength,
-                                                      .screen = 4,
-                                                      .mouse_mode = console::MouseMode::kHeld,
-                                                      .wheel_keys = 1,
-                                                      .blank_on_typing = true});
-    con.Grid().SetCursorVisible(false);
+    p.con.Locate(i + 9, 40, true);
+    const console::Input in = console::ReadInput(p.ui, {.row = i + 9,
+                                                        .col = 40,
+                                                        .max_length = kFieldLength,
+                                                        .screen = 4,
+                                                        .mouse_mode = console::MouseMode::kHeld,
+                                                        .wheel_keys = 1,
+                                                        .blank_on_typing = true});
+    p.con.Grid().SetCursorVisible(false);
     p.setup.previous_field = i;
-    bool next_field = false;
-    if (in.extended) {
-      switch (in.key) {
-        case platform::scan::kF6:
-          if (p.setup.forced) return Save(p);
-          p.setup.tool_paths = p.setup.saved_paths;
-          p.run.keep_index = true;
-          return Entry::kMainScreen;
-        case platform::scan::kF9:
-          return Save(p);
-        case platform::scan::kUp:
-          i = i == 1 ? kToolCount : i - 1;
-          break;
-        case platform::scan::kDown:
-          i = i == kToolCount ? 1 : i + 1;
-          break;
-        case platform::scan::kF1:
-        case platform::scan::kF2:
-        case platform::scan::kF3:
-        case platform::scan::kF4:
-        case platform::scan::kF5:
-          i = in.key - platform::scan::kF1 + 1;
-          break;
-        case platform::scan::kF8:
-          return ShellEscape(p);
-        default:
-          console::Sound(con, console::kToneError);
-          break;
-      }
-    } else {
-      switch (in.key) {
-        case console::kKeyEsc:
-          return Entry::kProgramExit;
-        case console::kKeyEnter:  // without typing keeps the path; one of spaces only empties it
-          if (BlankText(p.setup.tool_paths[ToolOfField(i)]))
-            p.setup.tool_paths[ToolOfField(i)].clear();
-          next_field = true;
-          break;
-        case console::kKeyText: {
-          if (!shell::FitsOneCommandWord(in.text)) {
-            console::Sound(con, console::kToneError);
-            break;
-          }
-          p.site = kSiteSetupNormalise;
-          std::string normalised = NormaliseSetupPath(in.text);
-          p.site = kSiteSetupSave;
-          p.setup.tool_paths[ToolOfField(i)] = std::move(normalised);
-          next_field = true;
-          break;
-        }
-        default:
-          console::Sound(con, console::kToneError);
-          break;
-      }
-    }
-    if (next_field) i = i == kToolCount ? 1 : i + 1;
+    const SetupStep step = in.extended ? OnFunctionKey(p, in.key, i) : OnTypedKey(p, in, i);
+    if (step.leave) return *step.leave;
+    i = step.field;
     p.setup.current_field = i;
   }
 }
