@@ -9,23 +9,18 @@
 namespace sk::platform {
 
 FolderLock::FolderLock(const std::string& host_dir) {
-  fd_ = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
+  fd_.Reset(::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd_.valid()) return;
   int r;
   do {
-    r = ::flock(fd_, LOCK_EX | LOCK_NB);
+    r = ::flock(fd_.get(), LOCK_EX | LOCK_NB);
   } while (r != 0 && errno == EINTR);
   if (r == 0) {
     state_ = State::kHeld;
     return;
   }
   state_ = errno == EWOULDBLOCK ? State::kTaken : State::kNotLockable;
-  ::close(fd_);
-  fd_ = -1;
-}
-
-FolderLock::~FolderLock() {
-  if (fd_ >= 0) ::close(fd_);
+  fd_.Reset();
 }
 
 }  // namespace sk::platform

@@ -5,6 +5,8 @@
 // from the manager do not inherit it.
 #include <string>
 
+#include "platform/scoped/unique_fd.h"
+
 namespace sk::platform {
 
 class FolderLock {
@@ -16,14 +18,13 @@ class FolderLock {
   };
 
   explicit FolderLock(const std::string& host_dir);
-  ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
   State state() const { return state_; }
 
  private:
-  int fd_ = -1;
+  scoped::UniqueFd fd_;
   State state_ = State::kNotLockable;
 };
 

@@ -392,36 +392,39 @@ void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int i
   const bool to_file = out_fd >= 0 && ::fstat(out_fd, &st) == 0 && S_ISREG(st.st_mode);
   const off_t out_start = to_file ? ::lseek(out_fd, 0, SEEK_CUR) : 0;
   int out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
-  if (::pipe2(err_pipe, O_CLOEXEC) != 0 || (!to_file && ::pipe2(out_pipe, O_CLOEXEC) != 0)) {
-    for (int fd : {err_pipe[0], err_pipe[1], out_pipe[0], out_pipe[1]})
-      if (fd >= 0) ::close(fd);
-    NoteSpawnFailure(host, errno);
+  const bool piped =
+      ::pipe2(err_pipe, O_CLOEXEC) == 0 && (to_file || ::pipe2(out_pipe, O_CLOEXEC) == 0);
+  const int pipe_errno = errno;
+  const UniqueFd err_read(err_pipe[0]), out_read(out_pipe[0]);
+  UniqueFd err_write(err_pipe[1]), out_write(out_pipe[1]);
+  if (!piped) {
+    NoteSpawnFailure(host, pipe_errno);
     Say(out_fd, "Bad command or file name");
     return;
   }
-  rq.err_fd = err_pipe[1];
-  if (!to_file) rq.out_fd = out_pipe[1];
+  rq.err_fd = err_write.get();
+  if (!to_file) rq.out_fd = out_write.get();
   const pid_t pid = SpawnChild(rq, child, signals::kChildPlain);
   const int spawn_errno = errno;
-  ::close(err_pipe[1]);
-  if (out_pipe[1] >= 0) ::close(out_pipe[1]);
-  const UniqueFd err_read(err_pipe[0]), out_read(out_pipe[0]);
+  err_write.Reset();  // the child's ends: the reads see its end, not ours
+  out_write.Reset();
   if (pid < 0) {
     NoteSpawnFailure(host, spawn_errno);
     Say(out_fd, "Bad command or file name");
     return;
   }
   std::string last_line;
-  const int wait_status = Collect(child, out_pipe[0], err_pipe[0], out_fd, last_line);
+  const int wait_status = Collect(child, out_read.get(), err_read.get(), out_fd, last_line);
   if (to_file && wait_status != 0 && message_.empty()) {
     // The start and the end of what it wrote to the file, which is read anew: the
     // output descriptor is open for writing only.
     const off_t end = ::lseek(out_fd, 0, SEEK_CUR);
-    const int rd =
-        ::open(("/proc/self/fd/" + std::to_string(out_fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    const UniqueFd rd(
+        ::open(("/proc/self/fd/" + std::to_string(out_fd)).c_str(), O_RDONLY | O_CLOEXEC));
     const auto read_at = [&](off_t from, off_t to) {
       std::string text(static_cast<size_t>(std::max<off_t>(0, to - from)), '\0');
-      const ssize_t got = text.empty() || rd < 0 ? 0 : ::pread(rd, text.data(), text.size(), from);
+      const ssize_t got =
+          text.empty() || !rd.valid() ? 0 : ::pread(rd.get(), text.data(), text.size(), from);
       text.resize(got > 0 ? static_cast<size_t>(got) : 0);
       return text;
     };
@@ -429,7 +432,6 @@ void Interpreter::RunProgram(std::string_view line, const CommandLine& cl, int i
         read_at(out_start, std::min(end, out_start + static_cast<off_t>(2 * kKeptBytes)));
     const std::string tail =
         read_at(std::max(out_start, end - static_cast<off_t>(kKeptBytes)), end);
-    if (rd >= 0) ::close(rd);
     last_line = FailureLine(head, tail);
   }
   if (WIFEXITED(wait_status))
