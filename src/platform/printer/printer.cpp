@@ -18,6 +18,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_io.h"
+#include "platform/scoped/unique_fd.h"
 #include "platform/shell/spawn.h"
 #include "platform/signals/endings.h"
 
@@ -38,16 +39,17 @@ void PrintToFile(const std::string& path, std::string_view job) {
   if (path.empty()) throw DosError(err::kDeviceTimeout, "printer file not named");
   // Opened without blocking, so a FIFO that no one reads is a printer that is not
   // there rather than a wait without end; the job itself is written blocking.
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) {
+  scoped::UniqueFd fd(
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+  if (!fd.valid()) {
     const int e = errno;
     throw DosError(err::kDeviceTimeout,
                    "the printer file " + path + " cannot be opened: " + std::strerror(e), e);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  bool ok = dos::host::WriteAll(fd, job);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  bool ok = dos::host::WriteAll(fd.get(), job);
   int e = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
+  if (fd.Close() != 0 && ok) {
     ok = false;
     e = errno;
   }
@@ -99,20 +101,21 @@ void PrintToCommand(const std::vector<std::string>& argv, const std::string& hos
     throw DosError(err::kDeviceTimeout, "no printer: " + argv[0] + " is not on the PATH");
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw DosError(err::kDeviceTimeout, "printer pipe");
-  int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  scoped::UniqueFd read_end(fds[0]), write_end(fds[1]);
+  scoped::UniqueFd null(::open("/dev/null", O_RDWR | O_CLOEXEC));
   shell::SpawnRequest rq;
   rq.program = *program;
   rq.argv = argv;
   rq.env = shell::EnvironmentWith({});
-  rq.in_fd = fds[0];
+  rq.in_fd = read_end.get();
   // What the printer command says ("request id is ...") must not land on the screen.
-  rq.out_fd = rq.err_fd = null;
+  rq.out_fd = rq.err_fd = null.get();
   signals::Child child;
   const pid_t pid = shell::SpawnChild(rq, child, signals::kChildPlain);
-  ::close(fds[0]);
-  if (null >= 0) ::close(null);
+  read_end.Reset();  // the command's end: a write sees it go when the command ends
+  null.Reset();
   if (pid < 0) {
-    ::close(fds[1]);
+    write_end.Reset();
     throw DosError(err::kDeviceTimeout, "printer command not started: " + *program);
   }
   // A command that neither takes the job nor ends within the time is ended: the
@@ -121,9 +124,9 @@ void PrintToCommand(const std::vector<std::string>& argv, const std::string& hos
   const int pidfd = child.pidfd();
   const int64_t deadline = NowMs() + timeout_ms;
   bool timed_out = false;
-  const bool written =
-      pidfd >= 0 ? Feed(fds[1], pidfd, job, deadline, timed_out) : dos::host::WriteAll(fds[1], job);
-  ::close(fds[1]);
+  const bool written = pidfd >= 0 ? Feed(write_end.get(), pidfd, job, deadline, timed_out)
+                                  : dos::host::WriteAll(write_end.get(), job);
+  write_end.Reset();
   if (pidfd >= 0) {
     if (!timed_out && !EndsBefore(pidfd, deadline)) timed_out = true;
     if (timed_out) child.Signal(SIGKILL);

@@ -6,16 +6,17 @@
 #include <algorithm>
 
 #include "platform/dos/dos_names.h"
+#include "platform/scoped/unique_fd.h"
 #include "platform/shell/spawn.h"
 
 namespace sk::shell {
 
 bool IsDosExecutable(const std::string& host_path) {
-  const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  scoped::UniqueFd fd(::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return false;
   char head[4] = {};
-  ssize_t n = ::read(fd, head, sizeof head);
-  ::close(fd);
+  ssize_t n = ::read(fd.get(), head, sizeof head);
+  fd.Reset();
   if (n <= 0) return false;
   const std::string_view h(head, static_cast<size_t>(n));
   if (h.substr(0, 2) == "MZ" || h.substr(0, 2) == "ZM") return true;
